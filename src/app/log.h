@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// Appends one record to the log file *Documents*/scanerlog. Callers test
+// isoutlog first. Safe to call from any thread.
+void WriteLog(const char* message);
+
+// The log file's path, and one record as it is written: time stamp, space,
+// message, " \r\n".
+QString logFilePath();
+QByteArray logRecord(const QDateTime& when, const QByteArray& message);
+
+// A log at least this long is discarded instead of appended to.
+constexpr qint64 kLogSizeLimit = 20 * 1024 * 1024;

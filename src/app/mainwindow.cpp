@@ -1,0 +1,178 @@
+#include "app/mainwindow.h"
+
+#include "app/globals.h"
+#include "app/log.h"
+#include "app/paths.h"
+#include "app/settings.h"
+#include "ui_mainwindow.h"
+#include "view/gr_camitem.h"
+#include "view/gr_shapeitem.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDesktopWidget>
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+QString settingsPath()
+{
+    return documentsFolder() + "/scanner.ini";
+}
+
+void log(const QString& text)
+{
+    if (isoutlog) {
+        WriteLog(text.toUtf8().constData());
+    }
+}
+
+// The recording list's entries are "MOV", "AVI", "MP4".
+int recordFormatIndex(const QString& format)
+{
+    if (format == "mov") {
+        return 0;
+    }
+    return format == "avi" ? 1 : 2;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWindow)
+{
+    ui->setupUi(this);
+    isLoadFormFinish = false;
+    pMainWin = this;
+    installEventFilter(this);
+
+    const QString iniPath = settingsPath();
+    qDebug() << "settings path" << iniPath;
+    log("start scanner");
+
+    SaveFolderPath = documentsFolder() + "/Image";
+    if (QFileInfo::exists(iniPath)) {
+        readcfgini(iniPath);
+    } else {
+        writecfgini(iniPath);
+    }
+    // One level only: a save folder whose parent is missing stays missing.
+    QDir saveFolder(SaveFolderPath);
+    if (!SaveFolderPath.isEmpty() && !saveFolder.exists() && QDir().mkdir(SaveFolderPath)) {
+        QFile::setPermissions(SaveFolderPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                  QFile::ExeOther);
+    }
+    log(SaveFolderPath);
+
+    UiLayoutPro();
+
+    // Filling the option lists stored their first entries; the file has the
+    // user's choices.
+    if (QFileInfo::exists(iniPath)) {
+        readcfgini(iniPath);
+    }
+    ui->formatComBox->setCurrentIndex(fImgformat);
+    ui->cropComBox->setCurrentIndex(cutMode);
+    ui->colorComBox->setCurrentIndex(colorMode);
+    ui->nameComBox->setCurrentIndex(fNameType);
+    ui->languageComBox->setCurrentIndex(sLanguage);
+    ui->v_formatComBox->setCurrentIndex(recordFormatIndex(fRecformat));
+    on_qualitySlider_valueChanged(ImgQuality);
+    updateUiLanguage();
+
+    log("scanner run ...");
+    isLoadFormFinish = true;
+}
+
+MainWindow::~MainWindow()
+{
+    writecfgini(settingsPath());
+    delete ui;
+}
+
+void MainWindow::UiLayoutPro()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    qDebug() << "screen->width :" << screen.width();
+    qDebug() << "screen->height :" << screen.height();
+    const QSize desktop = QApplication::desktop()->size();
+    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+    qDebug() << "displayWidget->width() :" << ui->CamWidget->width();
+    qDebug() << "displayWidget->height() :" << ui->CamWidget->height();
+
+    scene = new QGraphicsScene();
+    scene->setSceneRect(0, 0, SceneShowWidth, SceneShowHeight);
+    camItem = new Gr_CamItem();
+    shapeItem = new Gr_ShapeItem();
+    scene->addItem(camItem);
+    scene->addItem(shapeItem);
+    camItem->setPos(0, 0);
+    shapeItem->setPos(0, 0);
+
+    ui->graphicsView->setRenderHint(QPainter::Antialiasing);
+    ui->graphicsView->setWindowFlags(Qt::FramelessWindowHint);
+    ui->graphicsView->setScene(scene);
+
+    ui->camTwoLabel->hide();
+    ui->camTwoLabel->setScaledContents(true);
+    ui->manualCutLabel->hide();
+    ui->wiseTimeLabel->hide();
+
+    SetToolWidgetBtStyle();
+    SetDocumentModeUI();
+    SetMultipdfModeUI();
+    SetMergeImageModeUI();
+    SetRecordModeUI();
+    SetAssistcamModeUI();
+    SetSettingModeUI();
+
+    ui->stackedWidget->setCurrentIndex(Document);
+    SetBottomFunWidgetBtStyle(Document);
+    currentFunMode = Document;
+    isSettingFlag = false;
+    isAssistcamFlag = false;
+}
+
+bool MainWindow::eventFilter(QObject*, QEvent*)
+{
+    return false;
+}
+
+void MainWindow::fitPreviewToDisplay()
+{
+    ui->graphicsView->setGeometry(0, 0, ui->displayWidget->width(), ui->displayWidget->height());
+    SceneShowWidth = ui->graphicsView->width();
+    SceneShowHeight = ui->graphicsView->height();
+}
+
+void MainWindow::centreInDisplay(QWidget* widget)
+{
+    widget->move((ui->displayWidget->width() - widget->width()) / 2,
+                 (ui->displayWidget->height() - widget->height()) / 2);
+}
+
+void MainWindow::showEvent(QShowEvent*)
+{
+    fitPreviewToDisplay();
+    if (op_width > 0 && op_height > 0) {
+        scene->setSceneRect(0, 0, SceneShowWidth, SceneShowHeight);
+    }
+    centreInDisplay(ui->manualCutLabel);
+}
+
+void MainWindow::resizeEvent(QResizeEvent*)
+{
+    fitPreviewToDisplay();
+    qDebug() << "resizeEvent->SceneShowWidth:" << SceneShowWidth;
+    qDebug() << "resizeEvent->SceneShowHeight:" << SceneShowHeight;
+    centreInDisplay(ui->manualCutLabel);
+    if (op_width < 1 || op_height < 1) {
+        return;
+    }
+    scene->setSceneRect(0, 0, SceneShowWidth, SceneShowHeight);
+    centreInDisplay(ui->wiseTimeLabel);
+}

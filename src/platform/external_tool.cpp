@@ -1,0 +1,10 @@
+#include "platform/external_tool.h"
+
+QString externalToolName()
+{
+#ifdef Q_OS_MACOS
+    return QStringLiteral("ffmpeg");
+#else
+    return QStringLiteral("calmerix-avtool");
+#endif
+}

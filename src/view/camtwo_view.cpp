@@ -1,0 +1,3 @@
+#include "view/camtwo_view.h"
+
+CamTwo_View::CamTwo_View(QWidget* parent) : QLabel(parent) {}

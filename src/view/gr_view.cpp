@@ -1,0 +1,3 @@
+#include "view/gr_view.h"
+
+Gr_View::Gr_View(QWidget* parent) : QGraphicsView(parent) {}

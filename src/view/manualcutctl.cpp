@@ -1,0 +1,3 @@
+#include "view/manualcutctl.h"
+
+ManualCutCtl::ManualCutCtl(QWidget* parent) : QLabel(parent) {}

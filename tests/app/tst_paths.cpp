@@ -1,0 +1,126 @@
+#include "app/paths.h"
+#include "support/test_main.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+class TestPaths : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir root;
+
+    // Lays out files ("f:") and folders ("d:") below the temporary root.
+    void lay(const QStringList& entries)
+    {
+        QDir(root.path()).removeRecursively();
+        QDir().mkpath(root.path());
+        for (const QString& entry : entries) {
+            const QString path = root.path() + entry.mid(2);
+            if (entry.startsWith("d:")) {
+                QVERIFY(QDir().mkpath(path));
+            } else {
+                QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
+        }
+    }
+
+private slots:
+    void toolPath_data()
+    {
+        QTest::addColumn<QString>("appDir");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("expected");
+        const QString bundle = "/Applications/Tamblo.app/Contents/MacOS";
+        QTest::newRow("tool beside the bundle")
+            << bundle << QStringList{"d:" + bundle, "f:/Applications/ffmpeg", "f:" + bundle + "/ffmpeg"}
+            << "/Applications/ffmpeg";
+        QTest::newRow("tool inside the bundle")
+            << bundle << QStringList{"f:" + bundle + "/ffmpeg"} << bundle + "/ffmpeg";
+        QTest::newRow("nothing anywhere: third candidate")
+            << bundle << QStringList{"d:" + bundle} << bundle + "/Tamblo.app/Contents/MacOS/ffmpeg";
+        QTest::newRow("outside a bundle: tool folder")
+            << "/opt/scan" << QStringList{"f:/opt/scan/ffmpeg/ffmpeg"} << "/opt/scan/ffmpeg/ffmpeg";
+        QTest::newRow("outside a bundle: an empty folder counts")
+            << "/opt/scan" << QStringList{"d:/opt/scan/ffmpeg"} << "/opt/scan/ffmpeg";
+        QTest::newRow("outside a bundle: nothing")
+            << "/opt/scan" << QStringList{"d:/opt/scan"} << "/opt/scan/Tamblo.app/Contents/MacOS/ffmpeg";
+    }
+
+    void toolPath()
+    {
+        QFETCH(QString, appDir);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, expected);
+        lay(entries);
+        QCOMPARE(toolPathFor(root.path() + appDir, "ffmpeg"), root.path() + expected);
+    }
+
+    void toolPathIsLogged()
+    {
+        lay({"d:/opt/scan/ffmpeg"});
+        QFile::remove(documentsFolder() + "/scanerlog");
+        toolPathFor(root.path() + "/opt/scan", "ffmpeg");
+        QFile log(documentsFolder() + "/scanerlog");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        for (const char* line :
+             {"appPath:", "ffmpeg path 01:", "ffmpeg path 02:", "fpath 02 is exist", "last ffmpeg path:"}) {
+            QVERIFY2(text.contains(QByteArray(" ") + line + " \r\n"), line);
+        }
+        QVERIFY(!text.contains("fpath 01"));
+    }
+
+    void languagePath_data()
+    {
+        QTest::addColumn<QString>("appDir");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bundle") << "/Applications/Tamblo.app/Contents/MacOS"
+                                << "/Applications/Tamblo.app/Contents/Resources";
+        QTest::newRow("plain folder") << "/opt/scan"
+                                      << "/opt/scan/Resources";
+        QTest::newRow("installed") << "/usr/lib/calmerix"
+                                   << "/usr/lib/calmerix/Resources";
+    }
+
+    void languagePath()
+    {
+        QFETCH(QString, appDir);
+        QFETCH(QString, expected);
+        QCOMPARE(languagePathFor(appDir), expected);
+    }
+
+    void builtToolIsFoundBesideTheExecutable()
+    {
+        // The companion tool is built beside the application.
+        const QString bin = builtBinDir();
+        if (!QFileInfo::exists(bin + "/calmerix-avtool")) {
+            QSKIP("companion tool not built");
+        }
+        QCOMPARE(toolPathFor(bin, "calmerix-avtool"), bin + "/calmerix-avtool");
+    }
+
+    void supplyZero_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0 << "00";
+        QTest::newRow("7") << 7 << "07";
+        QTest::newRow("9") << 9 << "09";
+        QTest::newRow("10") << 10 << "10";
+        QTest::newRow("125") << 125 << "125";
+    }
+
+    void supplyZero()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, text);
+        QCOMPARE(SupplyZero(n), text);
+    }
+};
+
+CALMERIX_TEST_MAIN(TestPaths, QCoreApplication)
+#include "tst_paths.moc"

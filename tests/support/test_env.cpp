@@ -1,0 +1,51 @@
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+QTemporaryDir& home()
+{
+    static QTemporaryDir dir(QDir::tempPath() + "/calmerix-test-XXXXXX");
+    return dir;
+}
+
+void setEnv(const char* name, const QString& value)
+{
+    qputenv(name, value.toUtf8());
+}
+
+} // namespace
+
+void enterPrivateHome()
+{
+    const QString root = home().path();
+    setEnv("HOME", root);
+    setEnv("XDG_CONFIG_HOME", root + "/.config");
+    setEnv("XDG_DATA_HOME", root + "/.local/share");
+    setEnv("XDG_CACHE_HOME", root + "/.cache");
+    setEnv("XDG_RUNTIME_DIR", root + "/.runtime");
+    setEnv("XDG_DOCUMENTS_DIR", root + "/Documents");
+    QDir().mkpath(root + "/.runtime");
+    QFile::setPermissions(root + "/.runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString privateDocuments()
+{
+    const QString path = home().path() + "/Documents";
+    QDir().mkpath(path);
+    return path;
+}
+
+QString builtBinDir()
+{
+    return qEnvironmentVariable("CALMERIX_BIN_DIR");
+}
+
+QString sourceDir()
+{
+    return qEnvironmentVariable("CALMERIX_SOURCE_DIR");
+}
