@@ -1,0 +1,125 @@
+#include "imaging/document_edges.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Contrast step v = gray + 0.7 * (127 - blurred), truncated and limited to a
+// byte, as a table over (gray, blurred): the double arithmetic runs once per
+// pair instead of once per pixel.
+const std::array<uchar, 256 * 256>& contrastTable()
+{
+    static const std::array<uchar, 256 * 256> table = [] {
+        std::array<uchar, 256 * 256> t{};
+        const double factor = 0.7f;
+        for (int g = 0; g < 256; ++g) {
+            for (int b = 0; b < 256; ++b) {
+                const int v = static_cast<int>(g + (127.0 - b) * factor);
+                t[g * 256 + b] = static_cast<uchar>(std::clamp(v, 0, 255));
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+// OpenCV 4 reports rotated rectangles with angles in (0, 90]; the crop
+// geometry (GetAngle) reads the box points in the order of the [-90, 0)
+// convention, where a sheet turned either way comes out upright. The same
+// rectangle with its sides swapped and the angle less 90 gives that order.
+cv::RotatedRect inCropConvention(cv::RotatedRect box)
+{
+    while (box.angle >= 0) {
+        box.angle -= 90;
+        std::swap(box.size.width, box.size.height);
+    }
+    while (box.angle < -90) {
+        box.angle += 90;
+        std::swap(box.size.width, box.size.height);
+    }
+    return box;
+}
+
+} // namespace
+
+bool Comp_int(int a, int b)
+{
+    return a > b;
+}
+
+int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2])
+{
+    if (!rgb || width / 4 < 1 || height / 4 < 1)
+        return 0;
+
+    cv::Mat frame(height, width, CV_8UC3, rgb, static_cast<size_t>(width) * 3);
+    cv::Mat small;
+    cv::resize(frame, small, cv::Size(width / 4, height / 4), 0, 0, cv::INTER_AREA);
+    cv::Mat gray;
+    cv::cvtColor(small, gray, cv::COLOR_RGB2GRAY);
+    small.release();
+    cv::Mat blurred;
+    cv::GaussianBlur(gray, blurred, cv::Size(21, 21), 0);
+
+    const std::array<uchar, 256 * 256>& table = contrastTable();
+    for (int y = 0; y < gray.rows; ++y) {
+        uchar* g = gray.ptr<uchar>(y);
+        const uchar* b = blurred.ptr<uchar>(y);
+        for (int x = 0; x < gray.cols; ++x)
+            g[x] = table[g[x] * 256 + b[x]];
+    }
+    blurred.release();
+    cv::threshold(gray, gray, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+
+    gray.row(0).setTo(0);
+    gray.row(gray.rows - 1).setTo(0);
+    gray.col(0).setTo(0);
+    gray.col(gray.cols - 1).setTo(0);
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(gray, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+
+    std::vector<int> areaList;
+    std::vector<const std::vector<cv::Point>*> kept;
+    for (const auto& c : contours) {
+        const int a = static_cast<int>(cv::contourArea(c));
+        if (a >= 401) {
+            areaList.push_back(a);
+            kept.push_back(&c);
+        }
+    }
+    if (areaList.empty())
+        return 0;
+
+    const int k = std::min(static_cast<int>(areaList.size()), 8);
+    std::vector<int> areas = areaList;
+    std::sort(areas.begin(), areas.end(), Comp_int);
+
+    for (int i = 0; i < k; ++i) {
+        for (size_t j = 0; j < kept.size(); ++j) {
+            if (areaList[j] != areas[i])
+                continue;
+            // Contours of equal area all match the slot: the last one stays
+            // stored, and every one of them is drawn.
+            cv::Point2f p[4];
+            inCropConvention(cv::minAreaRect(*kept[j])).points(p);
+            cv::Point line[4];
+            for (int n = 0; n < 4; ++n) {
+                const double fx = p[n].x * 4.0;
+                const double fy = p[n].y * 4.0;
+                areaPoints[i][n][0] = static_cast<int>(fx);
+                areaPoints[i][n][1] = static_cast<int>(fy);
+                line[n] = cv::Point(cvRound(fx), cvRound(fy));
+            }
+            if ((mode == 1 && i == 0) || mode == 3) {
+                for (int n = 0; n < 4; ++n)
+                    cv::line(frame, line[n], line[(n + 1) % 4], cv::Scalar(0, 255, 0), 6, cv::LINE_8);
+            }
+        }
+    }
+    return mode == 1 ? 1 : k;
+}
