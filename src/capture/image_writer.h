@@ -1,0 +1,16 @@
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <string>
+
+// Writes a processed still: applies the colour treatment the user selected
+// (trimming, document optimisation, gray, binarisation; the first two not for
+// merged pictures, which were treated when their pages were written) and
+// encodes it by the path's extension: jpg at ImgQuality, bmp, png, tif, or a
+// one-page pdf. image is BGR, may be a sub-picture, and is changed in place.
+//
+// The file never replaces an existing one: a taken name receives a free name
+// beside it (freeFileName), and a failed encoding leaves no file. Returns 0
+// when a file was written, its path in *written; -1 when nothing was written.
+int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written = nullptr);

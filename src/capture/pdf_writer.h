@@ -1,0 +1,35 @@
+#pragma once
+
+#include <hpdf.h>
+#include <opencv2/core/mat.hpp>
+
+#include <string>
+
+// PDF documents whose every page is one picture at one point per pixel. One
+// document at a time: pdf_start, pdf_addPage per page, pdf_end.
+//
+// A libharu error abandons the document: error_handler records it, the later
+// steps do nothing and pdf_end writes no file. The document is written to a
+// hidden temporary in the target folder and moved into place only when
+// complete, and it never replaces an existing file: a taken name receives a
+// free one (see freeFileName), and outPdfPath tells which.
+
+extern HPDF_Doc pdf;
+extern std::string outPdfPath;
+
+// 0 when the document was created.
+int pdf_start(const char* path);
+// Appends a page showing the "jpg" (embedded unchanged) or "png" file. 0 when
+// the page was added.
+int pdf_addPage(const char* imagePath);
+// Appends a page showing JPEG data held in memory (embedded unchanged).
+int pdf_addJpegPage(const unsigned char* data, size_t size);
+// Writes the document and releases it. 0 when a file was written; outPdfPath
+// is then the path it was written at. Non-zero when nothing was written.
+int pdf_end();
+
+void error_handler(HPDF_STATUS error_no, HPDF_STATUS detail_no, void* user_data);
+
+// image (BGR) as a one-page PDF holding a quality-100 JPEG. 0 when written;
+// the path written (pdfPath or a free name beside it) goes to *written.
+int TempImgToPdf(const char* pdfPath, cv::Mat image, std::string* written = nullptr);
