@@ -74,6 +74,12 @@ int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode,
             g[x] = table[g[x] * 256 + b[x]];
     }
     blurred.release();
+    // Otsu's threshold of a single-valued picture is 0, which would turn an
+    // empty desk into one frame-sized document.
+    double lowest = 0, highest = 0;
+    cv::minMaxLoc(gray, &lowest, &highest);
+    if (lowest == highest)
+        return 0;
     cv::threshold(gray, gray, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
 
     gray.row(0).setTo(0);

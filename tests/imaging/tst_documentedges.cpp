@@ -1,0 +1,216 @@
+#include "drawing.h"
+#include "imaging/document_edges.h"
+#include "support/test_main.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <vector>
+
+namespace {
+
+struct Card
+{
+    cv::Point2f centre;
+    cv::Size2f size;
+    float angle;
+};
+
+const cv::Vec3b green(0, 255, 0); // in the RGB frame
+const cv::Scalar desk(45, 42, 40);
+
+cv::Mat drawFrame(cv::Size size, const std::vector<Card>& cards)
+{
+    cv::Mat rgb(size, CV_8UC3, desk);
+    for (const Card& c : cards)
+        fillQuad(rgb, sheetCorners(c.centre, c.size, c.angle), cv::Scalar(238, 236, 230));
+    return rgb;
+}
+
+cv::Point2f centreOf(const int slot[4][2])
+{
+    return cv::Point2f((slot[0][0] + slot[2][0]) / 2.0f, (slot[0][1] + slot[2][1]) / 2.0f);
+}
+
+bool greenNear(const cv::Mat& rgb, cv::Point2f p)
+{
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx) {
+            const cv::Point q(cvRound(p.x) + dx, cvRound(p.y) + dy);
+            if (cv::Rect(0, 0, rgb.cols, rgb.rows).contains(q) && rgb.at<cv::Vec3b>(q) == green)
+                return true;
+        }
+    return false;
+}
+
+// Midpoint of each side of a drawn card.
+std::vector<cv::Point2f> sideMidpoints(const Card& c)
+{
+    const auto p = sheetCorners(c.centre, c.size, c.angle);
+    std::vector<cv::Point2f> m;
+    for (int i = 0; i < 4; ++i)
+        m.push_back((p[i] + p[(i + 1) % 4]) * 0.5f);
+    return m;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<Card>)
+
+class TestDocumentEdges : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void detectsCards_data();
+    void detectsCards();
+    void oneSheetCorners();
+    void nothingQualifies_data();
+    void nothingQualifies();
+    void areaLimit_data();
+    void areaLimit();
+};
+
+void TestDocumentEdges::detectsCards_data()
+{
+    QTest::addColumn<std::vector<Card>>("cards");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("count");
+
+    const std::vector<Card> three = {{{400, 300}, {300, 200}, 10},
+                                     {{1300, 350}, {520, 360}, -8}, // the largest
+                                     {{900, 850}, {400, 260}, 3}};
+    std::vector<Card> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back(
+            {{200.0f + 380 * (i % 5), 270.0f + 540 * (i / 5)}, {140.0f + 14 * i, 110.0f + 12 * i}, 4});
+
+    QTest::newRow("three cards, multi-graph") << three << 3 << 3;
+    QTest::newRow("three cards, automatic") << three << 1 << 1;
+    QTest::newRow("ten cards, multi-graph") << ten << 3 << 8;
+    QTest::newRow("ten cards, automatic") << ten << 1 << 1;
+}
+
+void TestDocumentEdges::detectsCards()
+{
+    QFETCH(std::vector<Card>, cards);
+    QFETCH(int, mode);
+    QFETCH(int, count);
+
+    cv::Mat rgb = drawFrame(cv::Size(1920, 1080), cards);
+    int areas[8][4][2];
+    QCOMPARE(findAndOutlineDocuments(rgb.data, rgb.cols, rgb.rows, mode, areas), count);
+
+    // Cards by size, largest first: slot i holds the i-th largest.
+    std::vector<Card> bySize = cards;
+    std::sort(bySize.begin(), bySize.end(),
+              [](const Card& a, const Card& b) { return a.size.area() > b.size.area(); });
+    const int stored = std::min<int>(cards.size(), 8);
+    for (int i = 0; i < stored; ++i) {
+        const cv::Point2f c = centreOf(areas[i]);
+        QVERIFY2(cv::norm(c - bySize[i].centre) < 6,
+                 qPrintable(QString("slot %1 centre %2,%3").arg(i).arg(c.x).arg(c.y)));
+    }
+
+    // The cards a capture would cut are outlined, the others not.
+    const int outlined = mode == 1 ? 1 : stored;
+    for (size_t i = 0; i < bySize.size(); ++i) {
+        for (const cv::Point2f& m : sideMidpoints(bySize[i]))
+            QCOMPARE(greenNear(rgb, m), int(i) < outlined);
+    }
+}
+
+void TestDocumentEdges::oneSheetCorners()
+{
+    const Card sheet{{960, 540}, {1000, 700}, 8};
+    cv::Mat rgb = drawFrame(cv::Size(1920, 1080), {sheet});
+    const cv::Mat before = rgb.clone();
+    int areas[8][4][2];
+    QCOMPARE(findAndOutlineDocuments(rgb.data, rgb.cols, rgb.rows, 1, areas), 1);
+
+    // Each drawn corner has a detected one close by, in frame pixels.
+    for (const cv::Point2f& corner : sheetCorners(sheet.centre, sheet.size, sheet.angle)) {
+        double nearest = 1e9;
+        for (int n = 0; n < 4; ++n)
+            nearest = std::min(nearest, cv::norm(corner - cv::Point2f(areas[0][n][0], areas[0][n][1])));
+        QVERIFY2(nearest < 8,
+                 qPrintable(QString("corner %1,%2 off by %3").arg(corner.x).arg(corner.y).arg(nearest)));
+    }
+    // Box-point order: the sides from corner 0 to corners 1 and 3 are at right angles.
+    const cv::Point2f p0(areas[0][0][0], areas[0][0][1]), p1(areas[0][1][0], areas[0][1][1]),
+        p3(areas[0][3][0], areas[0][3][1]);
+    const cv::Point2f a = p1 - p0, b = p3 - p0;
+    QVERIFY(std::abs(a.dot(b)) / (cv::norm(a) * cv::norm(b)) < 0.02);
+
+    // The outline is drawn only about the sheet's edge, 6 pixels thick.
+    cv::Mat changed;
+    cv::Mat diff;
+    cv::absdiff(rgb, before, diff);
+    cv::cvtColor(diff, changed, cv::COLOR_RGB2GRAY);
+    const auto corners = sheetCorners(sheet.centre, sheet.size, sheet.angle);
+    QCOMPARE(cv::countNonZero(changed & quadMask(rgb.size(), corners, -12)), 0);
+    QCOMPARE(cv::countNonZero(changed & (255 - quadMask(rgb.size(), corners, 12))), 0);
+    for (const cv::Point2f& m : sideMidpoints(sheet))
+        QVERIFY(greenNear(rgb, m));
+}
+
+void TestDocumentEdges::nothingQualifies_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<std::vector<Card>>("cards");
+
+    QTest::newRow("empty desk") << QSize(1920, 1080) << std::vector<Card>{};
+    QTest::newRow("only crumbs") << QSize(1920, 1080)
+                                 << std::vector<Card>{{{300, 300}, {40, 40}, 0}, {{900, 600}, {60, 30}, 20}};
+    QTest::newRow("frame smaller than the working scale") << QSize(3, 3) << std::vector<Card>{};
+    QTest::newRow("one pixel row") << QSize(640, 1) << std::vector<Card>{};
+}
+
+void TestDocumentEdges::nothingQualifies()
+{
+    QFETCH(QSize, size);
+    QFETCH(std::vector<Card>, cards);
+
+    cv::Mat rgb = drawFrame(cv::Size(size.width(), size.height()), cards);
+    const cv::Mat before = rgb.clone();
+    int areas[8][4][2];
+    for (auto& slot : areas)
+        for (auto& corner : slot)
+            corner[0] = corner[1] = -7;
+
+    for (int mode : {1, 3})
+        QCOMPARE(findAndOutlineDocuments(rgb.data, rgb.cols, rgb.rows, mode, areas), 0);
+    for (auto& slot : areas)
+        for (auto& corner : slot)
+            QVERIFY(corner[0] == -7 && corner[1] == -7); // the previous areas stay
+    QCOMPARE(cv::norm(rgb, before, cv::NORM_INF), 0.0);
+}
+
+void TestDocumentEdges::areaLimit_data()
+{
+    QTest::addColumn<bool>("bump");
+    QTest::addColumn<int>("count");
+
+    // A square of 21 x 21 reduced pixels encloses 20 x 20 = 400 (the outline
+    // runs through the outer pixels' centres); one pixel on its top side adds 1.
+    QTest::newRow("400 does not count") << false << 0;
+    QTest::newRow("401 counts") << true << 1;
+}
+
+void TestDocumentEdges::areaLimit()
+{
+    QFETCH(bool, bump);
+    QFETCH(int, count);
+
+    // Drawn on the 4 x 4 grid of the working scale, so the reduction is exact.
+    cv::Mat rgb(1080, 1920, CV_8UC3, cv::Scalar(0, 0, 0));
+    const int left = 200, top = 100;
+    rgb(cv::Rect(4 * left, 4 * top, 4 * 21, 4 * 21)).setTo(cv::Scalar(255, 255, 255));
+    if (bump)
+        rgb(cv::Rect(4 * (left + 10), 4 * (top - 1), 4, 4)).setTo(cv::Scalar(255, 255, 255));
+
+    int areas[8][4][2] = {};
+    QCOMPARE(findAndOutlineDocuments(rgb.data, rgb.cols, rgb.rows, 3, areas), count);
+}
+
+CALMERIX_TEST_MAIN(TestDocumentEdges, QCoreApplication)
+#include "tst_documentedges.moc"
