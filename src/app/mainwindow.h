@@ -80,6 +80,12 @@ public slots:
     // src/camera
 
     // src/view: view tool bar
+    void on_Bt_LeftRotate_clicked();
+    void on_Bt_RightRotate_clicked();
+    void on_Bt_ZoomIn_clicked();
+    void on_Bt_ZoomOut_clicked();
+    void on_Bt_TrueSize_clicked();
+    void on_Bt_BestSize_clicked();
 
     // src/capture
 
