@@ -1,0 +1,74 @@
+#include "modes/pdf_export.h"
+
+#include "capture/pdf_writer.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <hpdf.h>
+
+namespace {
+
+// libharu's limits for a page side, in points (one point per pixel here).
+constexpr HPDF_UINT kMinPageSide = 3;
+constexpr HPDF_UINT kMaxPageSide = 14400;
+
+void HPDF_STDCALL ignoreError(HPDF_STATUS, HPDF_STATUS, void*)
+{
+    // Returning lets the failing call report NULL; the probe reads that.
+}
+
+} // namespace
+
+bool pdfCanPlacePage(const QString& path)
+{
+    const QString ext = path.right(3);
+    if (ext != "jpg" && ext != "png")
+        return false;
+    if (!QFileInfo(path).isFile())
+        return false;
+    // libharu hands PNG data to libpng without a recovery point, so a damaged
+    // PNG aborts the process inside it; decode it fully here first.
+    if (ext == "png") {
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        if (reader.format() != "png" || reader.read().isNull())
+            return false;
+    }
+
+    HPDF_Doc doc = HPDF_New(ignoreError, nullptr);
+    if (!doc)
+        return false;
+    const QByteArray file = path.toUtf8();
+    HPDF_Image image = ext == "jpg" ? HPDF_LoadJpegImageFromFile(doc, file.constData())
+                                    : HPDF_LoadPngImageFromFile(doc, file.constData());
+    bool ok = false;
+    if (image) {
+        const HPDF_UINT w = HPDF_Image_GetWidth(image);
+        const HPDF_UINT h = HPDF_Image_GetHeight(image);
+        ok = w >= kMinPageSide && h >= kMinPageSide && w <= kMaxPageSide && h <= kMaxPageSide;
+    }
+    HPDF_Free(doc);
+    return ok;
+}
+
+PdfExportResult writePagesToPdf(const QString& pdfPath, const QStringList& pages)
+{
+    PdfExportResult result;
+    const QByteArray target = pdfPath.toUtf8();
+    if (pdf_start(target.constData()) != 0)
+        return result;
+    result.started = true;
+    for (const QString& page : pages) {
+        if (!QFileInfo::exists(page) || !pdfCanPlacePage(page))
+            continue;
+        const QByteArray file = page.toUtf8();
+        pdf_addPage(file.constData());
+        ++result.pages;
+    }
+    if (pdf_end() == 0) {
+        result.path = QString::fromStdString(outPdfPath);
+        result.written = QFileInfo::exists(result.path);
+    }
+    return result;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// Writing a list of picture files into one PDF document through the PDF
+// writer, one page per file, in list order.
+
+#include <QString>
+#include <QStringList>
+
+// Whether the PDF writer can place the file as a page: it picks JPEG or PNG
+// by the last three characters ("jpg", "png", case-sensitive), and libharu
+// must be able to load the file and fit it on a page. Anything else would
+// break the document, so the export leaves such files out.
+bool pdfCanPlacePage(const QString& path);
+
+struct PdfExportResult
+{
+    bool started = false; // pdf_start accepted the document
+    int pages = 0;        // pages handed to pdf_addPage
+    bool written = false; // the writer wrote a file
+    QString path;         // where: pdfPath, or a free name beside it when that was taken
+};
+
+// pdf_start(pdfPath), pdf_addPage for every file of pages that exists and can
+// be placed, pdf_end. Nothing is added when the start fails. The writer never
+// replaces an existing file.
+PdfExportResult writePagesToPdf(const QString& pdfPath, const QStringList& pages);

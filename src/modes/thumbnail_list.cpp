@@ -1,0 +1,176 @@
+#include "modes/thumbnail_list.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QTimer>
+#include <QUrl>
+
+QString entryPath(const QListWidgetItem* item)
+{
+    return item ? item->data(Qt::ToolTipRole).toString() : QString();
+}
+
+bool appendListEntry(QListWidget* list, const QString& path, const QString& text, ThumbnailList kind)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    if (kind == ThumbnailList::Pdf && !isPdfListPage(path))
+        return false;
+
+    auto* item = new QListWidgetItem();
+    item->setSizeHint(thumbnailTileSize(kind));
+    const QString source = kind == ThumbnailList::Image ? thumbnailSourceFor(path) : path;
+    const QImage tile = makeThumbnailTile(QImage(source), kind);
+    item->setIcon(QIcon(QPixmap::fromImage(tile)));
+    item->setText(text);
+    item->setCheckState(kind == ThumbnailList::Pdf ? Qt::Checked : Qt::Unchecked);
+    list->addItem(item);
+    list->item(list->count() - 1)->setData(Qt::ToolTipRole, path);
+    list->scrollToBottom();
+    return true;
+}
+
+bool confirmDelete(QWidget* parent)
+{
+    const auto answer =
+        QMessageBox::question(parent, QCoreApplication::translate("MainWindow", "Warning"),
+                              QCoreApplication::translate("MainWindow", "Are you sure to delete?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    return answer == QMessageBox::Yes;
+}
+
+int removeCheckedEntries(QListWidget* list)
+{
+    int removed = 0;
+    for (int row = 0; row < list->count();) {
+        QListWidgetItem* item = list->item(row);
+        if (item->checkState() != Qt::Checked) {
+            ++row;
+            continue;
+        }
+        const QString path = entryPath(item);
+        delete item;
+        ++removed;
+        // An entry whose file is already gone still leaves the list.
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            QFile::remove(path);
+    }
+    return removed;
+}
+
+void setAllEntriesChecked(QListWidget* list, bool checked)
+{
+    for (int row = 0; row < list->count(); ++row)
+        list->item(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+bool hasCheckedEntry(const QListWidget* list)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->checkState() == Qt::Checked)
+            return true;
+    }
+    return false;
+}
+
+void toggleAllEntries(QListWidget* list, bool& flag)
+{
+    if (list->count() == 0)
+        return;
+    flag = !flag;
+    setAllEntriesChecked(list, flag);
+}
+
+QStringList checkedEntryPaths(const QListWidget* list)
+{
+    QStringList paths;
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem* item = list->item(row);
+        if (item->checkState() == Qt::Checked)
+            paths << entryPath(item);
+    }
+    return paths;
+}
+
+bool shiftCurrentEntry(QListWidget* list, int step)
+{
+    QListWidgetItem* current = list->currentItem();
+    if (list->count() == 0 || !current)
+        return false;
+    const int row = list->row(current);
+    const int target = row + step;
+    if (target < 0 || target >= list->count())
+        return false;
+    QListWidgetItem* moved = current->clone();
+    delete current;
+    list->insertItem(target, moved);
+    list->setCurrentItem(moved);
+    return true;
+}
+
+int insertPhotoRow(const QListWidget* list)
+{
+    if (list->count() == 0)
+        return 0;
+    const QListWidgetItem* current = list->currentItem();
+    return current ? list->row(current) : list->count() - 1;
+}
+
+void insertPageEntry(QListWidget* list, int row, const QString& path, const QString& text)
+{
+    auto* item = new QListWidgetItem(QIcon(path), text);
+    item->setData(Qt::ToolTipRole, path);
+    item->setCheckState(Qt::Checked);
+    list->insertItem(row, item);
+}
+
+void openOnDesktop(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool openCurrentEntry(const QListWidget* list)
+{
+    const QListWidgetItem* current = list->currentItem();
+    if (list->count() == 0 || !current)
+        return false;
+    openOnDesktop(entryPath(current));
+    return true;
+}
+
+bool openCurrentEntryFolder(const QListWidget* list, const QString& saveFolder)
+{
+    if (list->count() == 0) {
+        if (saveFolder.isEmpty() || !QDir(saveFolder).exists())
+            return false;
+        openOnDesktop(saveFolder);
+        return true;
+    }
+    const QListWidgetItem* current = list->currentItem();
+    if (!current)
+        return false;
+    openOnDesktop(folderOfPath(entryPath(current)));
+    return true;
+}
+
+void showExportPdfFailedBox(int closeAfterMs)
+{
+    QMessageBox box(QMessageBox::Information, QString(),
+                    QCoreApplication::translate("MainWindow", "Export PDF failed!"), QMessageBox::NoButton,
+                    nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    QTimer::singleShot(closeAfterMs, &box, &QMessageBox::accept);
+    box.exec();
+}
+
+QStringList addFileNameFilters()
+{
+    return {"JPG(*.jpg)",  "BMP(*.bmp)", "PNG(*.png)",
+            "TIFF(*.tif)", "PDF(*.pdf)", "Files(*.jpg *.bmp *.png *.tif *.pdf)"};
+}

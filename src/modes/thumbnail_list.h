@@ -1,0 +1,69 @@
+#pragma once
+
+// Operations on the two thumbnail lists (listWidget1, pdflistWidget). An
+// entry's display text is its name, its decoration a framed tile, its
+// tool tip the file's full path and its check state whether it is selected.
+// The window's slots and menu actions are thin wrappers around these.
+
+#include "modes/thumbnail_tile.h"
+
+#include <QString>
+#include <QStringList>
+
+class QListWidget;
+class QListWidgetItem;
+class QWidget;
+
+// The file an entry refers to (its tool tip).
+QString entryPath(const QListWidgetItem* item);
+
+// Appends an entry for the file at path, shown with text, and scrolls to it.
+// The image list takes any existing file (unchecked); the PDF list only
+// existing "jpg" files (checked). False, with the list unchanged, otherwise.
+bool appendListEntry(QListWidget* list, const QString& path, const QString& text, ThumbnailList kind);
+
+// The question asked before deleting: true when the user answered Yes.
+bool confirmDelete(QWidget* parent);
+
+// Removes every checked entry and the file behind it (when there is one);
+// unchecked entries keep their order. Returns the number of entries removed.
+int removeCheckedEntries(QListWidget* list);
+
+void setAllEntriesChecked(QListWidget* list, bool checked);
+bool hasCheckedEntry(const QListWidget* list);
+
+// The select button: flag false checks all and sets it, flag true unchecks all
+// and clears it. An empty list leaves everything as it is.
+void toggleAllEntries(QListWidget* list, bool& flag);
+
+// Paths of the checked entries, in list order.
+QStringList checkedEntryPaths(const QListWidget* list);
+
+// Moves the current entry one row up (step -1) or down (step +1), with all its
+// data; it stays current. False when there is no current entry or it is
+// already at that end.
+bool shiftCurrentEntry(QListWidget* list, int step);
+
+// Where "Insert photo" puts a new page: the current row, else the last row,
+// else 0.
+int insertPhotoRow(const QListWidget* list);
+
+// Inserts a checked page entry at row, its decoration the picture itself.
+void insertPageEntry(QListWidget* list, int row, const QString& path, const QString& text);
+
+// The desktop's default application for a file, the file browser for a folder.
+void openOnDesktop(const QString& path);
+
+// "Open": the current entry's file. False when there is nothing to open.
+bool openCurrentEntry(const QListWidget* list);
+
+// "Open a folder": the save folder (when it exists) for an empty list, else
+// the folder of the current entry's file.
+bool openCurrentEntryFolder(const QListWidget* list, const QString& saveFolder);
+
+// The self-closing "Export PDF failed!" box: modal, no parent, closes itself
+// after closeAfterMs.
+void showExportPdfFailedBox(int closeAfterMs = 3000);
+
+// Name filters of the add-file dialogs, in order.
+QStringList addFileNameFilters();

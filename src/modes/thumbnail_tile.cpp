@@ -1,0 +1,109 @@
+#include "modes/thumbnail_tile.h"
+
+#include <QPainter>
+#include <QStringList>
+
+const char* const kVideoIcon = ":/icon/icon/video.png";
+const char* const kPdfIcon = ":/icon/icon/PdfLogo.png";
+
+namespace {
+
+struct TileMetrics
+{
+    int width;   // tile width
+    int wideNum; // aspect threshold wideNum / wideDen
+    int wideDen;
+    int wideWidth; // scaled width in the wide branch
+    int frameRight;
+    int centreWidth; // width the picture is centred in
+};
+
+TileMetrics metrics(ThumbnailList list)
+{
+    if (list == ThumbnailList::Pdf)
+        return {260, 260, 150, 260, 258, 260};
+    return {220, 144, 100, 216, 217, 218};
+}
+
+constexpr int kTileHeight = 150;
+constexpr int kFrameBottom = 148;
+
+} // namespace
+
+QSize thumbnailTileSize(ThumbnailList list)
+{
+    return QSize(metrics(list).width, kTileHeight);
+}
+
+QSize thumbnailPictureSize(QSize source, ThumbnailList list)
+{
+    const qint64 w = source.width();
+    const qint64 h = source.height();
+    if (w <= 0 || h <= 0)
+        return QSize();
+    const TileMetrics m = metrics(list);
+    // w / h >= num / den, compared exactly so that a ratio of exactly 1.44
+    // takes the wide branch.
+    if (w * m.wideDen >= h * m.wideNum)
+        return QSize(m.wideWidth, int(h * m.wideWidth / w));
+    return QSize(int(w * kTileHeight / h), kTileHeight);
+}
+
+QPoint thumbnailPicturePosition(QSize scaled, ThumbnailList list)
+{
+    return QPoint((metrics(list).centreWidth - scaled.width()) / 2, (kTileHeight - scaled.height()) / 2);
+}
+
+QImage makeThumbnailTile(const QImage& source, ThumbnailList list)
+{
+    const TileMetrics m = metrics(list);
+    QImage tile(m.width, kTileHeight, QImage::Format_RGB32);
+    tile.fill(QColor(230, 230, 230));
+
+    QPainter painter(&tile);
+    painter.setPen(QPen(QColor(128, 128, 128), 1));
+    painter.drawLine(0, 0, m.frameRight, 0);
+    painter.drawLine(m.frameRight, 0, m.frameRight, kFrameBottom);
+    painter.drawLine(m.frameRight, kFrameBottom, 0, kFrameBottom);
+    painter.drawLine(0, kFrameBottom, 0, 0);
+
+    const QSize size = thumbnailPictureSize(source.size(), list);
+    if (!size.isEmpty()) {
+        const QImage scaled = source.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        painter.drawImage(QRect(thumbnailPicturePosition(size, list), size), scaled);
+    }
+    painter.end();
+    return tile;
+}
+
+QString thumbnailSourceFor(const QString& path)
+{
+    const QString ext = path.right(3);
+    if (ext == "mov" || ext == "avi" || ext == "mp4" || ext == "wmv")
+        return QString::fromLatin1(kVideoIcon);
+    if (ext == "pdf")
+        return QString::fromLatin1(kPdfIcon);
+    return path;
+}
+
+bool hasAddableExtension(const QString& path)
+{
+    static const QStringList extensions{".jpg", ".bmp", ".png", ".tif", ".pdf"};
+    return extensions.contains(path.right(4));
+}
+
+bool isPdfListPage(const QString& path)
+{
+    return path.right(3) == "jpg";
+}
+
+QString fileNameOfPath(const QString& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+QString folderOfPath(const QString& path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash < 0 ? QString() : path.left(slash);
+}

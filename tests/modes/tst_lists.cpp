@@ -1,0 +1,417 @@
+// The list operations behind both thumbnail lists, on real list widgets and
+// real files: entries and their data, delete with its question, select,
+// shifting, inserting a page, opening on the desktop, the failure box.
+
+#include "modes/thumbnail_list.h"
+#include "support/test_main.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+namespace {
+
+const QRgb kRed = qRgb(220, 0, 0);
+
+QString folder()
+{
+    const QString path = privateDocuments() + "/Image";
+    QDir().mkpath(path);
+    return path;
+}
+
+// A red picture in whatever format the name asks for; format forces one.
+QString writePicture(const QString& name, QSize size = QSize(300, 200), const char* format = nullptr)
+{
+    const QString path = folder() + "/" + name;
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(kRed);
+    if (!picture.save(path, format))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QString writeText(const QString& name)
+{
+    const QString path = folder() + "/" + name;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("not a picture");
+    return path;
+}
+
+QImage decoration(const QListWidgetItem* item)
+{
+    return item->icon()
+        .pixmap(item->icon().availableSizes().value(0))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QStringList texts(const QListWidget& list)
+{
+    QStringList t;
+    for (int i = 0; i < list.count(); ++i)
+        t << list.item(i)->text();
+    return t;
+}
+
+QStringList paths(const QListWidget& list)
+{
+    QStringList p;
+    for (int i = 0; i < list.count(); ++i)
+        p << entryPath(list.item(i));
+    return p;
+}
+
+// Five image-list entries a.jpg .. e.jpg with their files.
+void fillFive(QListWidget& list, ThumbnailList kind = ThumbnailList::Image)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
+        QVERIFY(appendListEntry(&list, writePicture(name), name, kind));
+}
+
+// Answers the next modal message box with the given button, after checking
+// that it is the delete question.
+void answerDeleteQuestion(QMessageBox::StandardButton answer, bool* seen)
+{
+    QTimer::singleShot(0, [answer, seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        *seen = box->windowTitle() == "Warning" && box->text() == "Are you sure to delete?" &&
+                box->standardButtons() == (QMessageBox::Yes | QMessageBox::No);
+        box->button(answer)->click();
+    });
+}
+
+} // namespace
+
+class TestLists : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void openUrl(const QUrl& url) { opened << url.toLocalFile(); }
+
+private slots:
+    void init();
+    void imageEntryData();
+    void pdfEntryAcceptsOnlyJpg_data();
+    void pdfEntryAcceptsOnlyJpg();
+    void pdfEntryData();
+    void unreadableFileStillGetsAnEntry();
+    void tileSourceByExtension();
+    void deleteAsksFirst_data();
+    void deleteAsksFirst();
+    void deleteDropsEntryWhoseFileIsGone();
+    void selectButtonToggles();
+    void checkedPathsInListOrder();
+    void shift_data();
+    void shift();
+    void insertPhoto_data();
+    void insertPhoto();
+    void openingGoesToTheDesktop();
+    void exportFailedBoxClosesItself();
+
+private:
+    QStringList opened;
+};
+
+void TestLists::init()
+{
+    opened.clear();
+    QDesktopServices::setUrlHandler("file", this, "openUrl");
+    QDir(folder()).removeRecursively();
+}
+
+void TestLists::imageEntryData()
+{
+    QListWidget list;
+    QVERIFY(!appendListEntry(&list, folder() + "/nothing.jpg", "nothing.jpg", ThumbnailList::Image));
+    QCOMPARE(list.count(), 0);
+
+    const QString path = writePicture("page.png", QSize(3000, 2000));
+    QVERIFY(appendListEntry(&list, path, "page.png", ThumbnailList::Image));
+    QCOMPARE(list.count(), 1);
+    QListWidgetItem* item = list.item(0);
+    QCOMPARE(item->text(), QString("page.png"));
+    QCOMPARE(item->toolTip(), path);
+    QCOMPARE(entryPath(item), path);
+    QCOMPARE(item->checkState(), Qt::Unchecked);
+    QCOMPARE(item->sizeHint(), QSize(220, 150));
+    const QImage tile = decoration(item);
+    QCOMPARE(tile.size(), QSize(220, 150));
+    QCOMPARE(tile.pixel(0, 0), qRgb(128, 128, 128));
+    QCOMPARE(tile.pixel(1, 3), kRed); // 216x144 drawn at (1, 3)
+    QCOMPARE(tile.pixel(216, 146), kRed);
+    QCOMPARE(tile.pixel(5, 2), qRgb(230, 230, 230));
+}
+
+void TestLists::pdfEntryAcceptsOnlyJpg_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("added");
+
+    QTest::newRow("jpg") << "p.jpg" << true << true;
+    QTest::newRow("png") << "p.png" << true << false;
+    QTest::newRow("upper-case JPG") << "p.JPG" << true << false;
+    QTest::newRow("missing jpg") << "gone.jpg" << false << false;
+}
+
+void TestLists::pdfEntryAcceptsOnlyJpg()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, exists);
+    QFETCH(bool, added);
+    const QString path = exists ? writePicture(name, QSize(300, 200), name.endsWith("JPG") ? "JPG" : nullptr)
+                                : folder() + "/" + name;
+    QListWidget list;
+    QCOMPARE(appendListEntry(&list, path, name, ThumbnailList::Pdf), added);
+    QCOMPARE(list.count(), added ? 1 : 0);
+}
+
+void TestLists::pdfEntryData()
+{
+    QListWidget list;
+    const QString path = writePicture("wide.jpg", QSize(4000, 1000));
+    QVERIFY(appendListEntry(&list, path, "wide.jpg", ThumbnailList::Pdf));
+    QListWidgetItem* item = list.item(0);
+    QCOMPARE(item->checkState(), Qt::Checked);
+    QCOMPARE(item->sizeHint(), QSize(260, 150));
+    QCOMPARE(entryPath(item), path);
+    const QImage tile = decoration(item);
+    QCOMPARE(tile.size(), QSize(260, 150));
+    // 260x65 at (0, 42); JPEG colours are close, not exact.
+    QVERIFY(qRed(tile.pixel(130, 74)) > 180 && qGreen(tile.pixel(130, 74)) < 60);
+    QCOMPARE(tile.pixel(130, 20), qRgb(230, 230, 230));
+}
+
+void TestLists::unreadableFileStillGetsAnEntry()
+{
+    QListWidget list;
+    const QString path = writeText("broken.jpg");
+    QVERIFY(appendListEntry(&list, path, "broken.jpg", ThumbnailList::Image));
+    QCOMPARE(list.count(), 1);
+    const QImage tile = decoration(list.item(0));
+    QCOMPARE(tile.pixel(0, 0), qRgb(128, 128, 128));
+    QCOMPARE(tile.pixel(110, 75), qRgb(230, 230, 230));
+}
+
+void TestLists::tileSourceByExtension()
+{
+    // PNG pictures under video and PDF names: only the exact lower-case
+    // extensions get the icon instead of the picture.
+    QListWidget list;
+    for (const char* name : {"clip.mov", "clip.MOV", "doc.pdf", "doc.PDF"})
+        QVERIFY(
+            appendListEntry(&list, writePicture(name, QSize(300, 200), "PNG"), name, ThumbnailList::Image));
+    QVERIFY(decoration(list.item(0)).pixel(110, 75) != kRed);
+    QCOMPARE(decoration(list.item(1)).pixel(110, 75), kRed);
+    QVERIFY(decoration(list.item(2)).pixel(110, 75) != kRed);
+    QCOMPARE(decoration(list.item(3)).pixel(110, 75), kRed);
+}
+
+void TestLists::deleteAsksFirst_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QStringList>("remaining");
+
+    QTest::newRow("yes") << QMessageBox::Yes << QStringList({"a.jpg", "c.jpg", "e.jpg"});
+    QTest::newRow("no") << QMessageBox::No << QStringList({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
+}
+
+void TestLists::deleteAsksFirst()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QStringList, remaining);
+
+    QListWidget list;
+    fillFive(list);
+    list.item(1)->setCheckState(Qt::Checked);
+    list.item(3)->setCheckState(Qt::Checked);
+    const QStringList before = paths(list);
+
+    bool seen = false;
+    answerDeleteQuestion(answer, &seen);
+    if (confirmDelete(&list))
+        QCOMPARE(removeCheckedEntries(&list), 2);
+    QVERIFY(seen);
+
+    QCOMPARE(texts(list), remaining);
+    for (const QString& path : before)
+        QCOMPARE(QFileInfo::exists(path), remaining.contains(fileNameOfPath(path)));
+}
+
+void TestLists::deleteDropsEntryWhoseFileIsGone()
+{
+    QListWidget list;
+    fillFive(list);
+    QFile::remove(entryPath(list.item(2)));
+    list.item(2)->setCheckState(Qt::Checked);
+    QCOMPARE(removeCheckedEntries(&list), 1);
+    QCOMPARE(texts(list), QStringList({"a.jpg", "b.jpg", "d.jpg", "e.jpg"}));
+    // Nothing checked: nothing changes.
+    QCOMPARE(removeCheckedEntries(&list), 0);
+    QCOMPARE(list.count(), 4);
+}
+
+void TestLists::selectButtonToggles()
+{
+    QListWidget list;
+    bool flag = false;
+    toggleAllEntries(&list, flag);
+    QCOMPARE(flag, false); // empty list: nothing
+
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        appendListEntry(&list, writePicture(name), name, ThumbnailList::Image);
+    list.item(1)->setCheckState(Qt::Checked);
+    toggleAllEntries(&list, flag);
+    QCOMPARE(flag, true);
+    QCOMPARE(checkedEntryPaths(&list).size(), 3);
+    toggleAllEntries(&list, flag);
+    QCOMPARE(flag, false);
+    QVERIFY(!hasCheckedEntry(&list));
+
+    setAllEntriesChecked(&list, true);
+    QCOMPARE(checkedEntryPaths(&list).size(), 3);
+}
+
+void TestLists::checkedPathsInListOrder()
+{
+    QListWidget list;
+    fillFive(list, ThumbnailList::Pdf);
+    list.item(1)->setCheckState(Qt::Unchecked);
+    QStringList expected;
+    for (const char* name : {"a.jpg", "c.jpg", "d.jpg", "e.jpg"})
+        expected << folder() + "/" + name;
+    QCOMPARE(checkedEntryPaths(&list), expected);
+}
+
+void TestLists::shift_data()
+{
+    QTest::addColumn<int>("current"); // -1: none
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QStringList>("order");
+
+    const QStringList same{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"};
+    QTest::newRow("up from the first") << 0 << -1 << same;
+    QTest::newRow("down from the last") << 4 << 1 << same;
+    QTest::newRow("no current entry") << -1 << 1 << same;
+    QTest::newRow("up") << 2 << -1 << QStringList({"a.jpg", "c.jpg", "b.jpg", "d.jpg", "e.jpg"});
+    QTest::newRow("down") << 2 << 1 << QStringList({"a.jpg", "b.jpg", "d.jpg", "c.jpg", "e.jpg"});
+    QTest::newRow("down from the first")
+        << 0 << 1 << QStringList({"b.jpg", "a.jpg", "c.jpg", "d.jpg", "e.jpg"});
+}
+
+void TestLists::shift()
+{
+    QFETCH(int, current);
+    QFETCH(int, step);
+    QFETCH(QStringList, order);
+
+    QListWidget list;
+    fillFive(list, ThumbnailList::Pdf);
+    list.setCurrentRow(current);
+    if (current >= 0)
+        list.item(current)->setCheckState(Qt::Unchecked);
+    const QString movedPath = current >= 0 ? entryPath(list.item(current)) : QString();
+
+    const bool moved = shiftCurrentEntry(&list, step);
+    QCOMPARE(moved, texts(list) != QStringList({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}));
+    QCOMPARE(texts(list), order);
+    for (int i = 0; i < list.count(); ++i)
+        QCOMPARE(fileNameOfPath(entryPath(list.item(i))), order[i]); // the path travels with the entry
+    if (current >= 0) {
+        // The moved entry keeps its data and stays current.
+        QCOMPARE(entryPath(list.currentItem()), movedPath);
+        QCOMPARE(list.currentItem()->checkState(), Qt::Unchecked);
+        QVERIFY(!list.currentItem()->icon().isNull());
+        QCOMPARE(list.currentItem()->sizeHint(), QSize(260, 150));
+    }
+}
+
+void TestLists::insertPhoto_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("current"); // -1: none
+    QTest::addColumn<int>("row");
+
+    QTest::newRow("before the current third") << 5 << 2 << 2;
+    QTest::newRow("no current: before the last") << 5 << -1 << 4;
+    QTest::newRow("before the first") << 5 << 0 << 0;
+    QTest::newRow("empty list") << 0 << -1 << 0;
+}
+
+void TestLists::insertPhoto()
+{
+    QFETCH(int, entries);
+    QFETCH(int, current);
+    QFETCH(int, row);
+
+    QListWidget list;
+    const QStringList names{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"};
+    for (int i = 0; i < entries; ++i)
+        appendListEntry(&list, writePicture(names[i]), names[i], ThumbnailList::Pdf);
+    list.setCurrentRow(current);
+    QCOMPARE(insertPhotoRow(&list), row);
+
+    const QString photo = writePicture("photo.jpg");
+    insertPageEntry(&list, insertPhotoRow(&list), photo, "photo.jpg");
+    QStringList expected = names.mid(0, entries);
+    expected.insert(row, "photo.jpg");
+    QCOMPARE(texts(list), expected);
+    QListWidgetItem* item = list.item(row);
+    QCOMPARE(entryPath(item), photo);
+    QCOMPARE(item->checkState(), Qt::Checked);
+    QVERIFY(!item->icon().isNull());
+}
+
+void TestLists::openingGoesToTheDesktop()
+{
+    QListWidget list;
+    const QString missingFolder = folder() + "/not-there";
+    QVERIFY(!openCurrentEntry(&list));
+    QVERIFY(!openCurrentEntryFolder(&list, missingFolder)); // empty list, no save folder: nothing
+    QVERIFY(openCurrentEntryFolder(&list, folder()));       // empty list: the save folder
+    QCOMPARE(opened, QStringList({folder()}));
+
+    fillFive(list);
+    opened.clear();
+    QVERIFY(!openCurrentEntry(&list)); // entries, but none current
+    QVERIFY(!openCurrentEntryFolder(&list, folder()));
+    QVERIFY(opened.isEmpty());
+
+    list.setCurrentRow(3);
+    QVERIFY(openCurrentEntry(&list));
+    QVERIFY(openCurrentEntryFolder(&list, missingFolder)); // the entry's folder, not the save folder
+    QCOMPARE(opened, QStringList({folder() + "/d.jpg", folder()}));
+}
+
+void TestLists::exportFailedBoxClosesItself()
+{
+    QString text;
+    bool hasParent = true;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            hasParent = box->parentWidget() != nullptr;
+        }
+    });
+    // Returns without anyone touching the box.
+    showExportPdfFailedBox(200);
+    QCOMPARE(text, QString("Export PDF failed!"));
+    QVERIFY(!hasParent);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+CALMERIX_TEST_MAIN(TestLists, QApplication)
+#include "tst_lists.moc"

@@ -1,0 +1,189 @@
+// Tile geometry and the path rules of the two thumbnail lists.
+
+#include "modes/thumbnail_tile.h"
+#include "support/test_main.h"
+
+#include <QGuiApplication>
+
+Q_DECLARE_METATYPE(ThumbnailList)
+
+namespace {
+
+const QRgb kBackground = qRgb(230, 230, 230);
+const QRgb kFrame = qRgb(128, 128, 128);
+const QRgb kPicture = qRgb(200, 20, 40);
+
+} // namespace
+
+class TestThumbnails : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pictureGeometry_data();
+    void pictureGeometry();
+    void tilePixels_data();
+    void tilePixels();
+    void unreadableSourceGivesEmptyFrame();
+    void tileSource_data();
+    void tileSource();
+    void addableExtension_data();
+    void addableExtension();
+    void pathParts();
+};
+
+void TestThumbnails::pictureGeometry_data()
+{
+    QTest::addColumn<ThumbnailList>("list");
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("scaled");
+    QTest::addColumn<QPoint>("position");
+
+    const auto image = ThumbnailList::Image;
+    const auto pdf = ThumbnailList::Pdf;
+    QTest::newRow("image 3:2") << image << QSize(3000, 2000) << QSize(216, 144) << QPoint(1, 3);
+    QTest::newRow("image 2:3") << image << QSize(2000, 3000) << QSize(100, 150) << QPoint(59, 0);
+    QTest::newRow("image ratio exactly 1.44")
+        << image << QSize(1440, 1000) << QSize(216, 150) << QPoint(1, 0);
+    QTest::newRow("image just under 1.44") << image << QSize(1439, 1000) << QSize(215, 150) << QPoint(1, 0);
+    QTest::newRow("image panorama") << image << QSize(4000, 1000) << QSize(216, 54) << QPoint(1, 48);
+    QTest::newRow("pdf 3:2 is tall here") << pdf << QSize(3000, 2000) << QSize(225, 150) << QPoint(17, 0);
+    QTest::newRow("pdf ratio exactly 260/150") << pdf << QSize(2600, 1500) << QSize(260, 150) << QPoint(0, 0);
+    QTest::newRow("pdf panorama") << pdf << QSize(4000, 1000) << QSize(260, 65) << QPoint(0, 42);
+    QTest::newRow("pdf portrait") << pdf << QSize(2448, 3264) << QSize(112, 150) << QPoint(74, 0);
+    QTest::newRow("empty source") << image << QSize(0, 0) << QSize() << QPoint();
+}
+
+void TestThumbnails::pictureGeometry()
+{
+    QFETCH(ThumbnailList, list);
+    QFETCH(QSize, source);
+    QFETCH(QSize, scaled);
+    QFETCH(QPoint, position);
+
+    QCOMPARE(thumbnailPictureSize(source, list), scaled);
+    if (!scaled.isEmpty())
+        QCOMPARE(thumbnailPicturePosition(scaled, list), position);
+}
+
+void TestThumbnails::tilePixels_data()
+{
+    QTest::addColumn<ThumbnailList>("list");
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("tile");
+    QTest::addColumn<QPoint>("frameCorner"); // bottom-right corner of the outline
+
+    QTest::newRow("image wide") << ThumbnailList::Image << QSize(300, 100) << QSize(220, 150)
+                                << QPoint(217, 148);
+    QTest::newRow("image tall") << ThumbnailList::Image << QSize(100, 300) << QSize(220, 150)
+                                << QPoint(217, 148);
+    QTest::newRow("pdf wide") << ThumbnailList::Pdf << QSize(300, 100) << QSize(260, 150) << QPoint(258, 148);
+    QTest::newRow("pdf tall") << ThumbnailList::Pdf << QSize(100, 300) << QSize(260, 150) << QPoint(258, 148);
+}
+
+void TestThumbnails::tilePixels()
+{
+    QFETCH(ThumbnailList, list);
+    QFETCH(QSize, source);
+    QFETCH(QSize, tile);
+    QFETCH(QPoint, frameCorner);
+
+    QImage picture(source, QImage::Format_RGB32);
+    picture.fill(kPicture);
+    const QImage t = makeThumbnailTile(picture, list);
+    QCOMPARE(t.size(), tile);
+    QCOMPARE(t.format(), QImage::Format_RGB32);
+    QCOMPARE(thumbnailTileSize(list), tile);
+
+    const QSize scaled = thumbnailPictureSize(source, list);
+    const QRect area(thumbnailPicturePosition(scaled, list), scaled);
+    // The picture fills exactly its rectangle.
+    for (const QPoint& p :
+         {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight(), area.center()})
+        QCOMPARE(t.pixel(p), kPicture);
+    for (int x = 0; x < t.width(); ++x) {
+        for (int y = 0; y < t.height(); ++y) {
+            const QPoint p(x, y);
+            if (area.contains(p))
+                continue;
+            const bool onFrame = ((x == 0 || x == frameCorner.x()) && y <= frameCorner.y()) ||
+                                 ((y == 0 || y == frameCorner.y()) && x <= frameCorner.x());
+            QCOMPARE(t.pixel(p), onFrame ? kFrame : kBackground);
+        }
+    }
+}
+
+void TestThumbnails::unreadableSourceGivesEmptyFrame()
+{
+    const QImage t = makeThumbnailTile(QImage(), ThumbnailList::Image);
+    QCOMPARE(t.size(), QSize(220, 150));
+    QCOMPARE(t.pixel(0, 0), kFrame);
+    QCOMPARE(t.pixel(217, 148), kFrame);
+    QCOMPARE(t.pixel(110, 75), kBackground);
+    QCOMPARE(t.pixel(219, 149), kBackground);
+}
+
+void TestThumbnails::tileSource_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("source");
+
+    const QString video = kVideoIcon;
+    const QString pdf = kPdfIcon;
+    QTest::newRow("mov") << "/d/clip.mov" << video;
+    QTest::newRow("avi") << "/d/clip.avi" << video;
+    QTest::newRow("mp4") << "/d/clip.mp4" << video;
+    QTest::newRow("wmv") << "/d/clip.wmv" << video;
+    QTest::newRow("MOV is read as a picture") << "/d/clip.MOV"
+                                              << "/d/clip.MOV";
+    QTest::newRow("pdf") << "/d/doc.pdf" << pdf;
+    QTest::newRow("PDF is read as a picture") << "/d/doc.PDF"
+                                              << "/d/doc.PDF";
+    QTest::newRow("jpg") << "/d/page.jpg"
+                         << "/d/page.jpg";
+}
+
+void TestThumbnails::tileSource()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, source);
+    QCOMPARE(thumbnailSourceFor(path), source);
+}
+
+void TestThumbnails::addableExtension_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("addable");
+    QTest::addColumn<bool>("pdfPage");
+
+    QTest::newRow("jpg") << "/d/a.jpg" << true << true;
+    QTest::newRow("bmp") << "/d/a.bmp" << true << false;
+    QTest::newRow("png") << "/d/a.png" << true << false;
+    QTest::newRow("tif") << "/d/a.tif" << true << false;
+    QTest::newRow("pdf") << "/d/a.pdf" << true << false;
+    QTest::newRow("jpeg") << "/d/a.jpeg" << false << false;
+    QTest::newRow("tiff") << "/d/a.tiff" << false << false;
+    QTest::newRow("upper-case JPG") << "/d/a.JPG" << false << false;
+    QTest::newRow("gif") << "/d/a.gif" << false << false;
+    QTest::newRow("no extension") << "/d/jpg" << false << true;
+}
+
+void TestThumbnails::addableExtension()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, addable);
+    QFETCH(bool, pdfPage);
+    QCOMPARE(hasAddableExtension(path), addable);
+    QCOMPARE(isPdfListPage(path), pdfPage);
+}
+
+void TestThumbnails::pathParts()
+{
+    QCOMPARE(fileNameOfPath("/home/u/Image/a b.jpg"), QString("a b.jpg"));
+    QCOMPARE(folderOfPath("/home/u/Image/a b.jpg"), QString("/home/u/Image"));
+    QCOMPARE(fileNameOfPath("plain.jpg"), QString("plain.jpg"));
+    QCOMPARE(folderOfPath("plain.jpg"), QString());
+}
+
+CALMERIX_TEST_MAIN(TestThumbnails, QGuiApplication)
+#include "tst_thumbnails.moc"
