@@ -44,6 +44,9 @@ int ImageResizeEx(const char* path, int width, int height)
 {
     if (!path || width <= 0 || height <= 0)
         return -1;
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(std::filesystem::u8path(path), missing))
+        return -1;
     const cv::Mat image = cv::imread(path, cv::IMREAD_COLOR);
     if (image.empty())
         return -1;
