@@ -42,6 +42,39 @@ public:
     // src/capture: capture command
 
     // src/modes: lists and workflows
+    bool addToImageList(QString path, QString text);
+    bool addToPdfImageList(QString path, QString text);
+    void UpdateNumberIndex();
+    void CreatListWidgetMenu();
+    void MenuEventPro();
+    // The eleven list-menu actions in creation order: image list "Open",
+    // "Open a folder", "Delete", PDF list "Open", "Open a folder", "Delete",
+    // image list "Select all", "Export PDF", PDF list "Insert photo",
+    // "Shift up", "Shift down". retranslateListMenus sets their texts.
+    QList<class QAction*> listMenuActions() const;
+    void retranslateListMenus();
+    // The add-file dialog's choice, and what the add-file buttons do with it.
+    QStringList askFilesToAdd();
+    void addFilesToImageList(const QStringList& files);
+    void addFilesToPdfList(const QStringList& files);
+    // The checked entries of list as one PDF named name in the save folder
+    // (a free name when taken), then listed; the path written or empty.
+    QString exportCheckedEntriesToPdf(class QListWidget* list, const QString& name);
+    // A captured page into the PDF list at row, when its file exists.
+    bool insertPdfPage(int row, const QString& path);
+    class QMenu* imageListMenu = nullptr;
+    class QMenu* pdfListMenu = nullptr;
+    class QAction* imageOpenAction = nullptr;
+    class QAction* imageOpenFolderAction = nullptr;
+    class QAction* imageDeleteAction = nullptr;
+    class QAction* pdfOpenAction = nullptr;
+    class QAction* pdfOpenFolderAction = nullptr;
+    class QAction* pdfDeleteAction = nullptr;
+    class QAction* imageSelectAllAction = nullptr;
+    class QAction* imageExportPdfAction = nullptr;
+    class QAction* pdfInsertPhotoAction = nullptr;
+    class QAction* pdfShiftUpAction = nullptr;
+    class QAction* pdfShiftDownAction = nullptr;
 
 public slots:
     // src/app
@@ -90,6 +123,14 @@ public slots:
     // src/capture
 
     // src/modes
+    void on_listWidget1_doubleClicked(const class QModelIndex& index);
+    void on_bt_delete_clicked();
+    void on_bt_selectall_clicked();
+    void on_bt_addfile_clicked();
+    void on_pdflistWidget_doubleClicked(const class QModelIndex& index);
+    void on_bt_delete2_clicked();
+    void on_bt_selectall2_clicked();
+    void on_bt_addfile2_clicked();
 
 protected:
     void showEvent(QShowEvent* event) override;
