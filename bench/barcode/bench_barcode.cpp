@@ -1,0 +1,139 @@
+// The code cascade's worst case (a blank full-size still: every binarisation,
+// every scan) run side by side and one rung after another, beside the zbarimg
+// command reading the same picture; and a page whose code is found at once.
+#include "barcode/barqrdecode.h"
+#include "barcode/code_fixtures.h"
+#include "imaging/luma.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The cascade writes a line per empty scan; keep it out of the figures and
+// count the lines instead.
+struct Run
+{
+    std::string result;
+    int lines = 0;
+};
+
+Run quietly(const std::function<std::string()>& call)
+{
+    char path[] = "/tmp/bench_barcode_out_XXXXXX";
+    const int sink = mkstemp(path);
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    dup2(sink, STDOUT_FILENO);
+    Run run;
+    run.result = call();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    std::FILE* in = std::fopen(path, "r");
+    char line[256];
+    while (in && std::fgets(line, sizeof line, in))
+        run.lines += std::string(line).rfind("No BarQrCode!!", 0) == 0;
+    if (in)
+        std::fclose(in);
+    close(sink);
+    unlink(path);
+    return run;
+}
+
+double medianMs(const std::function<void()>& call, int repeats)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = Clock::now();
+        call();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+cv::Mat lumaOfPage(const cv::Mat& bgr)
+{
+    cv::Mat gray(bgr.rows, bgr.cols, CV_8UC1);
+    for (int y = 0; y < bgr.rows; ++y)
+        for (int x = 0; x < bgr.cols; ++x) {
+            const cv::Vec3b p = bgr.at<cv::Vec3b>(y, x);
+            gray.at<std::uint8_t>(y, x) = grayLevelOf(p[2], p[1], p[0]);
+        }
+    return gray;
+}
+
+void compare(const char* title, const cv::Mat& page, int kind, int repeats, const std::string& png)
+{
+    const cv::Mat gray = lumaOfPage(page);
+    const Run parallel = quietly([&] { return GetQR(gray, kind); });
+    const Run sequential = quietly([&] { return GetQRSequential(gray, kind); });
+    const bool same = parallel.result == sequential.result && parallel.lines == sequential.lines;
+
+    const double parallelMs = medianMs([&] { quietly([&] { return GetQR(gray, kind); }); }, repeats);
+    const double sequentialMs =
+        medianMs([&] { quietly([&] { return GetQRSequential(gray, kind); }); }, repeats);
+    const double entryMs = medianMs([&] { quietly([&] { return BarQrDecodePro(page, kind); }); }, repeats);
+
+    std::printf("%s, %dx%d, kind %d\n", title, page.cols, page.rows, kind);
+    std::printf("  result \"%s\", %d empty scans; parallel and sequential %s\n", parallel.result.c_str(),
+                parallel.lines, same ? "agree" : "DIFFER");
+    std::printf("  GetQR parallel      %9.1f ms\n", parallelMs);
+    std::printf("  GetQRSequential     %9.1f ms   (%.2fx the parallel time)\n", sequentialMs,
+                sequentialMs / parallelMs);
+    std::printf("  BarQrDecodePro      %9.1f ms   (luma conversion + parallel cascade)\n", entryMs);
+
+    if (!png.empty()) {
+        cv::imwrite(png, page);
+        const std::string command = "zbarimg -q '" + png + "' > /dev/null 2>&1";
+        int status = 0;
+        const double zbarimgMs = medianMs([&] { status = std::system(command.c_str()); }, repeats);
+        // zbarimg exits with 4 when it finds nothing.
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::printf("  zbarimg (1 scan)    %9.1f ms   exit %d; parallel cascade = %.2fx zbarimg, "
+                    "sequential = %.2fx\n",
+                    zbarimgMs, code, parallelMs / zbarimgMs, sequentialMs / zbarimgMs);
+    }
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    std::printf("hardware threads %u, median of %d runs\n\n", std::thread::hardware_concurrency(), repeats);
+
+    char dir[] = "/tmp/bench_barcode_XXXXXX";
+    const std::string png = mkdtemp(dir) ? std::string(dir) + "/page.png" : std::string();
+
+    const cv::Mat blank(2448, 3264, CV_8UC3, cv::Scalar(255, 255, 255));
+    compare("Blank page (worst case: Otsu 0, all 28 scans)", blank, 0, repeats, png);
+
+    cv::Mat page = blank.clone();
+    codefixtures::CodeStyle style;
+    style.module = 4;
+    codefixtures::drawCode(page, codefixtures::Symbology::Code128, "CMX-2026-0042", {400, 300}, style);
+    compare("Page with a Code 128 (found on the first scan)", page, 0, repeats, std::string());
+
+    if (!png.empty()) {
+        unlink(png.c_str());
+        rmdir(dir);
+    }
+    return 0;
+}
