@@ -1,0 +1,150 @@
+#include "capture/still_pipeline.h"
+
+#include "barcode/barqrdecode.h"
+#include "capture/file_naming.h"
+#include "capture/image_writer.h"
+#include "imaging/deskew.h"
+
+#include <QDebug>
+#include <QString>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+
+namespace {
+
+// Writes picture at path (or a free name beside it) and records the file.
+std::string writePiece(const std::string& path, cv::Mat picture, StillResult& result)
+{
+    std::string written;
+    if (SaveImage(path, picture, false, &written) != 0) {
+        return {};
+    }
+    if (result.savePath.empty()) {
+        result.savePath = written;
+    }
+    result.written.push_back(written);
+    return written;
+}
+
+// The code path for the decoded text, or empty when the text names nothing.
+std::string decodeAndName(const cv::Mat& picture, const StillRequest& request, const std::string& path,
+                          StillResult& result, const char* debugLabel)
+{
+    result.codeResult = BarQrDecodePro(picture, request.recogCodeType);
+    if (result.codeResult.empty()) {
+        return {};
+    }
+    const std::string named = codeNamedPath(path, result.codeResult);
+    if (!named.empty()) {
+        qDebug() << debugLabel << QString::fromStdString(named);
+    }
+    return named;
+}
+
+} // namespace
+
+std::array<int, 4> fitManualCutRect(std::array<int, 4> r, int width, int height)
+{
+    int& x = r[0];
+    int& y = r[1];
+    int& w = r[2];
+    int& h = r[3];
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    if (static_cast<long long>(x) + w > width) {
+        w = width - x;
+    }
+    if (static_cast<long long>(y) + h > height) {
+        h = height - y;
+    }
+    w = w / 4 * 4;
+    h = h / 4 * 4;
+    return r;
+}
+
+StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& request)
+{
+    StillResult result;
+    result.fittedManualRect = request.manualCutRect;
+    const int width = snapshot.width;
+    const int height = snapshot.height;
+    if (snapshot.empty() || width < 1 || height < 1 ||
+        snapshot.rgb.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
+        return result; // no frame: the thread's loop has ended or never ran
+    }
+    // The snapshot is only read here.
+    const cv::Mat frame(height, width, CV_8UC3, const_cast<unsigned char*>(snapshot.rgb.data()),
+                        static_cast<size_t>(width) * 3);
+    std::string path = request.path;
+
+    if (request.cutMode == 0 || request.cutMode == 2) {
+        cv::Rect part(0, 0, width, height);
+        if (request.cutMode == 2) {
+            result.fittedManualRect = fitManualCutRect(request.manualCutRect, width, height);
+            const auto& r = result.fittedManualRect;
+            if (r[2] < 1 || r[3] < 1) {
+                return result; // the rectangle lies beyond the frame
+            }
+            part = cv::Rect(r[0], r[1], r[2], r[3]);
+        }
+        cv::Mat image;
+        cv::cvtColor(frame(part), image, cv::COLOR_RGB2BGR);
+        if (request.recog) {
+            const std::string named = decodeAndName(image, request, path, result, "newPath2:");
+            if (!named.empty()) {
+                path = named;
+            }
+        }
+        writePiece(path, image, result);
+        return result;
+    }
+
+    if (request.cutMode != 1 && request.cutMode != 3) {
+        return result;
+    }
+    // Automatic crop keeps the largest document only, even when the thread
+    // still holds several areas from a multi-graph detection.
+    const int count = std::clamp(snapshot.areaCount, 0, request.cutMode == 1 ? 1 : 8);
+    result.areaCount = count;
+    if (count == 0) {
+        return result;
+    }
+    int points[64];
+    for (int s = 0; s < 8; ++s) {
+        for (int c = 0; c < 4; ++c) {
+            points[8 * s + 2 * c] = snapshot.areaPoints[s][c].x;
+            points[8 * s + 2 * c + 1] = snapshot.areaPoints[s][c].y;
+        }
+    }
+    cv::Mat bgr;
+    cv::cvtColor(frame, bgr, cv::COLOR_RGB2BGR); // the crop reads it and never writes it
+    // Later pieces are named after the file their first piece really got, or
+    // after the code that a later piece carries.
+    std::string base = path;
+    for (int i = 0; i < count; ++i) {
+        AreaRect areaRect;
+        AreaSize areaSize;
+        cv::Mat piece = cropDocumentArea(bgr, i, points, areaRect, areaSize);
+        if (piece.empty()) {
+            continue;
+        }
+        if (request.recog) {
+            const std::string named = decodeAndName(piece, request, path, result, "newPath1:");
+            if (!named.empty()) {
+                path = named;
+                base = named;
+            }
+        }
+        if (i == 0) {
+            const std::string written = writePiece(path, piece, result);
+            if (!written.empty()) {
+                base = written;
+            }
+        } else {
+            writePiece(pieceName(base, i), piece, result);
+        }
+    }
+    return result;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "camera/frame_snapshot.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+// The still pipeline: one capture of the main camera's latest frame, taken as
+// a snapshot under the capture thread's frameLock, into one or more files.
+
+struct StillRequest
+{
+    std::string path;   // planned file, UTF-8, with a three-letter extension
+    int cutMode = 0;    // 0 none, 1 automatic, 2 manual, 3 multi-graph
+    bool recog = false; // name the file after a decoded code
+    int recogCodeType = 0;
+    std::array<int, 4> manualCutRect{}; // x, y, w, h in frame pixels
+};
+
+struct StillResult
+{
+    // The first file written (the capture's file), empty when nothing was.
+    std::string savePath;
+    // Every file written, in area order; the capture's file first.
+    std::vector<std::string> written;
+    // The text decoded on the last area that was searched; empty when none.
+    std::string codeResult;
+    // Areas of the snapshot that this capture used.
+    int areaCount = 0;
+    // The manual rectangle after fitting it into the frame.
+    std::array<int, 4> fittedManualRect{};
+};
+
+// Fits a manual rectangle into a width x height frame: the origin is moved
+// into it, the size cut at the right and bottom edges and truncated to
+// multiples of 4. A rectangle beyond the frame gets a size of 0 or less.
+std::array<int, 4> fitManualCutRect(std::array<int, 4> rect, int width, int height);
+
+// Crops the snapshot as the crop mode says, decodes a code when asked, and
+// writes each picture through SaveImage. No crop and manual crop write one
+// file; automatic crop the largest area; multi-graph crop every area, the
+// second and later at "<stem>_<k><ext>" beside the first. A name already
+// taken is never replaced: the file gets a free name beside it.
+StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& request);
