@@ -102,29 +102,34 @@ int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode,
         return 0;
 
     const int k = std::min(static_cast<int>(areaList.size()), 8);
-    std::vector<int> areas = areaList;
-    std::sort(areas.begin(), areas.end(), Comp_int);
+    // Largest first. Each slot gets a contour of its own: documents of equal
+    // area (two identical cards) would otherwise share one slot's corners and
+    // a capture would write one of them twice and the other not at all. Of
+    // equal areas the later-traced contour comes first.
+    std::vector<int> order(areaList.size());
+    for (size_t j = 0; j < order.size(); ++j)
+        order[j] = static_cast<int>(j);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        if (areaList[a] != areaList[b])
+            return Comp_int(areaList[a], areaList[b]);
+        return a > b;
+    });
 
     for (int i = 0; i < k; ++i) {
-        for (size_t j = 0; j < kept.size(); ++j) {
-            if (areaList[j] != areas[i])
-                continue;
-            // Contours of equal area all match the slot: the last one stays
-            // stored, and every one of them is drawn.
-            cv::Point2f p[4];
-            inCropConvention(cv::minAreaRect(*kept[j])).points(p);
-            cv::Point line[4];
-            for (int n = 0; n < 4; ++n) {
-                const double fx = p[n].x * 4.0;
-                const double fy = p[n].y * 4.0;
-                areaPoints[i][n][0] = static_cast<int>(fx);
-                areaPoints[i][n][1] = static_cast<int>(fy);
-                line[n] = cv::Point(cvRound(fx), cvRound(fy));
-            }
-            if ((mode == 1 && i == 0) || mode == 3) {
-                for (int n = 0; n < 4; ++n)
-                    cv::line(frame, line[n], line[(n + 1) % 4], cv::Scalar(0, 255, 0), 6, cv::LINE_8);
-            }
+        cv::Point2f p[4];
+        inCropConvention(cv::minAreaRect(*kept[order[i]])).points(p);
+        cv::Point line[4];
+        for (int n = 0; n < 4; ++n) {
+            const double fx = p[n].x * 4.0;
+            const double fy = p[n].y * 4.0;
+            areaPoints[i][n][0] = static_cast<int>(fx);
+            areaPoints[i][n][1] = static_cast<int>(fy);
+            line[n] = cv::Point(cvRound(fx), cvRound(fy));
+        }
+        // Outline what a capture cuts: the largest in automatic crop, all in multi-graph crop.
+        if ((mode == 1 && i == 0) || mode == 3) {
+            for (int n = 0; n < 4; ++n)
+                cv::line(frame, line[n], line[(n + 1) % 4], cv::Scalar(0, 255, 0), 6, cv::LINE_8);
         }
     }
     return mode == 1 ? 1 : k;

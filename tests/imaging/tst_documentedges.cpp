@@ -84,7 +84,12 @@ void TestDocumentEdges::detectsCards_data()
         ten.push_back(
             {{200.0f + 380 * (i % 5), 270.0f + 540 * (i / 5)}, {140.0f + 14 * i, 110.0f + 12 * i}, 4});
 
+    // Identical cards on the 4-pixel grid of the working scale enclose exactly equal areas.
+    const std::vector<Card> twins = {{{402, 402}, {400, 240}, 0}, {{1202, 602}, {400, 240}, 0}};
+
     QTest::newRow("three cards, multi-graph") << three << 3 << 3;
+    QTest::newRow("identical cards, multi-graph") << twins << 3 << 2;
+    QTest::newRow("identical cards, automatic") << twins << 1 << 1;
     QTest::newRow("three cards, automatic") << three << 1 << 1;
     QTest::newRow("ten cards, multi-graph") << ten << 3 << 8;
     QTest::newRow("ten cards, automatic") << ten << 1 << 1;
@@ -100,22 +105,30 @@ void TestDocumentEdges::detectsCards()
     int areas[8][4][2];
     QCOMPARE(findAndOutlineDocuments(rgb.data, rgb.cols, rgb.rows, mode, areas), count);
 
-    // Cards by size, largest first: slot i holds the i-th largest.
+    // Slot i holds the i-th largest card; cards of equal size each get a slot of their own.
     std::vector<Card> bySize = cards;
-    std::sort(bySize.begin(), bySize.end(),
-              [](const Card& a, const Card& b) { return a.size.area() > b.size.area(); });
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [](const Card& a, const Card& b) { return a.size.area() > b.size.area(); });
     const int stored = std::min<int>(cards.size(), 8);
+    std::vector<int> slotOf(cards.size(), -1);
     for (int i = 0; i < stored; ++i) {
         const cv::Point2f c = centreOf(areas[i]);
-        QVERIFY2(cv::norm(c - bySize[i].centre) < 6,
-                 qPrintable(QString("slot %1 centre %2,%3").arg(i).arg(c.x).arg(c.y)));
+        bool found = false;
+        for (size_t j = 0; j < cards.size() && !found; ++j) {
+            if (slotOf[j] < 0 && cards[j].size.area() == bySize[i].size.area() &&
+                cv::norm(c - cards[j].centre) < 6) {
+                slotOf[j] = i;
+                found = true;
+            }
+        }
+        QVERIFY2(found, qPrintable(QString("slot %1 centre %2,%3").arg(i).arg(c.x).arg(c.y)));
     }
 
     // The cards a capture would cut are outlined, the others not.
     const int outlined = mode == 1 ? 1 : stored;
-    for (size_t i = 0; i < bySize.size(); ++i) {
-        for (const cv::Point2f& m : sideMidpoints(bySize[i]))
-            QCOMPARE(greenNear(rgb, m), int(i) < outlined);
+    for (size_t j = 0; j < cards.size(); ++j) {
+        for (const cv::Point2f& m : sideMidpoints(cards[j]))
+            QCOMPARE(greenNear(rgb, m), slotOf[j] >= 0 && slotOf[j] < outlined);
     }
 }
 
