@@ -47,6 +47,7 @@ private slots:
     void documentOptimizationPixels_data();
     void documentOptimizationPixels();
     void documentOptimizationWhitensDesk();
+    void documentOptimizationOfSkewedSheet();
     void documentOptimizationOfPlainPicture();
     void subPicture_data();
     void subPicture();
@@ -181,6 +182,29 @@ void TestColorModes::documentOptimizationWhitensDesk()
 
     FN_DeleteBackcolor(image);
     QCOMPARE(countOtherThan(image, deskMask(image.size()), cv::Vec3b(255, 255, 255)), 0);
+}
+
+void TestColorModes::documentOptimizationOfSkewedSheet()
+{
+    // The desk's corners beside a turned sheet are reached by rows and columns
+    // that cross the sheet only in part.
+    cv::Mat image(600, 800, CV_8UC3, cv::Scalar(20, 22, 24));
+    const auto corners = sheetCorners(cv::Point2f(400, 300), cv::Size2f(600, 400), -9);
+    fillQuad(image, corners, cv::Scalar(176, 180, 178));
+    for (int i = 0; i < 5; ++i)
+        cv::putText(image, "Calmerix 0123", cv::Point(250, 220 + 40 * i), cv::FONT_HERSHEY_SIMPLEX, 0.9,
+                    cv::Scalar(40, 40, 40), 2);
+    cv::circle(image, cv::Point(540, 400), 25, cv::Scalar(40, 40, 150), -1);
+
+    FN_DeleteBackcolor(image);
+
+    QCOMPARE(countOtherThan(image, 255 - quadMask(image.size(), corners, 2), cv::Vec3b(255, 255, 255)), 0);
+    QCOMPARE(image.at<cv::Vec3b>(300, 200), cv::Vec3b(255, 255, 255)); // paper
+    QCOMPARE(image.at<cv::Vec3b>(400, 540), cv::Vec3b(20, 20, 255));   // the stamp, redder
+    // The print keeps its photographed gray.
+    cv::Mat print;
+    cv::inRange(image, cv::Scalar(40, 40, 40), cv::Scalar(40, 40, 40), print);
+    QVERIFY(cv::countNonZero(print) > 500);
 }
 
 void TestColorModes::documentOptimizationOfPlainPicture()
