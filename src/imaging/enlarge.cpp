@@ -47,26 +47,37 @@ int ImageResizeEx(const char* path, int width, int height)
     std::error_code missing;
     if (!std::filesystem::is_regular_file(std::filesystem::u8path(path), missing))
         return -1;
-    const cv::Mat image = cv::imread(path, cv::IMREAD_COLOR);
-    if (image.empty())
-        return -1;
     cv::Mat enlarged;
-    cv::resize(image, enlarged, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
+    try {
+        const cv::Mat image = cv::imread(path, cv::IMREAD_COLOR);
+        if (image.empty())
+            return -1;
+        cv::resize(image, enlarged, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
+    } catch (const cv::Exception&) {
+        return -1; // a size beyond memory; the file stays as it is
+    }
 
     // Write beside the file under a name with the same extension (the encoder
     // follows it), then replace the file in one step.
     namespace fs = std::filesystem;
     const fs::path target = fs::u8path(path);
-    const fs::path temp =
-        target.parent_path() / fs::u8path("." + target.stem().u8string() + ".enlarging-" +
-                                          std::to_string(::getpid()) + target.extension().u8string());
+    fs::path temp;
+    std::error_code ec;
+    for (int n = 0; n < 100; ++n) {
+        temp = target.parent_path() /
+               fs::u8path("." + target.stem().u8string() + ".enlarging-" + std::to_string(::getpid()) + "-" +
+                          std::to_string(n) + target.extension().u8string());
+        if (!fs::exists(temp, ec))
+            break;
+    }
+    if (fs::exists(temp, ec))
+        return -2;
     bool written = false;
     try {
         written = cv::imwrite(temp.u8string(), enlarged);
     } catch (const cv::Exception&) {
         written = false;
     }
-    std::error_code ec;
     if (written)
         fs::rename(temp, target, ec);
     if (!written || ec) {
