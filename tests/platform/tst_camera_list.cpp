@@ -1,0 +1,481 @@
+#include "camera_reader.h"
+#include "platform/camera_list.h"
+#include "platform/real_cameras.h"
+#include "platform/virtual_cameras.h"
+#include "support/test_main.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(content);
+}
+
+QByteArray cameraGroup(const QByteArray& group, const QByteArray& source, const QByteArray& vid = "DE00",
+                       const QByteArray& pid = "0001", const QByteArray& modes = "640x480@30")
+{
+    return "[" + group + "]\nname=Camera " + group + "\nvid=" + vid + "\npid=" + pid + "\nsource=" + source +
+           "\nmodes=" + modes + "\n";
+}
+
+// Position of the first virtual camera: real cameras, if the machine has
+// any, come first.
+int firstVirtual(const QList<PlatformCamera>& cameras)
+{
+    for (int i = 0; i < cameras.size(); ++i) {
+        if (cameras[i].isVirtual) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QList<PlatformCamera> virtualOnly(const QList<PlatformCamera>& cameras)
+{
+    QList<PlatformCamera> result;
+    for (const PlatformCamera& camera : cameras) {
+        if (camera.isVirtual) {
+            result.append(camera);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+class TestCameraList : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString clip_; // 3 frames, 160x120, 10 fps; each frame a different picture
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    // The single virtual camera of a fresh INI file for `source`, opened at
+    // the given size and rate.
+    CameraInput inputFor(const QString& iniName, const QByteArray& sourceLine, const QByteArray& size,
+                         const QByteArray& rate)
+    {
+        writeFile(path(iniName), cameraGroup("cam", sourceLine));
+        qputenv("CALMERIX_VIRTUAL_CAMERAS", path(iniName).toUtf8());
+        const int index = firstVirtual(platformCameras());
+        return index < 0 ? CameraInput() : cameraInputFor(index, size, rate);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        clip_ = path("clip.mkv");
+        QProcess ffmpeg;
+        ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-frames:v",
+                      "3", "-c:v", "png", clip_});
+        QVERIFY(ffmpeg.waitForFinished(30000));
+        QVERIFY2(ffmpeg.exitCode() == 0, ffmpeg.readAll().constData());
+    }
+
+    void cleanup() { qunsetenv("CALMERIX_VIRTUAL_CAMERAS"); }
+
+    void goodFile()
+    {
+        writeFile(path("good/clip.mkv"), QByteArray());
+        QFile::remove(path("good/clip.mkv"));
+        QVERIFY(QFile::copy(clip_, path("good/clip.mkv")));
+        writeFile(path("good/cameras.ini"), "\xEF\xBB\xBF; cameras for the test\r\n"
+                                            "# another comment\r\n"
+                                            "[main]\r\n"
+                                            "name = Main camera \r\n"
+                                            "vid=DE00   ; vendor\r\n"
+                                            "pid=00aF\r\n"
+                                            "source=clip.mkv\r\n"
+                                            "modes=3264x2448@15, 1920x1080@30,640x480@7.5\r\n"
+                                            "\r\n"
+                                            "[assist]\n"
+                                            "name=Assist\n"
+                                            "vid=de00\n"
+                                            "pid=0002\n"
+                                            "source=\"clip.mkv\" ; quoted\n"
+                                            "modes=640x480@30\n");
+        const QList<VirtualCamera> cams = readVirtualCameras(path("good/cameras.ini"));
+        QCOMPARE(cams.size(), 2);
+        QCOMPARE(cams[0].group, QStringLiteral("main"));
+        QCOMPARE(cams[0].name, QStringLiteral("Main camera"));
+        QCOMPARE(cams[0].vid, QStringLiteral("DE00"));
+        QCOMPARE(cams[0].pid, QStringLiteral("00aF"));
+        QCOMPARE(cams[0].source, path("good/clip.mkv"));
+        QCOMPARE(cams[0].modes.size(), 3);
+        QCOMPARE(cams[0].modes[0].width, 3264);
+        QCOMPARE(cams[0].modes[0].height, 2448);
+        QCOMPARE(cams[0].modes[0].maxFps, 15.0);
+        QCOMPARE(cams[0].modes[2].minFps, 7.5);
+        QCOMPARE(cams[1].source, path("good/clip.mkv"));
+
+        qputenv("CALMERIX_VIRTUAL_CAMERAS", path("good/cameras.ini").toUtf8());
+        const QList<PlatformCamera> all = platformCameras();
+        const int first = firstVirtual(all);
+        QVERIFY(first >= 0);
+        QCOMPARE(all.size(), first + 2);
+        QCOMPARE(all[first].description, QStringLiteral("Main camera"));
+        // The camera helper reads the identifiers from the last 8 characters.
+        QCOMPARE(all[first].deviceName.right(8), QStringLiteral("DE0000aF"));
+        QCOMPARE(all[first + 1].deviceName.right(8), QStringLiteral("de000002"));
+        QCOMPARE(cameraModes(first).size(), 3);
+        QCOMPARE(cameraModes(first + 1).size(), 1);
+        QCOMPARE(cameraModes(first + 1)[0].width, 640);
+        QVERIFY(cameraModes(all.size()).isEmpty());
+        QVERIFY(cameraModes(-1).isEmpty());
+    }
+
+    // Removing a group unplugs that camera, adding it back plugs it in,
+    // removing the file unplugs them all.
+    void rereadAfterEdit()
+    {
+        const QString ini = path("replug/cameras.ini");
+        const QByteArray source = clip_.toUtf8();
+        writeFile(ini, cameraGroup("a", source) + cameraGroup("b", source, "DE00", "0002"));
+        qputenv("CALMERIX_VIRTUAL_CAMERAS", ini.toUtf8());
+        QCOMPARE(virtualOnly(platformCameras()).size(), 2);
+
+        writeFile(ini, cameraGroup("a", source));
+        QList<PlatformCamera> cams = virtualOnly(platformCameras());
+        QCOMPARE(cams.size(), 1);
+        QCOMPARE(cams[0].description, QStringLiteral("Camera a"));
+
+        writeFile(ini, cameraGroup("b", source, "DE00", "0002") + cameraGroup("a", source));
+        cams = virtualOnly(platformCameras());
+        QCOMPARE(cams.size(), 2);
+        QCOMPARE(cams[0].description, QStringLiteral("Camera b"));
+        QCOMPARE(cams[0].deviceName.right(8), QStringLiteral("DE000002"));
+
+        QVERIFY(QFile::remove(ini));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot read .*replug/cameras.ini"));
+        QVERIFY(virtualOnly(platformCameras()).isEmpty());
+    }
+
+    void malformed_data()
+    {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::addColumn<QString>("diagnostic");
+        const QByteArray clip = clip_.toUtf8();
+        QTest::newRow("line without =") << cameraGroup("bad", clip) + "just words\n"
+                                        << "not key=value";
+        QTest::newRow("unterminated quote")
+            << "[bad]\nname=x\nvid=DE00\npid=0001\nsource=\"" + clip + "\nmodes=640x480@30\n"
+            << "unterminated";
+        QTest::newRow("short vid") << cameraGroup("bad", clip, "DE0") << "4 hexadecimal digits";
+        QTest::newRow("pid not hex") << cameraGroup("bad", clip, "DE00", "00G1") << "4 hexadecimal digits";
+        QTest::newRow("missing name") << "[bad]\nvid=DE00\npid=0001\nsource=" + clip + "\nmodes=640x480@30\n"
+                                      << "\"name\" is missing";
+        QTest::newRow("missing modes") << "[bad]\nname=x\nvid=DE00\npid=0001\nsource=" + clip + "\n"
+                                       << "\"modes\" is missing";
+        QTest::newRow("mode without rate") << cameraGroup("bad", clip, "DE00", "0001", "640x480") << "modes:";
+        QTest::newRow("empty mode entry")
+            << cameraGroup("bad", clip, "DE00", "0001", "640x480@30,,") << "modes:";
+        QTest::newRow("zero width") << cameraGroup("bad", clip, "DE00", "0001", "0x480@30") << "out of range";
+        QTest::newRow("zero rate") << cameraGroup("bad", clip, "DE00", "0001", "640x480@0") << "out of range";
+        QTest::newRow("repeated key") << cameraGroup("bad", clip) + "vid=DE00\n"
+                                      << "repeats the key";
+        QTest::newRow("broken header")
+            << "[bad\nname=x\nvid=DE00\npid=0001\nsource=" + clip + "\nmodes=640x480@30\n"
+            << "malformed group header";
+        QTest::newRow("missing source")
+            << cameraGroup("bad", path("nowhere/missing.mkv").toUtf8()) << "does not exist";
+        QTest::newRow("source is a folder") << cameraGroup("bad", dir_.path().toUtf8()) << "does not exist";
+    }
+
+    // The broken camera is skipped with a diagnostic naming it; the good
+    // cameras around it stay.
+    void malformed()
+    {
+        QFETCH(QByteArray, bad);
+        QFETCH(QString, diagnostic);
+        const QString ini = path(QStringLiteral("bad-%1.ini").arg(QTest::currentDataTag()).replace(' ', '_'));
+        writeFile(ini, cameraGroup("first", clip_.toUtf8()) + bad + cameraGroup("last", clip_.toUtf8()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("camera \\[bad\\] skipped: .*" +
+                                                              QRegularExpression::escape(diagnostic)));
+        const QList<VirtualCamera> cams = readVirtualCameras(ini);
+        QCOMPARE(cams.size(), 2);
+        QCOMPARE(cams[0].group, QStringLiteral("first"));
+        QCOMPARE(cams[1].group, QStringLiteral("last"));
+    }
+
+    // The camera poll enumerates every two seconds: the same problems are
+    // reported once, a new problem again.
+    void diagnosticsNotRepeated()
+    {
+        const QString ini = path("repeat.ini");
+        writeFile(ini, cameraGroup("bad", "missing.mkv"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("camera \\[bad\\] skipped"));
+        QVERIFY(readVirtualCameras(ini).isEmpty());
+        static int warnings = 0;
+        warnings = 0;
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+                if (type == QtWarningMsg) {
+                    ++warnings;
+                }
+            });
+        const bool empty = readVirtualCameras(ini).isEmpty();
+        qInstallMessageHandler(previous);
+        QVERIFY(empty);
+        QCOMPARE(warnings, 0);
+
+        writeFile(ini, cameraGroup("bad", "missing.mkv") + "[other]\nname\n");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("camera \\[bad\\] skipped"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("camera \\[other\\] skipped"));
+        QVERIFY(readVirtualCameras(ini).isEmpty());
+    }
+
+    void duplicateGroup()
+    {
+        const QString ini = path("dup.ini");
+        writeFile(ini,
+                  cameraGroup("cam", clip_.toUtf8()) + cameraGroup("cam", clip_.toUtf8(), "DE00", "0002"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("camera \\[cam\\] skipped: .*repeats"));
+        const QList<VirtualCamera> cams = readVirtualCameras(ini);
+        QCOMPARE(cams.size(), 1);
+        QCOMPARE(cams[0].pid, QStringLiteral("0001"));
+    }
+
+    void relativeSource_data()
+    {
+        QTest::addColumn<QString>("iniName");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("beside") << "rel/a/cameras.ini"
+                                << "clip.mkv"
+                                << "rel/a/clip.mkv";
+        QTest::newRow("below") << "rel/b/cameras.ini"
+                               << "media/clip.mkv"
+                               << "rel/b/media/clip.mkv";
+        QTest::newRow("above") << "rel/c/cameras.ini"
+                               << "../c-media/./clip.mkv"
+                               << "rel/c-media/clip.mkv";
+    }
+
+    // Relative to the INI file's folder, not to the working folder.
+    void relativeSource()
+    {
+        QFETCH(QString, iniName);
+        QFETCH(QString, source);
+        QFETCH(QString, expected);
+        writeFile(path(expected), QByteArray());
+        QFile::remove(path(expected));
+        QVERIFY(QFile::copy(clip_, path(expected)));
+        writeFile(path(iniName), cameraGroup("cam", source.toUtf8()));
+        QVERIFY(QDir::setCurrent(QDir::rootPath()));
+        const QList<VirtualCamera> cams = readVirtualCameras(path(iniName));
+        QCOMPARE(cams.size(), 1);
+        QCOMPARE(cams[0].source, path(expected));
+    }
+
+    void parseModes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::newRow("one") << "640x480@30" << 1;
+        QTest::newRow("spaced") << " 3264 x 2448 @ 15 ,1920x1080@30 " << 2;
+        QTest::newRow("fraction") << "640x480@7.5" << 1;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("trailing comma") << "640x480@30," << -1;
+        QTest::newRow("no height") << "640@30" << -1;
+        QTest::newRow("negative") << "-640x480@30" << -1;
+        QTest::newRow("words") << "hd@30" << -1;
+        QTest::newRow("too wide") << "20000x480@30" << -1;
+        QTest::newRow("too fast") << "640x480@5000" << -1;
+    }
+
+    void parseModes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QList<CameraMode> modes;
+        QString error;
+        const bool ok = parseModeList(text, &modes, &error);
+        QCOMPARE(ok, count >= 0);
+        if (ok) {
+            QCOMPARE(modes.size(), count);
+        } else {
+            QVERIFY(!error.isEmpty());
+        }
+    }
+
+    // The virtual camera opens through the same FFmpeg calls as a real one
+    // and delivers frames of the requested size, one per period of the rate.
+    void openVirtual_data()
+    {
+        QTest::addColumn<QByteArray>("size");
+        QTest::addColumn<QByteArray>("rate");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("enlarged 30") << QByteArray("640x480") << QByteArray("30") << 640 << 480;
+        QTest::newRow("odd size 15") << QByteArray("321x241") << QByteArray("15") << 321 << 241;
+        QTest::newRow("small 25") << QByteArray("64x48") << QByteArray("25") << 64 << 48;
+    }
+
+    void openVirtual()
+    {
+        QFETCH(QByteArray, size);
+        QFETCH(QByteArray, rate);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const CameraInput input = inputFor("open.ini", clip_.toUtf8(), size, rate);
+        QCOMPARE(input.format, QByteArray("lavfi"));
+        const CameraRead read = readCamera(input, 3);
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.frames.size(), 3);
+        for (int i = 0; i < read.frames.size(); ++i) {
+            QCOMPARE(read.frames[i].width, width);
+            QCOMPARE(read.frames[i].height, height);
+            QCOMPARE(read.frames[i].rgb.size(), width * height * 3);
+            if (i > 0) {
+                QVERIFY(qAbs(read.frames[i].seconds - read.frames[i - 1].seconds - 1.0 / rate.toDouble()) <
+                        1e-6);
+            }
+        }
+    }
+
+    // A source shorter than the reading goes on in a loop: frames keep
+    // arriving with a steady clock, and the pictures come round again.
+    void loopsSource()
+    {
+        const CameraInput input = inputFor("loop.ini", clip_.toUtf8(), "160x120", "30");
+        // 3 source frames at 10 fps, each shown 3 times at 30 fps: a loop is 9 frames.
+        const CameraRead read = readCamera(input, 20);
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.frames.size(), 20);
+        for (int i = 1; i < read.frames.size(); ++i) {
+            QVERIFY(qAbs(read.frames[i].seconds - read.frames[i - 1].seconds - 1.0 / 30) < 1e-6);
+        }
+        QVERIFY(read.frames[0].rgb != read.frames[3].rgb);
+        QVERIFY(read.frames[3].rgb != read.frames[6].rgb);
+        QCOMPARE(read.frames[9].rgb, read.frames[0].rgb);
+        QCOMPARE(read.frames[18].rgb, read.frames[0].rgb);
+    }
+
+    void specialPaths_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("space") << "my clips";
+        QTest::newRow("quote") << "it's";
+        QTest::newRow("colon") << "a:b";
+        QTest::newRow("comma and filters") << "x,vflip,hflip";
+        QTest::newRow("semicolon") << "x;y";
+        QTest::newRow("brackets") << "[in]x[out]";
+        QTest::newRow("backslash") << "back\\slash\\";
+        QTest::newRow("equals and option") << "x:loop=1:y=2";
+        QTest::newRow("quote escape") << "x'\\''vflip";
+        QTest::newRow("graph break-out") << "p',vflip,scale=2:2,'q";
+        QTest::newRow("percent") << "100%d";
+        QTest::newRow("double quote") << "say \"hi\"";
+        QTest::newRow("unicode") << QString::fromUtf8("Фото 写真");
+    }
+
+    // Outside text in a path must not change what the graph does: the clip
+    // plays exactly as from a plain path.
+    void specialPaths()
+    {
+        QFETCH(QString, folder);
+        static QByteArray reference;
+        if (reference.isEmpty()) {
+            const CameraRead plain = readCamera(inputFor("plain.ini", clip_.toUtf8(), "96x72", "30"), 1);
+            QVERIFY2(plain.error.isEmpty(), qPrintable(plain.error));
+            reference = plain.frames[0].rgb;
+        }
+        const QString source = path("special/" + folder + "/clip.mkv");
+        QVERIFY(QDir().mkpath(QFileInfo(source).absolutePath()));
+        QVERIFY(QFile::copy(clip_, source));
+        // Quoted in the INI file, with its own escapes for '"' and '\'.
+        QString quoted = source;
+        quoted.replace('\\', QStringLiteral("\\\\")).replace('"', QStringLiteral("\\\""));
+        const CameraInput input = inputFor("special.ini", "\"" + quoted.toUtf8() + "\"", "96x72", "30");
+        QCOMPARE(input.format, QByteArray("lavfi"));
+        const CameraRead read = readCamera(input, 1);
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error + " for " + QString::fromUtf8(input.url)));
+        QCOMPARE(read.frames.size(), 1);
+        QCOMPARE(read.frames[0].width, 96);
+        QCOMPARE(read.frames[0].height, 72);
+        QVERIFY(read.frames[0].rgb == reference);
+    }
+
+    void unusableInput_data()
+    {
+        QTest::addColumn<int>("offset"); // from the virtual camera
+        QTest::addColumn<QByteArray>("size");
+        QTest::addColumn<QByteArray>("rate");
+        QTest::newRow("index past the end") << 1 << QByteArray("640x480") << QByteArray("30");
+        QTest::newRow("size without x") << 0 << QByteArray("640") << QByteArray("30");
+        QTest::newRow("size not a number") << 0 << QByteArray("axb") << QByteArray("30");
+        QTest::newRow("zero size") << 0 << QByteArray("0x480") << QByteArray("30");
+        QTest::newRow("rate zero") << 0 << QByteArray("640x480") << QByteArray("0");
+        QTest::newRow("rate words") << 0 << QByteArray("640x480") << QByteArray("fast");
+    }
+
+    void unusableInput()
+    {
+        QFETCH(int, offset);
+        QFETCH(QByteArray, size);
+        QFETCH(QByteArray, rate);
+        writeFile(path("unusable.ini"), cameraGroup("cam", clip_.toUtf8()));
+        qputenv("CALMERIX_VIRTUAL_CAMERAS", path("unusable.ini").toUtf8());
+        const int index = firstVirtual(platformCameras()) + offset;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Camera list: "));
+        QVERIFY(cameraInputFor(index, size, rate).format.isEmpty());
+    }
+
+    void noSuchIndex()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no camera with index -1"));
+        QVERIFY(cameraInputFor(-1, "640x480", "30").format.isEmpty());
+    }
+
+    // The identifiers of a V4L2 node come from the nearest USB device above
+    // its sysfs folder; other buses have none.
+    void usbIdsFromSysfs_data()
+    {
+        QTest::addColumn<QString>("vid");
+        QTest::addColumn<QString>("pid");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("usb camera") << "046d"
+                                    << "0825"
+                                    << "046d0825";
+        QTest::newRow("upper case kept") << "DE00"
+                                         << "0A0B"
+                                         << "DE000A0B";
+        QTest::newRow("not usb") << QString() << QString() << QString();
+        QTest::newRow("damaged id") << "46d"
+                                    << "0825" << QString();
+    }
+
+    void usbIdsFromSysfs()
+    {
+        QFETCH(QString, vid);
+        QFETCH(QString, pid);
+        QFETCH(QString, expected);
+        QTemporaryDir sys;
+        const QString usb = sys.filePath("devices/pci0000:00/usb1/1-2");
+        const QString iface = usb + "/1-2:1.0";
+        QVERIFY(QDir().mkpath(iface + "/video4linux/video0"));
+        if (!vid.isEmpty()) {
+            writeFile(usb + "/idVendor", vid.toLatin1() + "\n");
+            writeFile(usb + "/idProduct", pid.toLatin1() + "\n");
+        }
+        QVERIFY(QDir().mkpath(sys.filePath("class/video4linux/video0")));
+        QVERIFY(QFile::link(iface, sys.filePath("class/video4linux/video0/device")));
+        QCOMPARE(usbIdsAbove(sys.filePath("class/video4linux/video0/device")), expected);
+    }
+};
+
+CALMERIX_TEST_MAIN(TestCameraList, QCoreApplication)
+#include "tst_camera_list.moc"

@@ -1,0 +1,9 @@
+#include "avtool.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return runAvtool(app.arguments().mid(1));
+}
