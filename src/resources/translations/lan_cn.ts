@@ -1,0 +1,307 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Document</source>
+        <translation>文档</translation>
+    </message>
+    <message>
+        <source>Multi-pdf</source>
+        <translation>多页PDF</translation>
+    </message>
+    <message>
+        <source>Merge image</source>
+        <translation>图片合并</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>Assist cam</source>
+        <translation>辅助摄像头</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Captrue</source>
+        <translation>拍摄</translation>
+    </message>
+    <message>
+        <source>Start captrue</source>
+        <translation>开始连拍</translation>
+    </message>
+    <message>
+        <source>Stop captrue</source>
+        <translation>停止连拍</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Camera image merging</source>
+        <translation>摄像头图像合成</translation>
+    </message>
+    <message>
+        <source>Trimming</source>
+        <translation>去黑边</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Format type</source>
+        <translation>文件格式</translation>
+    </message>
+    <message>
+        <source>Crop mode</source>
+        <translation>裁切模式</translation>
+    </message>
+    <message>
+        <source>Effect mode</source>
+        <translation>色彩模式</translation>
+    </message>
+    <message>
+        <source>Name type</source>
+        <translation>命名方式</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>编号</translation>
+    </message>
+    <message>
+        <source>Barcode/QR code</source>
+        <translation>条码/二维码</translation>
+    </message>
+    <message>
+        <source>Barcode</source>
+        <translation>条形码</translation>
+    </message>
+    <message>
+        <source>QR code</source>
+        <translation>二维码</translation>
+    </message>
+    <message>
+        <source>Video format</source>
+        <translation>视频格式</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>分辨率</translation>
+    </message>
+    <message>
+        <source>Jpg quality</source>
+        <translation>JPG质量</translation>
+    </message>
+    <message>
+        <source>Save path</source>
+        <translation>保存路径</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Merging position</source>
+        <translation>合成位置</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>页数</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>纵向</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>横向</translation>
+    </message>
+    <message>
+        <source>Wait for the next page...</source>
+        <translation>等待翻页...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Add file</source>
+        <translation>添加文件</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>向左旋转</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>向右旋转</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>Focus</source>
+        <translation>对焦</translation>
+    </message>
+    <message>
+        <source>Screen adaption</source>
+        <translation>适应屏幕</translation>
+    </message>
+    <message>
+        <source>No crop</source>
+        <translation>不裁切</translation>
+    </message>
+    <message>
+        <source>Automatic crop</source>
+        <translation>自动裁切</translation>
+    </message>
+    <message>
+        <source>Manual crop</source>
+        <translation>手动裁切</translation>
+    </message>
+    <message>
+        <source>Multi-graph crop</source>
+        <translation>多图裁切</translation>
+    </message>
+    <message>
+        <source>Original color</source>
+        <translation>原生色彩</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>灰度</translation>
+    </message>
+    <message>
+        <source>Binarization</source>
+        <translation>黑白</translation>
+    </message>
+    <message>
+        <source>Document optimization</source>
+        <translation>文档优化</translation>
+    </message>
+    <message>
+        <source>Date and time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Name as folder</source>
+        <translation>以文件夹命名</translation>
+    </message>
+    <message>
+        <source>Barcode number</source>
+        <translation>条码二维码</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>自由</translation>
+    </message>
+    <message>
+        <source>Upper left</source>
+        <translation>左上</translation>
+    </message>
+    <message>
+        <source>Upper right</source>
+        <translation>右上</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>中间</translation>
+    </message>
+    <message>
+        <source>Bottom left</source>
+        <translation>左下</translation>
+    </message>
+    <message>
+        <source>Bottom right</source>
+        <translation>右下</translation>
+    </message>
+    <message>
+        <source>Open a folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>导出PDF</translation>
+    </message>
+    <message>
+        <source>Insert photo</source>
+        <translation>插入图片</translation>
+    </message>
+    <message>
+        <source>Shift up</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <source>Shift down</source>
+        <translation>下移</translation>
+    </message>
+    <message>
+        <source>No camera!</source>
+        <translation>没有摄像头！</translation>
+    </message>
+    <message>
+        <source>Recording failed!</source>
+        <translation>录像失败！</translation>
+    </message>
+    <message>
+        <source>Export PDF failed!</source>
+        <translation>导出PDF失败！</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete?</source>
+        <translation>确定要删除吗？</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+</context>
+</TS>

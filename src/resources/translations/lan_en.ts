@@ -1,0 +1,307 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Document</source>
+        <translation>Document</translation>
+    </message>
+    <message>
+        <source>Multi-pdf</source>
+        <translation>Multi-pdf</translation>
+    </message>
+    <message>
+        <source>Merge image</source>
+        <translation>Merge image</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Assist cam</source>
+        <translation>Assist cam</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>Captrue</source>
+        <translation>Captrue</translation>
+    </message>
+    <message>
+        <source>Start captrue</source>
+        <translation>Start captrue</translation>
+    </message>
+    <message>
+        <source>Stop captrue</source>
+        <translation>Stop captrue</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Camera image merging</source>
+        <translation>Camera image merging</translation>
+    </message>
+    <message>
+        <source>Trimming</source>
+        <translation>Trimming</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Format type</source>
+        <translation>Format type</translation>
+    </message>
+    <message>
+        <source>Crop mode</source>
+        <translation>Crop mode</translation>
+    </message>
+    <message>
+        <source>Effect mode</source>
+        <translation>Effect mode</translation>
+    </message>
+    <message>
+        <source>Name type</source>
+        <translation>Name type</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Barcode/QR code</source>
+        <translation>Barcode/QR code</translation>
+    </message>
+    <message>
+        <source>Barcode</source>
+        <translation>Barcode</translation>
+    </message>
+    <message>
+        <source>QR code</source>
+        <translation>QR code</translation>
+    </message>
+    <message>
+        <source>Video format</source>
+        <translation>Video format</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>Jpg quality</source>
+        <translation>Jpg quality</translation>
+    </message>
+    <message>
+        <source>Save path</source>
+        <translation>Save path</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Merging position</source>
+        <translation>Merging position</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>Wait for the next page...</source>
+        <translation>Wait for the next page...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Add file</source>
+        <translation>Add file</translation>
+    </message>
+    <message>
+        <source>Rotate left</source>
+        <translation>Rotate left</translation>
+    </message>
+    <message>
+        <source>Rotate right</source>
+        <translation>Rotate right</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Focus</source>
+        <translation>Focus</translation>
+    </message>
+    <message>
+        <source>Screen adaption</source>
+        <translation>Screen adaption</translation>
+    </message>
+    <message>
+        <source>No crop</source>
+        <translation>No crop</translation>
+    </message>
+    <message>
+        <source>Automatic crop</source>
+        <translation>Automatic crop</translation>
+    </message>
+    <message>
+        <source>Manual crop</source>
+        <translation>Manual crop</translation>
+    </message>
+    <message>
+        <source>Multi-graph crop</source>
+        <translation>Multi-graph crop</translation>
+    </message>
+    <message>
+        <source>Original color</source>
+        <translation>Original color</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Gray</translation>
+    </message>
+    <message>
+        <source>Binarization</source>
+        <translation>Binarization</translation>
+    </message>
+    <message>
+        <source>Document optimization</source>
+        <translation>Document optimization</translation>
+    </message>
+    <message>
+        <source>Date and time</source>
+        <translation>Date and time</translation>
+    </message>
+    <message>
+        <source>Name as folder</source>
+        <translation>Name as folder</translation>
+    </message>
+    <message>
+        <source>Barcode number</source>
+        <translation>Barcode number</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Free</translation>
+    </message>
+    <message>
+        <source>Upper left</source>
+        <translation>Upper left</translation>
+    </message>
+    <message>
+        <source>Upper right</source>
+        <translation>Upper right</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Middle</translation>
+    </message>
+    <message>
+        <source>Bottom left</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <source>Bottom right</source>
+        <translation>Bottom right</translation>
+    </message>
+    <message>
+        <source>Open a folder</source>
+        <translation>Open a folder</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>Export PDF</translation>
+    </message>
+    <message>
+        <source>Insert photo</source>
+        <translation>Insert photo</translation>
+    </message>
+    <message>
+        <source>Shift up</source>
+        <translation>Shift up</translation>
+    </message>
+    <message>
+        <source>Shift down</source>
+        <translation>Shift down</translation>
+    </message>
+    <message>
+        <source>No camera!</source>
+        <translation>No camera!</translation>
+    </message>
+    <message>
+        <source>Recording failed!</source>
+        <translation>Recording failed!</translation>
+    </message>
+    <message>
+        <source>Export PDF failed!</source>
+        <translation>Export PDF failed!</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete?</source>
+        <translation>Are you sure to delete?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+</context>
+</TS>

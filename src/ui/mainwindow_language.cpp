@@ -1,0 +1,142 @@
+// The interface language: English or Chinese, chosen by sLanguage.
+
+#include "app/mainwindow.h"
+
+#include "app/globals.h"
+#include "app/paths.h"
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QTranslator>
+
+#include <initializer_list>
+
+namespace {
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+// Keeps the translator installed for exactly as long as the update runs:
+// texts set later pick their language themselves.
+class ScopedTranslator
+{
+public:
+    explicit ScopedTranslator(const QString& path)
+    {
+        if (translator.load(path)) {
+            qDebug() << "load sucess";
+        }
+        // An empty translator changes nothing, so it is installed either way.
+        QCoreApplication::installTranslator(&translator);
+    }
+    ~ScopedTranslator() { QCoreApplication::removeTranslator(&translator); }
+    ScopedTranslator(const ScopedTranslator&) = delete;
+    ScopedTranslator& operator=(const ScopedTranslator&) = delete;
+
+private:
+    QTranslator translator;
+};
+
+// Refills a list that already has items in the other language, keeping the
+// selected index. The selection changes reach the list's slot as user choices
+// would; the last one restores the previous index.
+void refill(QComboBox* box, std::initializer_list<const char*> english,
+            std::initializer_list<const char*> chinese)
+{
+    if (box->count() == 0) {
+        return;
+    }
+    const int index = box->currentIndex();
+    box->clear();
+    for (const char* item : sLanguage == 0 ? english : chinese) {
+        box->addItem(translated(item));
+    }
+    box->setCurrentIndex(index);
+}
+
+} // namespace
+
+void MainWindow::updateUiLanguage()
+{
+    const ScopedTranslator translator(getLanguagePath() + (sLanguage == 1 ? "/lan_cn.qm" : "/lan_en.qm"));
+
+    ui->bt_document->setText(translated("Document"));
+    ui->bt_multipdf->setText(translated("Multi-pdf"));
+    ui->bt_merge->setText(translated("Merge image"));
+    ui->bt_record->setText(translated("Record"));
+    ui->bt_assistcam->setText(translated("Assist cam"));
+    ui->bt_set->setText(translated("Setting"));
+    ui->bt_captrue->setText(translated("Captrue"));
+    ui->bt_wiseCaptrue->setText(translated("Start captrue"));
+    ui->bt_selectpath->setText(translated("Select"));
+    ui->bt_openpath->setText(translated("Open"));
+    ui->bt_cam2_on->setText(translated("Open"));
+    ui->bt_cam2_off->setText(translated("Close"));
+    ui->checkBox->setText(translated("Camera image merging"));
+    ui->TrimCheckBox->setText(translated("Trimming"));
+    ui->bt_exportpdf->setText(translated("Export"));
+    ui->Bt_StartRec->setText(translated("Start"));
+    ui->Bt_StopRec->setText(translated("Stop"));
+    ui->formatGpBox->setTitle(translated("Format type"));
+    ui->cropGpBox->setTitle(translated("Crop mode"));
+    ui->colorGpBox->setTitle(translated("Effect mode"));
+    ui->nameGpBox->setTitle(translated("Name type"));
+    ui->customLabel->setText(translated("Custom"));
+    ui->numLabel->setText(translated("No."));
+    ui->barCheckBox->setText(translated("Barcode/QR code"));
+    ui->barcodeRadioBt->setText(translated("Barcode"));
+    ui->qrcodeRadioBt->setText(translated("QR code"));
+    ui->v_formatGpBox->setTitle(translated("Video format"));
+    ui->v_nameGpBox->setTitle(translated("Name type"));
+    ui->v_customLabel->setText(translated("Custom"));
+    ui->deviceGpBox->setTitle(translated("Device"));
+    ui->resolutionGpBox->setTitle(translated("Resolution"));
+    ui->jpgQualityGpBox->setTitle(translated("Jpg quality"));
+    ui->savepathGpBox->setTitle(translated("Save path"));
+    ui->languageGpBox->setTitle(translated("Language"));
+    ui->setTipsLabel->setText(translated("Setting"));
+    ui->positionGpBox->setTitle(translated("Merging position"));
+    ui->cam2sizeGpBox->setTitle(translated("Size"));
+    ui->cam2TipsLabel->setText(translated("Assist cam"));
+    ui->bt_delete->setToolTip(translated("Delete"));
+    ui->bt_delete2->setToolTip(translated("Delete"));
+    ui->bt_selectall->setToolTip(translated("Select"));
+    ui->bt_selectall2->setToolTip(translated("Select"));
+    ui->bt_addfile->setToolTip(translated("Add file"));
+    ui->bt_addfile2->setToolTip(translated("Add file"));
+    ui->Bt_LeftRotate->setToolTip(translated("Rotate left"));
+    ui->Bt_RightRotate->setToolTip(translated("Rotate right"));
+    ui->Bt_ZoomIn->setToolTip(translated("Zoom in"));
+    ui->Bt_ZoomOut->setToolTip(translated("Zoom out"));
+    ui->Bt_Focus->setToolTip(translated("Focus"));
+    ui->Bt_BestSize->setToolTip(translated("Screen adaption"));
+    ui->wiseTimeLabel->setText(translated("Wait for the next page..."));
+    ui->pagesGpBox->setTitle(translated("Pages"));
+    ui->orientGpBox->setTitle(translated("Orientation"));
+    ui->verticalRadioBt->setText(translated("Vertical"));
+    ui->horizontalRadioBt->setText(translated("Horizontal"));
+
+    refill(ui->cropComBox, {"No crop", "Automatic crop", "Manual crop", "Multi-graph crop"},
+           {"不裁切", "自动裁切", "手动裁切", "多图裁切"});
+    refill(ui->colorComBox, {"Original color", "Gray", "Binarization", "Document optimization"},
+           {"原生色彩", "灰度", "黑白", "文档优化"});
+    refill(ui->nameComBox, {"No.", "Date and time", "Custom", "Name as folder", "Barcode number"},
+           {"编号", "时间", "自定义", "以文件夹命名", "条码二维码"});
+    refill(ui->v_nameComBox, {"Date and time", "Custom", "Name as folder"},
+           {"时间", "自定义", "以文件夹命名"});
+    refill(ui->positionComBox, {"Free", "Upper left", "Upper right", "Middle", "Bottom left", "Bottom right"},
+           {"自由", "左上", "右上", "中间", "左下", "右下"});
+}
+
+void MainWindow::on_languageComBox_currentIndexChanged(int index)
+{
+    if (!isLoadFormFinish) {
+        return;
+    }
+    sLanguage = index;
+    updateUiLanguage();
+    ui->centralWidget->setFocus(Qt::OtherFocusReason);
+}
