@@ -38,6 +38,13 @@ public:
     void updateUiLanguage();
 
     // src/camera: discovery and opening
+    void getAndOpenCamera();
+    void addInsertResolution(QString fps);
+    void CheckPhotoIsNeedInsert(int width, int height);
+    void GetActualOpenResolution(int& width, int& height);
+    void ChangeResolution(QString text);
+    // Shutdown: closes both cameras and frees their capture threads.
+    void releaseCameras();
 
     // src/capture: capture command
 
@@ -111,6 +118,13 @@ public slots:
     void on_v_nameComBox_currentIndexChanged(int index);
 
     // src/camera
+    void slImage(QImage image);
+    void slImageTwo(QImage image);
+    void ToGetResCountResult(int count);
+    void ToGetResCountResult2(int count);
+    void on_deviceComBox_currentIndexChanged(int index);
+    void on_resolutionComBox_currentIndexChanged(const QString& text);
+    void on_Bt_Focus_clicked();
 
     // src/view: view tool bar
     void on_Bt_LeftRotate_clicked();

@@ -1,0 +1,241 @@
+#include "camera/camparams.h"
+
+#include "app/globals.h"
+#include "app/log.h"
+#include "app/paths.h"
+#include "camera/model_table.h"
+#include "platform/camera_list.h"
+
+#include <QDebug>
+#include <QProcess>
+
+namespace {
+
+void log(const QString& text)
+{
+    if (isoutlog) {
+        WriteLog(text.toUtf8().constData());
+    }
+}
+
+constexpr int kMaxDevices = 10;
+
+} // namespace
+
+void idsFromDeviceName(const QString& deviceName, QString& vid, QString& pid)
+{
+    const QString vidpid = deviceName.right(8);
+    vid = vidpid.left(4);
+    pid = vidpid.right(4);
+}
+
+DeviceScan scanDevices(const QList<PlatformCamera>& cameras, const ModelTable& table)
+{
+    DeviceScan scan;
+    for (int i = 0; i < cameras.size(); ++i) {
+        QString vid, pid;
+        idsFromDeviceName(cameras[i].deviceName, vid, pid);
+        if (mainModelRow(table, vid, pid) >= 0) {
+            scan.devices.append({i, cameras[i].description});
+            scan.total = 1;
+            scan.mainVid = vid;
+            scan.mainPid = pid;
+            break;
+        }
+    }
+    if (scan.total == 0) {
+        return scan;
+    }
+    for (int i = 0; i < cameras.size(); ++i) {
+        QString vid, pid;
+        idsFromDeviceName(cameras[i].deviceName, vid, pid);
+        for (int r = 0; r < table.assist.size(); ++r) {
+            if (isAssistModel(table, vid, pid, r)) {
+                ++scan.total;
+                if (scan.devices.size() < kMaxDevices) {
+                    scan.devices.append({i, cameras[i].description});
+                }
+            }
+        }
+    }
+    return scan;
+}
+
+CamParams::CamParams(QObject* parent) : QObject(parent), probeTool(getFFmpegPath()) {}
+
+CamParams::~CamParams()
+{
+    if (probe) {
+        probe->disconnect(this);
+        if (poc == probe) {
+            poc = nullptr;
+        }
+        probe->kill();
+        probe->waitForFinished(1000);
+    }
+    // The probes are children of this object and go with it.
+}
+
+int CamParams::getCameraCount()
+{
+    qDebug() << ">>>>>>>>>>>>>>>getCameraCount start";
+    log("getCameraCount start");
+
+    myDevCount = 0;
+    CamdeviceName.clear();
+    is500wTo800w = false;
+    is800wTo1000w = false;
+    is800wTo1200w = false;
+    is800wTo1300w = false;
+
+    reloadSupportedModels();
+    const ModelTable& table = supportedModels();
+    const QList<PlatformCamera> cameras = platformCameras();
+
+    // The log follows the search for the main camera up to the one found.
+    for (int i = 0; i < cameras.size(); ++i) {
+        qDebug() << "camera: " << cameras[i].description;
+        log("cameraInfo.description:" + cameras[i].description);
+        const QString vidpid = cameras[i].deviceName.right(8);
+        log("vidpid:" + vidpid);
+        QString vidstr, pidstr;
+        idsFromDeviceName(cameras[i].deviceName, vidstr, pidstr);
+        qDebug() << "vidstr:" << vidstr;
+        qDebug() << "pidstr:" << pidstr;
+        log("vidstr:" + vidstr + ",pidstr:" + pidstr);
+        if (mainModelRow(table, vidstr, pidstr) >= 0) {
+            CheckInsertValue(vidstr, pidstr);
+            qDebug("camera index:%d", i);
+            break;
+        }
+    }
+
+    const DeviceScan scan = scanDevices(cameras, table);
+    for (const FoundDevice& device : scan.devices) {
+        Camdevice[myDevCount] = device.cameraIndex;
+        CamdeviceName.append(device.description);
+        ++myDevCount;
+    }
+
+    log("myDevCount:" + QString::number(myDevCount));
+    qDebug() << "myDevCount:" << myDevCount;
+    for (int k = 0; k < myDevCount; ++k) {
+        qDebug() << "Camera ID:" << Camdevice[k];
+    }
+    log("getCameraCount end");
+    qDebug() << ">>>>>>>>>>>>>>>getCameraCount end";
+    return myDevCount;
+}
+
+int CamParams::checkCameraCount()
+{
+    return scanDevices(platformCameras(), supportedModels()).total;
+}
+
+QString CamParams::getCameraName(int index)
+{
+    return index >= 0 && index < CamdeviceName.size() ? CamdeviceName[index] : QString();
+}
+
+int CamParams::geCameraID(int index)
+{
+    return index >= 0 && index < kMaxDevices ? Camdevice[index] : -1;
+}
+
+void CamParams::setChangeDeviceMode(bool mode)
+{
+    changeDeviceMode = mode;
+}
+
+void CamParams::retireProbe()
+{
+    if (!probe) {
+        return;
+    }
+    QProcess* old = probe;
+    old->disconnect(this);
+    if (old->state() == QProcess::NotRunning) {
+        old->deleteLater();
+    } else {
+        connect(old, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), old,
+                &QObject::deleteLater);
+    }
+    probe = nullptr;
+}
+
+int CamParams::getResolutionCount(int cameraIndex)
+{
+    qDebug() << "getResolutionCount start";
+    log("getResolutionCount start");
+    qDebug() << "camid:" << cameraIndex;
+    for (int k = 0; k < myDevCount && k < kMaxDevices; ++k) {
+        if (Camdevice[k] == cameraIndex) {
+            probeId = k;
+            break;
+        }
+    }
+
+    retireProbe();
+    probeOutput.clear();
+    probe = new QProcess(this);
+    poc = probe;
+
+    const QString index = QString::number(cameraIndex);
+    log("cmdstr:" + probeTool + " -f avfoundation -i \"" + index + "\"");
+    connect(probe, &QProcess::readyReadStandardOutput, this, &CamParams::sltOnReadOutput);
+    connect(probe, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &CamParams::probeFinished);
+    probe->setProcessChannelMode(QProcess::MergedChannels);
+    probe->start(probeTool, {"-f", "avfoundation", "-i", index}, QIODevice::ReadWrite);
+
+    qDebug() << "getResolutionCount end";
+    log("getResolutionCount end");
+    return probeResList.size();
+}
+
+void CamParams::sltOnReadOutput()
+{
+    if (!probe) {
+        return;
+    }
+    log("sltOnReadOutput start");
+    const QByteArray chunk = probe->readAll();
+    probeOutput.append(chunk);
+    log("out info:" +
+        QString::fromUtf8(chunk.constData(), int(qstrnlen(chunk.constData(), uint(chunk.size())))));
+    log("sltOnReadOutput end");
+}
+
+void CamParams::probeFinished()
+{
+    if (!probe) {
+        return;
+    }
+    probeOutput.append(probe->readAll());
+    QStringList& resList = targetIsMain() ? probeResList : probeResList2;
+    QStringList& fpsList = targetIsMain() ? probeFpsList : probeFpsList2;
+    probeOutput.parse(resList, fpsList);
+    for (const QString& size : resList) {
+        log(size);
+    }
+    if (resList.isEmpty()) {
+        return;
+    }
+    if (targetIsMain()) {
+        emit getResCountFinish(resList.size());
+    } else {
+        emit getResCountFinish2(resList.size());
+    }
+}
+
+int CamParams::getResolution(int index, int& width, int& height, int& fps)
+{
+    const QStringList& resList = targetIsMain() ? probeResList : probeResList2;
+    const QStringList& fpsList = targetIsMain() ? probeFpsList : probeFpsList2;
+    if (index < 0 || index >= resList.size() || index >= fpsList.size()) {
+        return -1;
+    }
+    splitResolution(resList[index], width, height);
+    fps = fpsList[index].toInt();
+    return 0;
+}

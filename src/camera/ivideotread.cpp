@@ -1,0 +1,207 @@
+#include "camera/ivideotread.h"
+
+#include "app/globals.h"
+#include "imaging/document_edges.h"
+
+#include <cstring>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+constexpr CameraThread::Names kNames{"openCamera start", "openCamera end",   "closeCamera start",
+                                     "closeCamera end",  "videoThread->end", false};
+
+// Square tiles keep both the rows read and the rows written of a turn in
+// cache; 32 pixels of 3 bytes span a few cache lines per row.
+constexpr int kTile = 32;
+
+inline void copyPixel(unsigned char* dst, const unsigned char* src)
+{
+    dst[0] = src[0];
+    dst[1] = src[1];
+    dst[2] = src[2];
+}
+
+} // namespace
+
+IVideoTread::IVideoTread(QObject* parent) : CameraThread(parent, &isOpenCamera, kNames) {}
+
+IVideoTread::~IVideoTread()
+{
+    stopForDestruction();
+}
+
+void IVideoTread::setManualCutRect(int x, int y, int width, int height)
+{
+    manualCutRect[0] = x;
+    manualCutRect[1] = y;
+    manualCutRect[2] = width;
+    manualCutRect[3] = height;
+}
+
+FrameSnapshot IVideoTread::takeSnapshot()
+{
+    FrameSnapshot snapshot;
+    std::lock_guard<std::mutex> lock(frameLock);
+    if (captureBuf.empty() || frameWidth < 1 || frameHeight < 1) {
+        return snapshot;
+    }
+    snapshot.rgb.assign(captureBuf.begin(), captureBuf.begin() + size_t(frameWidth) * frameHeight * 3);
+    snapshot.width = frameWidth;
+    snapshot.height = frameHeight;
+    snapshot.areaCount = areaCount;
+    for (int a = 0; a < 8; ++a) {
+        for (int c = 0; c < 4; ++c) {
+            snapshot.areaPoints[a][c] = cv::Point(areaPoints[a][c][0], areaPoints[a][c][1]);
+        }
+    }
+    return snapshot;
+}
+
+int IVideoTread::DrawingEdge(unsigned char* buf, int width, int height, int mode)
+{
+    const int found = findAndOutlineDocuments(buf, width, height, mode, areaPoints);
+    if (found < 1) {
+        return -1;
+    }
+    areaCount = found;
+    return 0;
+}
+
+void IVideoTread::NoMirrorRotate90(unsigned char* dst, unsigned char* src, int width, int height)
+{
+    if (!dst || !src || width < 1) {
+        return;
+    }
+    const int w = width, h = height;
+    for (int y0 = 0; y0 < h; y0 += kTile) {
+        const int y1 = std::min(h, y0 + kTile);
+        for (int x0 = 0; x0 < w; x0 += kTile) {
+            const int x1 = std::min(w, x0 + kTile);
+            for (int x = x0; x < x1; ++x) {
+                // destination row x, written right to left as y grows
+                unsigned char* out = dst + (size_t(x) * h + (h - 1 - y0)) * 3;
+                const unsigned char* in = src + (size_t(y0) * w + x) * 3;
+                for (int y = y0; y < y1; ++y) {
+                    copyPixel(out, in);
+                    out -= 3;
+                    in += size_t(w) * 3;
+                }
+            }
+        }
+    }
+}
+
+void IVideoTread::NoMirrorRotate180(unsigned char* dst, unsigned char* src, int width, int height)
+{
+    if (!dst || !src || height < 1 || width < 1) {
+        return;
+    }
+    const size_t pixels = size_t(width) * height;
+    const unsigned char* in = src;
+    unsigned char* out = dst + (pixels - 1) * 3;
+    for (size_t i = 0; i < pixels; ++i) {
+        copyPixel(out, in);
+        in += 3;
+        out -= 3;
+    }
+}
+
+void IVideoTread::NoMirrorRotate270(unsigned char* dst, unsigned char* src, int width, int height)
+{
+    if (!dst || !src || width < 1) {
+        return;
+    }
+    const int w = width, h = height;
+    for (int y0 = 0; y0 < h; y0 += kTile) {
+        const int y1 = std::min(h, y0 + kTile);
+        for (int x0 = 0; x0 < w; x0 += kTile) {
+            const int x1 = std::min(w, x0 + kTile);
+            for (int x = x0; x < x1; ++x) {
+                // destination row w-1-x, written left to right as y grows
+                unsigned char* out = dst + (size_t(w - 1 - x) * h + y0) * 3;
+                const unsigned char* in = src + (size_t(y0) * w + x) * 3;
+                for (int y = y0; y < y1; ++y) {
+                    copyPixel(out, in);
+                    out += 3;
+                    in += size_t(w) * 3;
+                }
+            }
+        }
+    }
+}
+
+void IVideoTread::allocateBuffers(int width, int height)
+{
+    streamWidth = width;
+    streamHeight = height;
+    const size_t bytes = size_t(width) * height * 3;
+    rgbBuf.assign(bytes, 0);
+    rotateBuf.assign(bytes, 0);
+    std::lock_guard<std::mutex> lock(frameLock);
+    captureBuf.assign(bytes, 0);
+}
+
+void IVideoTread::processPicture(const AVFrame* picture)
+{
+    const int W = streamWidth, H = streamHeight;
+    scaler = sws_getCachedContext(scaler, picture->width, picture->height, AVPixelFormat(picture->format), W,
+                                  H, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!scaler) {
+        return;
+    }
+    uint8_t* planes[4] = {rgbBuf.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {W * 3, 0, 0, 0};
+    sws_scale(scaler, picture->data, picture->linesize, 0, picture->height, planes, strides);
+
+    unsigned char* source = rotateBuf.data();
+    int fw = W, fh = H;
+    switch (rotateAngle.load()) {
+    case 0:
+        source = rgbBuf.data();
+        break;
+    case 90:
+        NoMirrorRotate90(rotateBuf.data(), rgbBuf.data(), W, H);
+        fw = H;
+        fh = W;
+        break;
+    case 180:
+        NoMirrorRotate180(rotateBuf.data(), rgbBuf.data(), W, H);
+        break;
+    case 270:
+        NoMirrorRotate270(rotateBuf.data(), rgbBuf.data(), W, H);
+        fw = H;
+        fh = W;
+        break;
+    default:
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(frameLock);
+        frameWidth = fw;
+        frameHeight = fh;
+        std::memcpy(captureBuf.data(), source, captureBuf.size());
+        const int mode = cutMode;
+        if (mode == 1 || mode == 3) {
+            DrawingEdge(source, fw, fh, mode);
+        }
+    }
+    deliverFrame(QImage(source, fw, fh, fw * 3, QImage::Format_RGB888).copy());
+}
+
+void IVideoTread::releaseBuffers()
+{
+    sws_freeContext(scaler);
+    scaler = nullptr;
+    rgbBuf = {};
+    rotateBuf = {};
+    std::lock_guard<std::mutex> lock(frameLock);
+    captureBuf = {};
+    frameWidth = 0;
+    frameHeight = 0;
+    areaCount = 0;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "camera/camera_thread.h"
+#include "camera/frame_snapshot.h"
+
+#include <QImage>
+#include <QString>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The main camera's capture thread: decodes the camera, converts every
+// picture to RGB24, rotates it by the preview's angle, keeps an untouched copy
+// for stills (captureBuf), lets the live edge overlay draw on the preview copy
+// and hands that to the window (sgImage).
+class IVideoTread : public CameraThread
+{
+    Q_OBJECT
+
+public:
+    explicit IVideoTread(QObject* parent = nullptr);
+    ~IVideoTread() override;
+
+    void setRotateAngle(int angle) { rotateAngle = angle; }
+    int getRotateAngle() const { return rotateAngle; }
+    void setRecogCodeType(int type) { recogCodeType = type; }
+    void setManualCutRect(int x, int y, int width, int height);
+
+    // The latest frame with its size and detected areas, copied under
+    // frameLock; empty while no frame is held.
+    FrameSnapshot takeSnapshot();
+
+    // Draws the live document outline into buf (mode = cutMode 1 or 3) and
+    // stores the areas found; 0 when areas were stored, -1 otherwise. Called
+    // by the decode loop with frameLock held.
+    int DrawingEdge(unsigned char* buf, int width, int height, int mode);
+
+    // Rotations of a packed 3-byte-per-pixel picture of width x height (the
+    // source's size). 90: source (x, y) -> (h-1-y, x); 180: -> (w-1-x, h-1-y);
+    // 270: -> (y, w-1-x). No mirroring.
+    static void NoMirrorRotate90(unsigned char* dst, unsigned char* src, int width, int height);
+    static void NoMirrorRotate180(unsigned char* dst, unsigned char* src, int width, int height);
+    static void NoMirrorRotate270(unsigned char* dst, unsigned char* src, int width, int height);
+
+    // Still pipeline (src/capture, src/modes): defined by those subsystems.
+    std::string CaptureImage(char* path, bool recognise);
+    std::string CombineMainAssistImage(char* path, int ax, int ay, int aw, int ah);
+
+    // Per-capture state of the still pipeline (interface thread only).
+    int recogCodeType = 0;
+    std::string codeResult;
+    std::string savePath;
+    int areaRect[4] = {0, 0, 0, 0};
+    int areaSize[2] = {0, 0};
+    int manualCutRect[4] = {0, 0, 0, 0};
+
+    // Guards captureBuf, frameWidth, frameHeight, areaCount and areaPoints.
+    std::mutex frameLock;
+
+signals:
+    void sgImage(QImage image);
+
+protected:
+    void allocateBuffers(int width, int height) override;
+    void processPicture(const AVFrame* picture) override;
+    void releaseBuffers() override;
+    void emitFrame(const QImage& image) override { emit sgImage(image); }
+
+private:
+    // Worker-only
+    std::vector<unsigned char> rgbBuf;
+    std::vector<unsigned char> rotateBuf;
+    struct SwsContext* scaler = nullptr;
+    int streamWidth = 0;
+    int streamHeight = 0;
+
+    // Under frameLock
+    std::vector<unsigned char> captureBuf;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    int areaCount = 0;
+    int areaPoints[8][4][2] = {};
+
+    std::atomic<int> rotateAngle{0};
+};

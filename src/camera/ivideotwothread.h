@@ -1,0 +1,47 @@
+#pragma once
+
+#include "camera/camera_thread.h"
+#include "camera/frame_snapshot.h"
+
+#include <QImage>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The assist camera's capture thread: decodes and converts like the main one,
+// without rotation or overlay. Its one buffer is both the preview source and
+// the frame others copy for assist stills and picture-in-picture.
+class IVideoTwoThread : public CameraThread
+{
+    Q_OBJECT
+
+public:
+    explicit IVideoTwoThread(QObject* parent = nullptr);
+    ~IVideoTwoThread() override;
+
+    // The latest frame (no areas), copied under frameLock; empty while none.
+    FrameSnapshot takeSnapshot();
+
+    // Guards rgbBuf, frameWidth and frameHeight.
+    std::mutex frameLock;
+
+signals:
+    void sgImageTwo(QImage image);
+
+protected:
+    void allocateBuffers(int width, int height) override;
+    void processPicture(const AVFrame* picture) override;
+    void releaseBuffers() override;
+    void emitFrame(const QImage& image) override { emit sgImageTwo(image); }
+
+private:
+    struct SwsContext* scaler = nullptr;
+    int streamWidth = 0;
+    int streamHeight = 0;
+
+    // Under frameLock (the worker, its only writer, reads it without)
+    std::vector<unsigned char> rgbBuf;
+    int frameWidth = 0;
+    int frameHeight = 0;
+};

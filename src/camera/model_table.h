@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The camera models the application works with, identified by the USB vendor
+// and product ids at the end of a camera's device name. Built-in rows come
+// from models.ini compiled into the program; a user may add rows in
+// <config folder>/calmerix/models.ini in the same format.
+struct ModelId
+{
+    QString vid;
+    QString pid;
+};
+
+struct InsertRow
+{
+    QString vid;
+    QString pid;
+    QString flag; // name of the interpolated-resolution flag, e.g. "is800wTo1300w"
+};
+
+struct ModelTable
+{
+    QVector<ModelId> main;     // vid/pid of the main camera models
+    QVector<ModelId> assist;   // vid2/pid2 of the assist camera models
+    QVector<InsertRow> insert; // which interpolated resolutions a main model offers
+};
+
+// Reads rows of the models.ini format into table. Every line it cannot use is
+// reported in *problems as "<source>:<line>: <reason>" and skipped; the good
+// rows still apply.
+void parseModelTable(const QByteArray& text, const QString& source, ModelTable& table, QStringList* problems);
+
+// The user's file of additional rows.
+QString userModelFilePath();
+
+// Built-in rows plus the user's, read again from disk. Problems with the
+// user's file go to the debug output and the log.
+ModelTable loadModelTable();
+
+// The table as last loaded (loaded on first use).
+const ModelTable& supportedModels();
+// Reads the tables again, so a camera rebuild sees an edited user file.
+void reloadSupportedModels();
+
+// Row index of a supported main / assist model, or -1.
+int mainModelRow(const ModelTable& table, const QString& vid, const QString& pid);
+bool isAssistModel(const ModelTable& table, const QString& vid, const QString& pid, int row);
+
+// The interpolated-resolution flag with that name, or null.
+bool* insertFlagByName(const QString& name);
+
+// Sets the flag of every insert row that equals the camera's ids (rows in
+// table order; no flag is cleared here).
+void CheckInsertValue(QString vid, QString pid);
