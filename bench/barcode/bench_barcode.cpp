@@ -55,16 +55,31 @@ Run quietly(const std::function<std::string()>& call)
     return run;
 }
 
-double medianMs(const std::function<void()>& call, int repeats)
+double msOf(const std::function<void()>& call)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = Clock::now();
-        call();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
+    const auto start = Clock::now();
+    call();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> ms)
+{
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
+}
+
+// The calls take turns, so that load from elsewhere on the machine falls on
+// all of them alike.
+std::vector<double> medianMs(const std::vector<std::function<void()>>& calls, int repeats)
+{
+    std::vector<std::vector<double>> ms(calls.size());
+    for (int i = 0; i < repeats; ++i)
+        for (size_t c = 0; c < calls.size(); ++c)
+            ms[c].push_back(msOf(calls[c]));
+    std::vector<double> medians;
+    for (const auto& m : ms)
+        medians.push_back(median(m));
+    return medians;
 }
 
 cv::Mat lumaOfPage(const cv::Mat& bgr)
@@ -85,10 +100,11 @@ void compare(const char* title, const cv::Mat& page, int kind, int repeats, cons
     const Run sequential = quietly([&] { return GetQRSequential(gray, kind); });
     const bool same = parallel.result == sequential.result && parallel.lines == sequential.lines;
 
-    const double parallelMs = medianMs([&] { quietly([&] { return GetQR(gray, kind); }); }, repeats);
-    const double sequentialMs =
-        medianMs([&] { quietly([&] { return GetQRSequential(gray, kind); }); }, repeats);
-    const double entryMs = medianMs([&] { quietly([&] { return BarQrDecodePro(page, kind); }); }, repeats);
+    const std::vector<double> ms = medianMs({[&] { quietly([&] { return GetQR(gray, kind); }); },
+                                             [&] { quietly([&] { return GetQRSequential(gray, kind); }); },
+                                             [&] { quietly([&] { return BarQrDecodePro(page, kind); }); }},
+                                            repeats);
+    const double parallelMs = ms[0], sequentialMs = ms[1], entryMs = ms[2];
 
     std::printf("%s, %dx%d, kind %d\n", title, page.cols, page.rows, kind);
     std::printf("  result \"%s\", %d empty scans; parallel and sequential %s\n", parallel.result.c_str(),
@@ -102,7 +118,7 @@ void compare(const char* title, const cv::Mat& page, int kind, int repeats, cons
         cv::imwrite(png, page);
         const std::string command = "zbarimg -q '" + png + "' > /dev/null 2>&1";
         int status = 0;
-        const double zbarimgMs = medianMs([&] { status = std::system(command.c_str()); }, repeats);
+        const double zbarimgMs = medianMs({[&] { status = std::system(command.c_str()); }}, repeats)[0];
         // zbarimg exits with 4 when it finds nothing.
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::printf("  zbarimg (1 scan)    %9.1f ms   exit %d; parallel cascade = %.2fx zbarimg, "
@@ -129,7 +145,7 @@ int main(int argc, char** argv)
     codefixtures::CodeStyle style;
     style.module = 4;
     codefixtures::drawCode(page, codefixtures::Symbology::Code128, "CMX-2026-0042", {400, 300}, style);
-    compare("Page with a Code 128 (found on the first scan)", page, 0, repeats, std::string());
+    compare("Page with a Code 128 (found on the first scan)", page, 0, 3 * repeats, std::string());
 
     if (!png.empty()) {
         unlink(png.c_str());

@@ -180,10 +180,17 @@ std::string GetQR(cv::Mat gray, int type)
     const double otsuThreshold = cv::threshold(gray, otsu, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
     const std::vector<Rung> rungs = cascadeRungs(otsuThreshold);
 
+    // Most pages are read by the very first scan: make it before any thread
+    // competes with it.
+    ScanOutcome first = scanQuietly(otsu, type);
+    if (!first.text.empty())
+        return first.text;
+
     // Workers take the rungs in cascade order; once rung k has a hit, no rung
     // after k is started, and every rung before k has been taken already, so
     // after the join the first hit in cascade order is known.
     std::vector<RungOutcome> outcomes(rungs.size());
+    outcomes[0].noCodeScans = first.nothingFound;
     std::atomic<size_t> nextRung{0};
     std::atomic<size_t> firstHit{std::numeric_limits<size_t>::max()};
     auto work = [&] {
@@ -194,8 +201,11 @@ std::string GetQR(cv::Mat gray, int type)
             RungOutcome& outcome = outcomes[i];
             try {
                 const cv::Mat bin = binarise(gray, rungs[i], otsu);
-                ScanOutcome scan = scanQuietly(bin, type);
-                outcome.noCodeScans += scan.nothingFound;
+                ScanOutcome scan; // the first rung's unchanged scan is made already
+                if (i > 0) {
+                    scan = scanQuietly(bin, type);
+                    outcome.noCodeScans += scan.nothingFound;
+                }
                 if (scan.text.empty() && i < firstHit.load()) {
                     scan = scanQuietly(openBinary(bin), type);
                     outcome.noCodeScans += scan.nothingFound;
