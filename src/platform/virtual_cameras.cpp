@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QThread>
 #include <QtDebug>
 
 namespace {
@@ -299,8 +300,13 @@ QByteArray lavfiGraphFor(const QString& source, int width, int height, double fp
 {
     // "file:" keeps a colon in the path from naming a protocol. Timestamps are
     // renumbered so that every loop continues the clock of the previous one.
+    // The picture demuxer takes the name literally (no "%d" sequence), and
+    // the decoder uses a few threads, not one per core.
     const QByteArray url = "file:" + QFileInfo(source).absoluteFilePath().toUtf8();
-    QByteArray graph = "movie=filename=" + lavfiEscapedValue(url) + ":loop=0";
+    const int threads = qBound(1, QThread::idealThreadCount(), 4);
+    QByteArray graph = "movie=filename=" + lavfiEscapedValue(url) +
+                       ":loop=0:dec_threads=" + QByteArray::number(threads) +
+                       ":format_opts=pattern_type\\=none";
     graph += ",setpts=N/FRAME_RATE/TB";
     graph += ",scale=" + QByteArray::number(width) + ":" + QByteArray::number(height) + ":flags=bilinear";
     graph += ",fps=" + fpsText(fps).toLatin1();

@@ -364,6 +364,28 @@ private slots:
         QCOMPARE(read.frames[18].rgb, read.frames[0].rgb);
     }
 
+    // A picture serves as a camera showing one still page; its name is taken
+    // literally, not as a numbered sequence.
+    void pictureSource()
+    {
+        const QString picture = path("page 100%d.png");
+        QProcess ffmpeg;
+        ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120", "-frames:v", "1",
+                      "-update", "1", picture});
+        QVERIFY(ffmpeg.waitForFinished(30000));
+        QVERIFY2(ffmpeg.exitCode() == 0 && QFile::exists(picture), ffmpeg.readAll().constData());
+        const CameraRead read = readCamera(inputFor("picture.ini", picture.toUtf8(), "64x48", "30"), 4);
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.frames.size(), 4);
+        for (int i = 1; i < read.frames.size(); ++i) {
+            QCOMPARE(read.frames[i].width, 64);
+            QCOMPARE(read.frames[i].rgb, read.frames[0].rgb);
+            QVERIFY(qAbs(read.frames[i].seconds - read.frames[i - 1].seconds - 1.0 / 30) < 1e-6);
+        }
+    }
+
     void specialPaths_data()
     {
         QTest::addColumn<QString>("folder");

@@ -1,0 +1,256 @@
+#include "platform/camera_list.h"
+#include "support/test_main.h"
+
+#include <QProcess>
+
+// The companion tool run as the application runs it: a child process with
+// merged output channels, its answers read back the way the application
+// reads them.
+
+namespace {
+
+QString tool()
+{
+    return builtBinDir() + QStringLiteral("/calmerix-avtool");
+}
+
+QString demoCameras()
+{
+    return builtBinDir() + QStringLiteral("/demo/cameras.ini");
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray output;
+};
+
+Run runTool(const QStringList& args, const QByteArray& input = QByteArray())
+{
+    Run run;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(tool(), args, QIODevice::ReadWrite);
+    if (!process.waitForStarted(10000)) {
+        return run;
+    }
+    if (!input.isEmpty()) {
+        process.write(input);
+    }
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = process.readAll();
+    return run;
+}
+
+// The application's reading of a probe: every line with "fps", the size
+// between the first "]" and the last "@", the lowest rate's whole part.
+void parseProbe(const QByteArray& output, QStringList* sizes, QStringList* rates)
+{
+    const QString text = QString::fromUtf8(output);
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (!line.contains(QLatin1String("fps"))) {
+            continue;
+        }
+        const int close = line.indexOf(QLatin1Char(']'));
+        const int at = line.lastIndexOf(QLatin1Char('@'));
+        const QString size = line.mid(close + 1, at - close - 1).trimmed();
+        if (std::any_of(sizes->begin(), sizes->end(), [&](const QString& s) { return s.contains(size); })) {
+            continue;
+        }
+        sizes->append(size);
+        const int open = line.lastIndexOf(QLatin1Char('['));
+        const int end = line.lastIndexOf(QLatin1Char(']'));
+        const QString range = line.mid(open + 1, end - open - 1);
+        const QString low = range.split(QLatin1Char(' ')).value(0);
+        if (!low.isEmpty()) {
+            rates->append(low.split(QLatin1Char('.')).value(0));
+        }
+    }
+}
+
+// The application's reading of the device listing: the first line with
+// "screen" ends in the screen's index between brackets.
+QString screenIndex(const QByteArray& output)
+{
+    for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("screen"))) {
+            const int open = line.lastIndexOf(QLatin1Char('['));
+            const int close = line.lastIndexOf(QLatin1Char(']'));
+            return line.mid(open + 1, close - open - 1).trimmed();
+        }
+    }
+    return QString();
+}
+
+int indexOfDevice(const QString& suffix)
+{
+    const QList<PlatformCamera> cameras = platformCameras();
+    for (int i = 0; i < cameras.size(); ++i) {
+        if (cameras[i].deviceName.endsWith(suffix)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestAvtool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(tool()), qPrintable(tool()));
+        QVERIFY2(QFile::exists(demoCameras()), qPrintable(demoCameras()));
+        qputenv("CALMERIX_VIRTUAL_CAMERAS", demoCameras().toUtf8());
+    }
+
+    void probe_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QStringList>("sizes");
+        QTest::addColumn<QStringList>("rates");
+        const QStringList mainSizes = {"3264x2448", "1920x1080", "1280x720", "640x480"};
+        const QStringList mainRates = {"15", "30", "30", "30"};
+        QTest::newRow("main camera, avfoundation") << "avfoundation"
+                                                   << "DE000001" << mainSizes << mainRates;
+        QTest::newRow("main camera, video4linux2") << "video4linux2"
+                                                   << "DE000001" << mainSizes << mainRates;
+        QTest::newRow("assist camera") << "avfoundation"
+                                       << "DE000002" << QStringList{"640x480"} << QStringList{"30"};
+    }
+
+    void probe()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, device);
+        QFETCH(QStringList, sizes);
+        QFETCH(QStringList, rates);
+        const int index = indexOfDevice(device);
+        QVERIFY(index >= 0);
+        const Run run = runTool({"-f", format, "-i", QString::number(index)});
+        QCOMPARE(run.exitCode, 0);
+        QStringList gotSizes;
+        QStringList gotRates;
+        parseProbe(run.output, &gotSizes, &gotRates);
+        QCOMPARE(gotSizes, sizes);
+        QCOMPARE(gotRates, rates);
+        QVERIFY(run.output.contains("[" + format.toUtf8() + " @ "));
+    }
+
+    void probeInvalid_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::newRow("past the end") << QString::number(platformCameras().size());
+        QTest::newRow("far past the end") << "99";
+        QTest::newRow("negative") << "-1";
+        QTest::newRow("not a number") << "abc";
+        QTest::newRow("empty") << "";
+        QTest::newRow("screen and audio pair") << "1:0";
+    }
+
+    // An index that names no camera gives an error and no mode line.
+    void probeInvalid()
+    {
+        QFETCH(QString, index);
+        const Run run = runTool({"-f", "avfoundation", "-i", index});
+        QVERIFY(run.exitCode > 0);
+        QVERIFY2(run.output.contains("error"), run.output.constData());
+        QVERIFY(!run.output.contains("fps"));
+    }
+
+    void listing_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("ended by q") << QByteArray("q");
+        QTest::newRow("ended by end of input") << QByteArray();
+        QTest::newRow("other keys first") << QByteArray("x\nq");
+    }
+
+    // The cameras in camera-index order, then the screen, whose index the
+    // application reads from the first line with "screen".
+    void listing()
+    {
+        QFETCH(QByteArray, input);
+        const QList<PlatformCamera> cameras = platformCameras();
+        const Run run = runTool({"-f", "avfoundation", "-list_devices", "true", "-i", "0"}, input);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(screenIndex(run.output), QString::number(cameras.size()));
+        const QString text = QString::fromUtf8(run.output);
+        int at = 0;
+        for (int i = 0; i < cameras.size(); ++i) {
+            const int line = text.indexOf(QStringLiteral("[%1] %2\n").arg(i).arg(cameras[i].description), at);
+            QVERIFY2(line >= 0, qPrintable(text));
+            at = line;
+        }
+        QVERIFY(text.indexOf(QLatin1String("Capture screen 0"), at) > at);
+        QVERIFY(text.contains(QLatin1String("audio devices:")));
+    }
+
+    // The application reads the listing, then ends the tool with "q".
+    void listingWaitsForQ()
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(tool(), {"-f", "avfoundation", "-list_devices", "true", "-i", "0"},
+                      QIODevice::ReadWrite);
+        QVERIFY(process.waitForStarted(10000));
+        QByteArray output;
+        while (!output.contains("audio devices:") && process.waitForReadyRead(10000)) {
+            output += process.readAll();
+        }
+        QVERIFY(output.contains("Capture screen 0"));
+        QVERIFY(!process.waitForFinished(300));
+        QCOMPARE(process.state(), QProcess::Running);
+        process.write("q");
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+    }
+
+    // A camera whose name says "screen" must not be taken for the screen.
+    void cameraNamedScreen()
+    {
+        QTemporaryDir dir;
+        QFile::copy(builtBinDir() + "/demo/assist.mkv", dir.filePath("assist.mkv"));
+        QFile ini(dir.filePath("cameras.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(
+            "[cam]\nname=Touchscreen camera [7]\nvid=DE00\npid=0002\nsource=assist.mkv\nmodes=640x480@30\n");
+        ini.close();
+        qputenv("CALMERIX_VIRTUAL_CAMERAS", ini.fileName().toUtf8());
+        const int count = platformCameras().size();
+        const Run run = runTool({"-f", "avfoundation", "-list_devices", "true", "-i", "0"}, "q");
+        qputenv("CALMERIX_VIRTUAL_CAMERAS", demoCameras().toUtf8());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(screenIndex(run.output), QString::number(count));
+    }
+
+    void unknownArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("none") << QStringList();
+        QTest::newRow("unknown option") << QStringList{"-x"};
+        QTest::newRow("listing without index") << QStringList{"-f", "avfoundation", "-list_devices", "true"};
+        QTest::newRow("probe without -f") << QStringList{"-i", "0"};
+    }
+
+    void unknownArguments()
+    {
+        QFETCH(QStringList, args);
+        const Run run = runTool(args);
+        QVERIFY(run.exitCode > 0);
+        QVERIFY2(run.output.contains("error"), run.output.constData());
+    }
+};
+
+CALMERIX_TEST_MAIN(TestAvtool, QCoreApplication)
+#include "tst_avtool.moc"

@@ -1,0 +1,128 @@
+#include "../platform/camera_reader.h"
+#include "platform/camera_list.h"
+#include "support/test_main.h"
+
+#include <zbar.h>
+
+// The demo camera as the application sees it: the virtual cameras of
+// bin/demo/cameras.ini, opened through FFmpeg and decoded, showing a page on
+// a dark desk whose codes can be read.
+
+using namespace zbar;
+
+namespace {
+
+int indexOfDevice(const QString& suffix)
+{
+    const QList<PlatformCamera> cameras = platformCameras();
+    for (int i = 0; i < cameras.size(); ++i) {
+        if (cameras[i].deviceName.endsWith(suffix)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+double luma(const DecodedFrame& f, int x, int y)
+{
+    const auto* p = reinterpret_cast<const uchar*>(f.rgb.constData()) + (y * f.width + x) * 3;
+    return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+}
+
+// Every code zbar finds, as "TYPE:data".
+QStringList codesIn(const DecodedFrame& f)
+{
+    QByteArray gray(f.width * f.height, 0);
+    for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x) {
+            gray[y * f.width + x] = char(qBound(0, int(luma(f, x, y) + 0.5), 255));
+        }
+    }
+    zbar_image_scanner_t* scanner = zbar_image_scanner_create();
+    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 1);
+    zbar_image_t* image = zbar_image_create();
+    zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
+    zbar_image_set_size(image, unsigned(f.width), unsigned(f.height));
+    zbar_image_set_data(image, gray.constData(), gray.size(), nullptr);
+    zbar_scan_image(scanner, image);
+    QStringList codes;
+    for (const zbar_symbol_t* s = zbar_image_first_symbol(image); s; s = zbar_symbol_next(s)) {
+        codes << QString::fromLatin1(zbar_get_symbol_name(zbar_symbol_get_type(s))) + ":" +
+                     QString::fromUtf8(zbar_symbol_get_data(s));
+    }
+    zbar_image_destroy(image);
+    zbar_image_scanner_destroy(scanner);
+    codes.sort();
+    return codes;
+}
+
+} // namespace
+
+class TestDemoScene : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        const QString ini = builtBinDir() + QStringLiteral("/demo/cameras.ini");
+        QVERIFY2(QFile::exists(ini), qPrintable(ini));
+        qputenv("CALMERIX_VIRTUAL_CAMERAS", ini.toUtf8());
+    }
+
+    // The main demo camera comes first, the assist camera after it, with the
+    // identifiers of the built-in demo models.
+    void listed()
+    {
+        const int main = indexOfDevice("DE000001");
+        const int assist = indexOfDevice("DE000002");
+        QVERIFY(main >= 0);
+        QCOMPARE(assist, main + 1);
+        QCOMPARE(platformCameras()[main].description, QStringLiteral("Calmerix demo camera"));
+    }
+
+    void mainCamera_data()
+    {
+        QTest::addColumn<QByteArray>("size");
+        QTest::addColumn<QByteArray>("rate");
+        QTest::addColumn<QStringList>("codes");
+        const QStringList both = {"CODE-128:CALMERIX-0001", "QR-Code:Calmerix demo page 1"};
+        QTest::newRow("full size") << QByteArray("3264x2448") << QByteArray("15") << both;
+        QTest::newRow("1080p") << QByteArray("1920x1080") << QByteArray("30") << both;
+        QTest::newRow("640x480") << QByteArray("640x480") << QByteArray("30") << QStringList();
+    }
+
+    // The first page lies on the desk: dark corners, a bright middle, and
+    // its barcode and QR code readable once the picture is large enough.
+    void mainCamera()
+    {
+        QFETCH(QByteArray, size);
+        QFETCH(QByteArray, rate);
+        QFETCH(QStringList, codes);
+        const CameraRead read = readCamera(cameraInputFor(indexOfDevice("DE000001"), size, rate), 2);
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.frames.size(), 2);
+        const DecodedFrame& f = read.frames[1];
+        QCOMPARE(QByteArray::number(f.width) + "x" + QByteArray::number(f.height), size);
+        for (const QPoint& corner : {QPoint(5, 5), QPoint(f.width - 6, 5), QPoint(5, f.height - 6),
+                                     QPoint(f.width - 6, f.height - 6)}) {
+            QVERIFY2(luma(f, corner.x(), corner.y()) < 80, "desk corners are dark");
+        }
+        QVERIFY2(luma(f, f.width / 2, f.height / 5) > 180, "the page is bright");
+        if (!codes.isEmpty()) {
+            QCOMPARE(codesIn(f), codes);
+        }
+    }
+
+    void assistCamera()
+    {
+        const CameraRead read = readCamera(cameraInputFor(indexOfDevice("DE000002"), "640x480", "30"), 2);
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.frames.size(), 2);
+        QCOMPARE(read.frames[0].width, 640);
+        QCOMPARE(read.frames[0].height, 480);
+    }
+};
+
+CALMERIX_TEST_MAIN(TestDemoScene, QCoreApplication)
+#include "tst_demo_scene.moc"
