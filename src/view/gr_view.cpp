@@ -1,6 +1,7 @@
 #include "view/gr_view.h"
 
 #include "app/globals.h"
+#include "camera/ivideotread.h"
 #include "view/gr_camitem.h"
 
 #include <QDebug>
@@ -13,7 +14,8 @@
 // The capture thread turns the pixels themselves from its next frame on.
 static void passRotationToCapture(int angle)
 {
-    (void)angle; // videoThread->setRotateAngle(angle) once the capture thread exists
+    if (videoThread)
+        videoThread->setRotateAngle(angle);
 }
 
 Gr_View::Gr_View(QWidget* parent) : QGraphicsView(parent)

@@ -4,6 +4,7 @@
 #include "support/test_main.h"
 
 #include "app/globals.h"
+#include "camera/ivideotread.h"
 #include "view/gr_camitem.h"
 #include "view/gr_shapeitem.h"
 #include "view/gr_view.h"
@@ -91,6 +92,7 @@ private slots:
         isOpenCameraTwo = false;
         isOpenAssistCam = false;
         isPaintMouseDown = false;
+        videoThread = nullptr;
     }
 
     void fit_data()
@@ -352,6 +354,40 @@ private slots:
         }
         QCOMPARE(p.view.getRotateAngle(), 0);
         QVERIFY(qAbs(p.view.getZoomScale() - startScale) < 1e-9);
+    }
+
+    // The capture thread turns the pixels, so it hears of every new angle, also
+    // while no picture size is known yet.
+    void rotationReachesCaptureThread_data()
+    {
+        QTest::addColumn<int>("picW");
+        QTest::addColumn<QString>("turns");
+        QTest::addColumn<QList<int>>("angles");
+
+        QTest::newRow("right round") << 1920 << "RRRR" << QList<int>{90, 180, 270, 0};
+        QTest::newRow("left round") << 1920 << "LLLL" << QList<int>{270, 180, 90, 0};
+        QTest::newRow("before the camera opened") << 0 << "RL" << QList<int>{90, 0};
+    }
+
+    void rotationReachesCaptureThread()
+    {
+        QFETCH(int, picW);
+        QFETCH(QString, turns);
+        QFETCH(QList<int>, angles);
+
+        op_width = picW;
+        op_height = picW ? 1080 : 0;
+        IVideoTread thread;
+        videoThread = &thread;
+        Preview p(800, 600);
+        p.view.toSuitable();
+        QList<int> seen;
+        for (QChar c : turns) {
+            p.view.toRotate(c == 'R' ? 1 : 0);
+            seen << thread.getRotateAngle();
+        }
+        videoThread = nullptr;
+        QCOMPARE(seen, angles);
     }
 
     void rotateRightFromFittedNumbers()
