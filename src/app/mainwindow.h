@@ -47,6 +47,15 @@ public:
     void releaseCameras();
 
     // src/capture: capture command
+    QString getNameForFile(int type);
+    QString getPath_NameByFolder();
+    void CalculateImgManualCutRect(int& x, int& y, int& w, int& h);
+    void addMultiCropImgToList(QString path, int funMode);
+    bool ImageInsertPix(QString path);
+    // Every file the last capture wrote, its own file first, and the number of
+    // document areas it used: the pieces that addMultiCropImgToList lists.
+    QStringList lastCaptureFiles;
+    int lastCaptureAreas = 0;
 
     // src/modes: lists and workflows
     bool addToImageList(QString path, QString text);
@@ -135,6 +144,7 @@ public slots:
     void on_Bt_BestSize_clicked();
 
     // src/capture
+    void on_bt_captrue_clicked();
 
     // src/modes
     void on_listWidget1_doubleClicked(const class QModelIndex& index);

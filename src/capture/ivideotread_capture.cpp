@@ -1,0 +1,37 @@
+// The still pipeline's entry on the main capture thread object. It runs on the
+// caller's (interface) thread and touches the frame only through a snapshot.
+
+#include "camera/ivideotread.h"
+
+#include "app/globals.h"
+#include "capture/still_capture.h"
+
+StillResult captureMainStill(IVideoTread& thread, const std::string& path, bool recog)
+{
+    if (!thread.isRunning) {
+        return {};
+    }
+    thread.savePath = path;
+    StillRequest request;
+    request.path = path;
+    request.cutMode = cutMode;
+    request.recog = recog;
+    request.recogCodeType = thread.recogCodeType;
+    for (int i = 0; i < 4; ++i) {
+        request.manualCutRect[i] = thread.manualCutRect[i];
+    }
+    const StillResult result = captureStill(thread.takeSnapshot(), request);
+    thread.savePath = result.savePath;
+    thread.codeResult = result.codeResult;
+    if (request.cutMode == 2) {
+        for (int i = 0; i < 4; ++i) {
+            thread.manualCutRect[i] = result.fittedManualRect[i];
+        }
+    }
+    return result;
+}
+
+std::string IVideoTread::CaptureImage(char* path, bool recognise)
+{
+    return captureMainStill(*this, path ? std::string(path) : std::string(), recognise).savePath;
+}

@@ -1,0 +1,161 @@
+// The capture command: one press of the capture button, the automatic capture
+// or the button panel becomes files in the save folder and list entries.
+
+#include "app/mainwindow.h"
+
+#include "app/globals.h"
+#include "camera/ivideotread.h"
+#include "capture/manual_rect.h"
+#include "capture/still_capture.h"
+#include "imaging/enlarge.h"
+#include "ui_mainwindow.h"
+#include "view/gr_camitem.h"
+#include "view/manualcutctl.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+namespace {
+
+QString extensionFor(int format)
+{
+    switch (format) {
+    case 1:
+        return QStringLiteral(".bmp");
+    case 2:
+        return QStringLiteral(".png");
+    case 3:
+        return QStringLiteral(".tif");
+    case 4:
+        return QStringLiteral(".pdf");
+    default:
+        return QStringLiteral(".jpg");
+    }
+}
+
+QString fileNameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool interpolatedResolutionSelected()
+{
+    return isPhoto500wTo800w || isPhoto800wTo1200w || is800wTo1000w || isPhoto800wTo1300w || is1100wTo1300w ||
+           is1100wTo1400w || is1100wTo1500w || is1100wTo1600w || is1100wTo1800w || is1300wTo1600w ||
+           is1300wTo1800w || is1300wTo2200w || is1600wTo1800w || is1600wTo2000w || is1600wTo2100w;
+}
+
+} // namespace
+
+void MainWindow::on_bt_captrue_clicked()
+{
+    if (!isOpenCamera) {
+        return;
+    }
+    if (currentFunMode == MergeImage) {
+        // Merge image mode captures its pages through the merge workflow.
+        return;
+    }
+    const QString ext = extensionFor(fImgformat);
+    QString name = getNameForFile(fNameType) + ext;
+    if (currentFunMode == Multipdf) {
+        // The PDF list takes JPEG pages named by date and time.
+        name = getNameForFile(1) + QStringLiteral(".jpg");
+    }
+    if (cutMode == 2) {
+        int x = 0, y = 0, w = 0, h = 0;
+        CalculateImgManualCutRect(x, y, w, h);
+        if (videoThread) {
+            videoThread->setManualCutRect(x, y, w, h);
+        }
+    }
+    QString path = SaveFolderPath + QLatin1Char('/') + name;
+    if (fNameType == 3) {
+        path = getPath_NameByFolder() + QLatin1Char('/') + name;
+    }
+
+    // The pipeline may write under another name than planned (a decoded code,
+    // or a free name when the planned one is taken): list what it wrote.
+    QString written;
+    lastCaptureFiles.clear();
+    lastCaptureAreas = 0;
+    if (videoThread) {
+        const bool byCode = fNameType == 4 && currentFunMode != Multipdf;
+        if (byCode) {
+            videoThread->setRecogCodeType(BarQrCodeType);
+        }
+        const StillResult still = captureMainStill(*videoThread, path.toStdString(), byCode);
+        for (const std::string& file : still.written) {
+            lastCaptureFiles << QString::fromStdString(file);
+        }
+        lastCaptureAreas = still.areaCount;
+        written = QString::fromStdString(still.savePath);
+        if (!written.isEmpty() && !byCode) {
+            UpdateNumberIndex();
+        }
+    }
+    path = written;
+    name = fileNameOf(written);
+    if (written.isEmpty()) {
+        qDebug() << "imgpath: nothing written";
+        return;
+    }
+    if (ext != QLatin1String(".pdf")) {
+        ImageInsertPix(path);
+    }
+    qDebug() << "imgpath:" << path;
+    if (currentFunMode != Multipdf) {
+        addToImageList(path, name);
+    } else {
+        addToPdfImageList(path, name);
+    }
+    addMultiCropImgToList(path, currentFunMode);
+}
+
+void MainWindow::CalculateImgManualCutRect(int& x, int& y, int& w, int& h)
+{
+    const QRect m = ui->manualCutLabel->GetManualRect();
+    const QRect g = camItem ? camItem->getShowGeometry() : QRect();
+    const int rot = videoThread ? videoThread->getRotateAngle() : 0;
+    const std::array<int, 4> r = manualRectInCamera(m, g, rot, op_width, op_height);
+    x = r[0];
+    y = r[1];
+    w = r[2];
+    h = r[3];
+}
+
+void MainWindow::addMultiCropImgToList(QString path, int funMode)
+{
+    if (cutMode != 3) {
+        return;
+    }
+    // The pieces are the files the capture really wrote after its first one;
+    // a taken name gave one of them a free name, so they are not guessed.
+    if (lastCaptureAreas < 2 || lastCaptureFiles.isEmpty() || lastCaptureFiles.front() != path) {
+        return;
+    }
+    for (int k = 1; k < lastCaptureFiles.size(); ++k) {
+        const QString& full = lastCaptureFiles[k];
+        if (!QFileInfo::exists(full)) {
+            continue;
+        }
+        if (funMode == Multipdf) {
+            addToPdfImageList(full, fileNameOf(full));
+        } else {
+            addToImageList(full, fileNameOf(full));
+        }
+    }
+}
+
+bool MainWindow::ImageInsertPix(QString path)
+{
+    if (!videoThread || cutMode != 0) {
+        return false;
+    }
+    if (!interpolatedResolutionSelected()) {
+        return true;
+    }
+    enlargeToResolution(path.toStdString(), ui->resolutionComBox->currentText().toStdString(),
+                        videoThread->getRotateAngle());
+    return true;
+}
