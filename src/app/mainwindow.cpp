@@ -129,6 +129,7 @@ void MainWindow::UiLayoutPro()
     SetRecordModeUI();
     SetAssistcamModeUI();
     SetSettingModeUI();
+    CreatListWidgetMenu();
 
     ui->stackedWidget->setCurrentIndex(Document);
     SetBottomFunWidgetBtStyle(Document);
@@ -160,6 +161,7 @@ void MainWindow::showEvent(QShowEvent*)
     fitPreviewToDisplay();
     if (op_width > 0 && op_height > 0) {
         scene->setSceneRect(0, 0, SceneShowWidth, SceneShowHeight);
+        ui->graphicsView->toSuitable();
     }
     centreInDisplay(ui->manualCutLabel);
 }
@@ -174,5 +176,9 @@ void MainWindow::resizeEvent(QResizeEvent*)
         return;
     }
     scene->setSceneRect(0, 0, SceneShowWidth, SceneShowHeight);
+    ui->graphicsView->toSuitable();
     centreInDisplay(ui->wiseTimeLabel);
+    if (isOpenCameraTwo) {
+        ui->camTwoLabel->move(camItem->getShowGeometry().topLeft());
+    }
 }
