@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSet>
+#include <QtDebug>
 
 #include <algorithm>
 #include <cerrno>
@@ -138,6 +142,21 @@ QString readTrimmed(const QString& path)
     return QString::fromLatin1(file.read(64)).trimmed();
 }
 
+// A node that cannot be opened (most often: the user is not in the "video"
+// group) is reported once, not on every poll of the camera list.
+void warnOnce(const QByteArray& node, int error)
+{
+    static QMutex mutex;
+    static QSet<QByteArray> reported;
+    const QByteArray key = node + ':' + QByteArray::number(error);
+    QMutexLocker lock(&mutex);
+    if (reported.contains(key)) {
+        return;
+    }
+    reported.insert(key);
+    qWarning().noquote() << "Camera list: cannot open" << node << ":" << std::strerror(error);
+}
+
 int nodeNumber(const QString& name)
 {
     return name.mid(5).toInt();
@@ -176,6 +195,7 @@ QList<RealCamera> realCameras()
         const QByteArray node = QByteArrayLiteral("/dev/") + name.toLatin1();
         Fd fd(node);
         if (!fd.ok()) {
+            warnOnce(node, errno);
             continue;
         }
         v4l2_capability cap;

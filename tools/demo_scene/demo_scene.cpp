@@ -125,9 +125,9 @@ void drawStamp(cv::Mat& page, const std::string& word, cv::Point centre)
     cv::circle(layer, centre, 170, red, 14, cv::LINE_AA);
     cv::circle(layer, centre, 140, red, 5, cv::LINE_AA);
     int baseline = 0;
-    const cv::Size size = cv::getTextSize(word, cv::FONT_HERSHEY_DUPLEX, 2.0, 6, &baseline);
+    const cv::Size size = cv::getTextSize(word, cv::FONT_HERSHEY_DUPLEX, 1.7, 6, &baseline);
     cv::Mat text = cv::Mat::zeros(cv::Size(size.width + 20, size.height + baseline + 20), CV_8UC1);
-    cv::putText(text, word, cv::Point(10, size.height + 10), cv::FONT_HERSHEY_DUPLEX, 2.0, cv::Scalar(255), 6,
+    cv::putText(text, word, cv::Point(10, size.height + 10), cv::FONT_HERSHEY_DUPLEX, 1.7, cv::Scalar(255), 6,
                 cv::LINE_AA);
     const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(text.cols / 2.0f, text.rows / 2.0f), 18, 1.0);
     cv::Mat turned;
@@ -164,17 +164,17 @@ cv::Mat renderDesk()
 {
     // Dark wood: a gentle gradient with a fixed grain, the same in every frame.
     cv::Mat desk(kHeight, kWidth, CV_8UC3);
-    cv::Mat grain(kHeight / 8, kWidth / 8, CV_8UC1);
+    cv::Mat grain(kHeight / 8, kWidth / 8, CV_32FC1);
     cv::RNG rng(12345);
     rng.fill(grain, cv::RNG::NORMAL, 0, 6);
     cv::resize(grain, grain, desk.size(), 0, 0, cv::INTER_LINEAR);
     for (int y = 0; y < kHeight; ++y) {
         auto* row = desk.ptr<cv::Vec3b>(y);
-        const auto* g = grain.ptr<uchar>(y);
+        const auto* g = grain.ptr<float>(y);
         for (int x = 0; x < kWidth; ++x) {
             const double shade =
                 1.0 - 0.35 * std::hypot((x - kWidth / 2.0) / kWidth, (y - kHeight / 2.0) / kHeight);
-            const int n = int(g[x]) - (g[x] > 127 ? 256 : 0);
+            const double n = g[x];
             row[x] =
                 cv::Vec3b(cv::saturate_cast<uchar>(32 * shade + n), cv::saturate_cast<uchar>(42 * shade + n),
                           cv::saturate_cast<uchar>(55 * shade + n));
@@ -201,8 +201,8 @@ void layPage(cv::Mat& frame, const cv::Mat& page, const cv::Mat& where, double l
     // Shadow, computed at a quarter of the size for speed.
     {
         cv::Mat small = where.clone() * 0.25;
-        small.at<double>(0, 2) += 12 + 60 * lift;
-        small.at<double>(1, 2) += 12 + 60 * lift;
+        small.at<double>(0, 2) += 12 + 30 * lift;
+        small.at<double>(1, 2) += 12 + 30 * lift;
         cv::Mat shadow;
         cv::warpAffine(white, shadow, small, cv::Size(kWidth / 4, kHeight / 4));
         const int blur = 2 * int(6 + 20 * lift) + 1;
