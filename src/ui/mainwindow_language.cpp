@@ -119,6 +119,9 @@ void MainWindow::updateUiLanguage()
     ui->verticalRadioBt->setText(translated("Vertical"));
     ui->horizontalRadioBt->setText(translated("Horizontal"));
 
+    // The eleven actions of the two list menus, while the translator is in.
+    retranslateListMenus();
+
     refill(ui->cropComBox, {"No crop", "Automatic crop", "Manual crop", "Multi-graph crop"},
            {"不裁切", "自动裁切", "手动裁切", "多图裁切"});
     refill(ui->colorComBox, {"Original color", "Gray", "Binarization", "Document optimization"},

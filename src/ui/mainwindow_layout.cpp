@@ -29,10 +29,21 @@ void appendTranslated(QComboBox* box, std::initializer_list<const char*> items)
     }
 }
 
+// The countdown and the recording clock sit in boxes of fixed size made for
+// a 36-pixel face (36 pt where a point is a pixel). On a 96-dpi screen 36 pt
+// is a third larger and the texts would be cut off, so they keep that face.
+void useDesignedPixelSize(QWidget* label)
+{
+    QFont font = label->font();
+    font.setPixelSize(font.pointSize());
+    label->setFont(font);
+}
+
 } // namespace
 
 void MainWindow::SetToolWidgetBtStyle()
 {
+    useDesignedPixelSize(ui->wiseTimeLabel);
     for (QToolButton* button : {ui->Bt_LeftRotate, ui->Bt_RightRotate, ui->Bt_ZoomIn, ui->Bt_ZoomOut,
                                 ui->Bt_TrueSize, ui->Bt_BestSize}) {
         button->setStyleSheet(kTransparentToolButton);
@@ -80,6 +91,7 @@ void MainWindow::SetRecordModeUI()
     appendTranslated(ui->v_formatComBox, {"MOV", "AVI", "MP4"});
     appendTranslated(ui->v_nameComBox, {"Date and time", "Custom", "Name as folder"});
     ui->Bt_StopRec->setEnabled(false);
+    useDesignedPixelSize(ui->v_TimeLable);
 }
 
 void MainWindow::SetAssistcamModeUI()

@@ -17,6 +17,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -108,6 +109,7 @@ private slots:
     void englishTexts();
     void fonts_data();
     void fonts();
+    void clockTextsFit();
     void layouts_data();
     void layouts();
     void widgetSettings();
@@ -132,6 +134,9 @@ private slots:
 
     void languageSwitchKeepsChoices();
     void chineseListsWithoutChineseFile();
+    void listMenusFollowLanguage();
+    void indicatorsVisible_data();
+    void indicatorsVisible();
 
     void iconResources_data();
     void iconResources();
@@ -602,8 +607,6 @@ void TestMainWindowUi::fonts_data()
     auto row = [](const char* name, const char* family, int size) {
         QTest::newRow(name) << QString(name) << QString(family) << size;
     };
-    row("wiseTimeLabel", "Arial", 36);
-    row("v_TimeLable", "Arial", 36);
     for (const char* name : {"bt_document", "bt_multipdf", "bt_merge", "bt_record", "bt_assistcam", "bt_set",
                              "bt_wiseCaptrue", "bt_captrue", "Bt_StartRec", "Bt_StopRec"}) {
         row(name, "Arial", 12);
@@ -630,6 +633,20 @@ void TestMainWindowUi::fonts()
         QCOMPARE(widget->font().family(), family);
     }
     QCOMPARE(widget->font().pointSize(), pointSize);
+}
+
+void TestMainWindowUi::clockTextsFit()
+{
+    // The countdown and the recording clock show their longest texts whole.
+    for (const auto& label : QList<QPair<const char*, const char*>>{
+             {"v_TimeLable", "00:00:00"}, {"wiseTimeLabel", "Wait for the next page..."}}) {
+        QWidget* widget = w(label.first);
+        QCOMPARE(widget->font().family(), QString("Arial"));
+        QCOMPARE(widget->font().pixelSize(), 36);
+        const QRect ink = QFontMetrics(widget->font()).tightBoundingRect(label.second);
+        QVERIFY2(ink.width() <= widget->width(), label.first);
+        QVERIFY2(ink.height() <= widget->height(), label.first);
+    }
 }
 
 void TestMainWindowUi::layouts_data()
@@ -1233,6 +1250,81 @@ void TestMainWindowUi::chineseListsWithoutChineseFile()
         QString::fromUtf8(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     QVERIFY(probeUpdateLoaded());
     QVERIFY2(translated.contains(QString::fromUtf8("bt_document=文档")), qPrintable(translated.join('\n')));
+}
+
+void TestMainWindowUi::listMenusFollowLanguage()
+{
+    if (!window->imageListMenu || !window->pdfListMenu) {
+        QSKIP("the start-up does not build the list menus yet");
+    }
+    auto texts = [](const QMenu* menu) {
+        QStringList list;
+        for (const QAction* action : menu->actions()) {
+            list << action->text();
+        }
+        return list;
+    };
+    auto* language = w<QComboBox>("languageComBox");
+    language->setCurrentIndex(1);
+    QCOMPARE(texts(window->imageListMenu), QString::fromUtf8("打开,打开文件夹,删除,全选,导出PDF").split(','));
+    QCOMPARE(texts(window->pdfListMenu),
+             QString::fromUtf8("打开,打开文件夹,删除,插入图片,上移,下移").split(','));
+    language->setCurrentIndex(0);
+    QCOMPARE(texts(window->imageListMenu),
+             QStringList({"Open", "Open a folder", "Delete", "Select all", "Export PDF"}));
+    QCOMPARE(texts(window->pdfListMenu),
+             QStringList({"Open", "Open a folder", "Delete", "Insert photo", "Shift up", "Shift down"}));
+}
+
+void TestMainWindowUi::indicatorsVisible_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name :
+         {"TrimCheckBox", "checkBox", "twoPageRadioBt", "verticalRadioBt", "barcodeRadioBt"}) {
+        QTest::newRow(name) << QString(name);
+    }
+}
+
+void TestMainWindowUi::indicatorsVisible()
+{
+    // Transparent check boxes and radio buttons must still show their
+    // indicator, checked or not, enabled or not.
+    QFETCH(QString, name);
+    auto* button = window->findChild<QAbstractButton*>(name);
+    QVERIFY(button);
+    const bool wasChecked = button->isChecked();
+    const bool wasEnabled = button->isEnabled();
+    const bool wasExclusive = button->autoExclusive();
+    button->setAutoExclusive(false); // a checked radio button cannot be unchecked otherwise
+    for (bool enabled : {true, false}) {
+        button->setEnabled(enabled);
+        QImage unchecked;
+        for (bool checked : {false, true}) {
+            button->setChecked(checked);
+            const QImage picture = button->grab().toImage();
+            // The indicator sits at the left, before the text.
+            const QImage indicator = picture.copy(0, 0, qMin(18, picture.width()), picture.height());
+            int dark = 0;
+            for (int y = 0; y < indicator.height(); ++y) {
+                for (int x = 0; x < indicator.width(); ++x) {
+                    const QColor c = indicator.pixelColor(x, y);
+                    dark += c.alpha() > 128 && c.lightness() < 215;
+                }
+            }
+            QVERIFY2(
+                dark >= 12,
+                qPrintable(
+                    QString("%1 enabled %2 checked %3: %4").arg(name).arg(enabled).arg(checked).arg(dark)));
+            if (!checked) {
+                unchecked = indicator;
+            } else {
+                QVERIFY(meanDifference(indicator, unchecked) > 2.0);
+            }
+        }
+    }
+    button->setChecked(wasChecked);
+    button->setAutoExclusive(wasExclusive);
+    button->setEnabled(wasEnabled);
 }
 
 // ---- icons
