@@ -98,6 +98,10 @@ void CameraThread::closeCamera()
     *isOpenFlag = false;
     isRunning = false;
     waitForLoopEnd();
+    *isOpenFlag = false; // a read that was under way may have set it again
+    if (!QThread::isRunning()) {
+        delete pendingFrame.exchange(nullptr); // a closed camera shows nothing new
+    }
     log(names.closeEnd);
 }
 
@@ -196,8 +200,12 @@ void CameraThread::run()
         return;
     }
     log("avformat_alloc_context ok");
+    // A read that waits for the camera must never hold up a stop: blocking
+    // I/O asks the run flag, and a device read returns at once when no
+    // picture is ready (the loop then tries again after its pause).
     format->interrupt_callback.callback = &CameraThread::interruptRead;
     format->interrupt_callback.opaque = this;
+    format->flags |= AVFMT_FLAG_NONBLOCK;
 
     registerCameraInputs();
     const AVInputFormat* inputFormat = input.format.isEmpty() ? nullptr : av_find_input_format(input.format);
@@ -273,7 +281,9 @@ void CameraThread::run()
 
     while (isRunning) {
         if (av_read_frame(format, packet) >= 0) {
-            *isOpenFlag = true;
+            if (isRunning) {
+                *isOpenFlag = true;
+            }
             if (packet->stream_index == videoStream) {
                 ret = avcodec_send_packet(codec, packet);
                 if (ret < 0 && ret != AVERROR(EAGAIN)) {

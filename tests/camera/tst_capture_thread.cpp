@@ -1,0 +1,358 @@
+// The capture threads on virtual cameras: real lavfi decoding of a picture
+// with four coloured quarters, at the requested size, turned by the preview's
+// angle; opening failures, stopping, reopening and the hand-over of frames.
+
+#include "app/globals.h"
+#include "app/log.h"
+#include "camera/ivideotread.h"
+#include "camera/ivideotwothread.h"
+#include "support/test_main.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+// Quarters: red top-left, green top-right, blue bottom-left, white bottom-right.
+QImage quarters()
+{
+    QImage image(64, 48, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            QColor c = Qt::white;
+            if (y < 24) {
+                c = x < 32 ? Qt::red : Qt::green;
+            } else if (x < 32) {
+                c = Qt::blue;
+            }
+            image.setPixelColor(x, y, c);
+        }
+    }
+    return image;
+}
+
+// A light sheet on a dark desk, for the live document outline.
+QImage sheetOnDesk()
+{
+    QImage image(640, 480, QImage::Format_RGB888);
+    image.fill(QColor(40, 40, 40));
+    for (int y = 100; y < 380; ++y) {
+        for (int x = 160; x < 480; ++x) {
+            image.setPixelColor(x, y, QColor(235, 235, 235));
+        }
+    }
+    return image;
+}
+
+// The colour name of a pixel, when it is clearly one of the quarters' colours.
+QString colourAt(const QImage& image, int x, int y)
+{
+    const QColor c = image.pixelColor(x, y);
+    auto near = [&](int r, int g, int b) {
+        return qAbs(c.red() - r) < 64 && qAbs(c.green() - g) < 64 && qAbs(c.blue() - b) < 64;
+    };
+    if (near(255, 0, 0)) {
+        return "red";
+    }
+    if (near(0, 255, 0)) {
+        return "green";
+    }
+    if (near(0, 0, 255)) {
+        return "blue";
+    }
+    if (near(255, 255, 255)) {
+        return "white";
+    }
+    return c.name();
+}
+
+QByteArray logText()
+{
+    QFile file(logFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QImage waitForFrame(QSignalSpy& spy)
+{
+    if (spy.isEmpty() && !spy.wait(15000)) {
+        return QImage();
+    }
+    return spy.takeLast().at(0).value<QImage>();
+}
+
+} // namespace
+
+class TestCaptureThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void framesTurnedByAngle_data();
+    void framesTurnedByAngle();
+    void overlayOnlyOnPreview();
+    void openingFailures_data();
+    void openingFailures();
+    void closeWaitsForTheEnd();
+    void reopenAndParameterChange();
+    void latestFrameWins();
+    void assistCamera();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestCaptureThread::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QVERIFY(quarters().save(dir.filePath("quarters.png")));
+    QVERIFY(sheetOnDesk().save(dir.filePath("sheet.png")));
+    QFile broken(dir.filePath("broken.mkv"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("this is not a video\n");
+    broken.close();
+
+    QFile ini(dir.filePath("cameras.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[quarters]\nname=Quarters camera\nvid=DE00\npid=0001\nsource=quarters.png\n"
+              "modes=1920x1080@30, 1280x720@30, 642x480@30\n"
+              "[sheet]\nname=Sheet camera\nvid=DE00\npid=0001\nsource=sheet.png\nmodes=640x480@30\n"
+              "[broken]\nname=Broken camera\nvid=DE00\npid=0002\nsource=broken.mkv\nmodes=640x480@30\n");
+    ini.close();
+    qputenv("CALMERIX_VIRTUAL_CAMERAS", dir.filePath("cameras.ini").toUtf8());
+    qRegisterMetaType<QImage>();
+}
+
+void TestCaptureThread::cleanup()
+{
+    cutMode = 0;
+}
+
+void TestCaptureThread::framesTurnedByAngle_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<QSize>("size");
+    // Colours at the quarter centres: top-left, top-right, bottom-left, bottom-right.
+    QTest::addColumn<QStringList>("corners");
+    QTest::newRow("0") << 0 << QSize(1920, 1080) << QStringList{"red", "green", "blue", "white"};
+    QTest::newRow("90") << 90 << QSize(1080, 1920) << QStringList{"blue", "red", "white", "green"};
+    QTest::newRow("180") << 180 << QSize(1920, 1080) << QStringList{"white", "blue", "green", "red"};
+    QTest::newRow("270") << 270 << QSize(1080, 1920) << QStringList{"green", "white", "red", "blue"};
+}
+
+void TestCaptureThread::framesTurnedByAngle()
+{
+    QFETCH(int, angle);
+    QFETCH(QSize, size);
+    QFETCH(QStringList, corners);
+
+    IVideoTread thread;
+    thread.setRotateAngle(angle);
+    QSignalSpy frames(&thread, &IVideoTread::sgImage);
+    thread.openCamera("0", "1920x1080", "30");
+    const QImage frame = waitForFrame(frames);
+    QCOMPARE(frame.size(), size);
+    QCOMPARE(frame.format(), QImage::Format_RGB888);
+    QVERIFY(isOpenCamera);
+    const int w = size.width(), h = size.height();
+    QCOMPARE((QStringList{colourAt(frame, w / 4, h / 4), colourAt(frame, 3 * w / 4, h / 4),
+                          colourAt(frame, w / 4, 3 * h / 4), colourAt(frame, 3 * w / 4, 3 * h / 4)}),
+             corners);
+
+    const FrameSnapshot still = thread.takeSnapshot();
+    QCOMPARE(still.width, w);
+    QCOMPARE(still.height, h);
+    QCOMPARE(int(still.rgb.size()), w * h * 3);
+
+    thread.closeCamera();
+    QVERIFY(thread.isFinished());
+    QVERIFY(!isOpenCamera);
+    QVERIFY(!thread.isRunning);
+    QVERIFY(thread.takeSnapshot().empty());
+}
+
+// The outline is drawn on the preview copy only; the still keeps the picture.
+void TestCaptureThread::overlayOnlyOnPreview()
+{
+    IVideoTread thread;
+    QSignalSpy frames(&thread, &IVideoTread::sgImage);
+    cutMode = 1;
+    thread.openCamera("1", "640x480", "30");
+    QImage preview = waitForFrame(frames);
+    QVERIFY(!preview.isNull());
+    frames.clear();
+    preview = waitForFrame(frames); // a frame that surely went through the detection
+    const FrameSnapshot still = thread.takeSnapshot();
+    thread.closeCamera();
+
+    QCOMPARE(still.areaCount, 1);
+    const QImage stillImage(still.rgb.data(), still.width, still.height, still.width * 3,
+                            QImage::Format_RGB888);
+    int outlined = 0;
+    for (int y = 0; y < preview.height(); ++y) {
+        for (int x = 0; x < preview.width(); ++x) {
+            const QColor p = preview.pixelColor(x, y);
+            if (p.green() > 200 && p.red() < 60 && p.blue() < 60) {
+                ++outlined;
+                const QColor s = stillImage.pixelColor(x, y);
+                QVERIFY2(!(s.green() > 200 && s.red() < 60), "outline in the still frame");
+            }
+        }
+    }
+    QVERIFY2(outlined > 1000, qPrintable(QString::number(outlined)));
+    // The corners of the sheet, in frame pixels.
+    int minX = 1 << 30, maxX = 0;
+    for (const cv::Point& p : still.areaPoints[0]) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+    }
+    QVERIFY2(qAbs(minX - 160) <= 12 && qAbs(maxX - 480) <= 12,
+             qPrintable(QString("%1 %2").arg(minX).arg(maxX)));
+}
+
+void TestCaptureThread::openingFailures_data()
+{
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QByteArray>("videoSize");
+    QTest::addColumn<QByteArray>("logLine");
+    QTest::newRow("no camera at that index")
+        << QByteArray("7") << QByteArray("1920x1080") << QByteArray("av_find_input_format error!");
+    QTest::newRow("index that is no number")
+        << QByteArray("video0") << QByteArray("1920x1080") << QByteArray("av_find_input_format error!");
+    QTest::newRow("size that is no size")
+        << QByteArray("0") << QByteArray("large") << QByteArray("av_find_input_format error!");
+    QTest::newRow("source that does not decode")
+        << QByteArray("2") << QByteArray("640x480") << QByteArray("avformat_open_input error");
+}
+
+void TestCaptureThread::openingFailures()
+{
+    QFETCH(QByteArray, index);
+    QFETCH(QByteArray, videoSize);
+    QFETCH(QByteArray, logLine);
+    const int logBefore = logText().size();
+
+    IVideoTread thread;
+    QSignalSpy frames(&thread, &IVideoTread::sgImage);
+    thread.openCamera(index.toStdString(), videoSize.toStdString(), "30");
+    QVERIFY(thread.wait(15000)); // the thread ends by itself
+    QCoreApplication::processEvents();
+    QVERIFY(frames.isEmpty());
+    QVERIFY(!isOpenCamera);
+    QVERIFY(!thread.isRunning);
+    QVERIFY(thread.takeSnapshot().empty());
+
+    const QByteArray log = logText().mid(logBefore);
+    QVERIFY2(log.contains("openCamera start") && log.contains("run start"), log.constData());
+    QVERIFY2(log.contains(logLine), log.constData());
+    QVERIFY(!log.contains("avformat_open_input ok"));
+    QVERIFY(!log.contains("run end"));
+}
+
+// Closing returns once the loop has ended, also right after opening, while the
+// stream is still being opened.
+void TestCaptureThread::closeWaitsForTheEnd()
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        IVideoTread thread;
+        QSignalSpy frames(&thread, &IVideoTread::sgImage);
+        thread.openCamera("0", "1280x720", "30");
+        if (attempt > 0) {
+            QTest::qWait(attempt == 1 ? 5 : 150);
+        }
+        thread.closeCamera();
+        QVERIFY(thread.isFinished());
+        QVERIFY(!isOpenCamera);
+        QVERIFY(thread.takeSnapshot().empty());
+        frames.clear();
+        QTest::qWait(100);
+        QVERIFY(frames.isEmpty());
+    }
+    const QByteArray log = logText();
+    QVERIFY(log.contains("closeCamera start"));
+    QVERIFY(log.contains("closeCamera end"));
+}
+
+void TestCaptureThread::reopenAndParameterChange()
+{
+    IVideoTread thread;
+    QSignalSpy frames(&thread, &IVideoTread::sgImage);
+    thread.openCamera("0", "1920x1080", "30");
+    QCOMPARE(waitForFrame(frames).size(), QSize(1920, 1080));
+
+    // The same texts again: the running loop goes on.
+    thread.openCamera("0", "1920x1080", "30");
+    QVERIFY(thread.QThread::isRunning());
+    frames.clear();
+    QCOMPARE(waitForFrame(frames).size(), QSize(1920, 1080));
+
+    // Other texts while running: one loop, at the new size.
+    thread.openCamera("0", "1280x720", "30");
+    QTest::qWait(100);
+    frames.clear();
+    QCOMPARE(waitForFrame(frames).size(), QSize(1280, 720));
+
+    // Closed and opened again, as a resolution change does; rows of 642 * 3
+    // bytes are no multiple of 4 and still arrive unsheared.
+    thread.closeCamera();
+    thread.openCamera("0", "642x480", "30");
+    frames.clear();
+    const QImage odd = waitForFrame(frames);
+    QCOMPARE(odd.size(), QSize(642, 480));
+    for (int y : {2, 120, 236}) {
+        // the red-green edge stays near x = 321 on every row
+        QCOMPARE(colourAt(odd, 270, y), QString("red"));
+        QCOMPARE(colourAt(odd, 372, y), QString("green"));
+    }
+    QCOMPARE(colourAt(odd, 160, 360), QString("blue"));
+    QCOMPARE(colourAt(odd, 480, 477), QString("white"));
+    thread.closeCamera();
+}
+
+// While the interface thread is busy, frames do not queue up: when it comes
+// back it is given the newest one only.
+void TestCaptureThread::latestFrameWins()
+{
+    IVideoTread thread;
+    int delivered = 0;
+    connect(&thread, &IVideoTread::sgImage, this, [&](const QImage&) { ++delivered; });
+    thread.openCamera("0", "640x480", "30");
+    QTRY_VERIFY_WITH_TIMEOUT(delivered > 0, 15000);
+
+    QThread::msleep(700); // about 20 frames decoded meanwhile
+    delivered = 0;
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(delivered, 1);
+    thread.closeCamera();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(delivered <= 2);
+}
+
+void TestCaptureThread::assistCamera()
+{
+    IVideoTwoThread thread;
+    QSignalSpy frames(&thread, &IVideoTwoThread::sgImageTwo);
+    thread.openCamera("0", "642x480", "30");
+    const QImage frame = waitForFrame(frames);
+    QCOMPARE(frame.size(), QSize(642, 480));
+    QVERIFY(isOpenCameraTwo);
+    QCOMPARE(colourAt(frame, 160, 120), QString("red")); // never turned
+    const FrameSnapshot still = thread.takeSnapshot();
+    QCOMPARE(still.width, 642);
+    QCOMPARE(int(still.rgb.size()), 642 * 480 * 3);
+    thread.closeCamera();
+    QVERIFY(thread.isFinished());
+    QVERIFY(!isOpenCameraTwo);
+    QVERIFY(thread.takeSnapshot().empty());
+    const QByteArray log = logText();
+    QVERIFY(log.contains("openCameraTwo start"));
+    QVERIFY(log.contains("closeCameraTwo end"));
+}
+
+CALMERIX_TEST_MAIN(TestCaptureThread, QCoreApplication)
+#include "tst_capture_thread.moc"
