@@ -1,0 +1,468 @@
+// The lists as the window drives them: the real MainWindow offscreen, its
+// buttons clicked, its menu actions triggered, the delete question answered
+// through the real message box, PDFs read back with poppler's tools.
+
+#include "app/globals.h"
+#include "app/mainwindow.h"
+#include "modes/thumbnail_list.h"
+#include "support/test_main.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QModelIndex>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include <opencv2/imgcodecs.hpp>
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+namespace {
+
+QString folder()
+{
+    return SaveFolderPath;
+}
+
+QString writePicture(const QString& name, QSize size = QSize(320, 200))
+{
+    const QString path = folder() + "/" + name;
+    const cv::Mat picture(size.height(), size.width(), CV_8UC3, cv::Scalar(200, 90, 30));
+    // OpenCV picks the format by the extension; upper-case names as well.
+    const QString ext = QFileInfo(name).suffix().toLower();
+    std::vector<unsigned char> bytes;
+    if (!cv::imencode(("." + ext).toStdString(), picture, bytes))
+        qFatal("cannot encode %s", qPrintable(path));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QString writeText(const QString& name)
+{
+    const QString path = folder() + "/" + name;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("\xff\xd8 not really a JPEG");
+    return path;
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList pageSizes(const QString& pdf)
+{
+    QStringList sizes;
+    auto it = QRegularExpression("^Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts",
+                                 QRegularExpression::MultilineOption)
+                  .globalMatch(run("pdfinfo", {"-f", "1", "-l", "1000", pdf}));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        sizes << QString("%1x%2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
+    }
+    return sizes;
+}
+
+QStringList texts(const QListWidget* list)
+{
+    QStringList t;
+    for (int i = 0; i < list->count(); ++i)
+        t << list->item(i)->text();
+    return t;
+}
+
+QList<Qt::CheckState> checks(const QListWidget* list)
+{
+    QList<Qt::CheckState> c;
+    for (int i = 0; i < list->count(); ++i)
+        c << list->item(i)->checkState();
+    return c;
+}
+
+// Clicks the given button of the next modal message box; *asked tells
+// whether one came up.
+void answerNextQuestion(QMessageBox::StandardButton answer, bool* asked)
+{
+    *asked = false;
+    QTimer::singleShot(0, [answer, asked] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *asked = box->text() == "Are you sure to delete?";
+            box->button(answer)->click();
+        }
+    });
+}
+
+} // namespace
+
+class TestListWindow : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void openUrl(const QUrl& url) { opened << url.toLocalFile(); }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void menus();
+    void contextMenuPopsUp();
+    void addFileKeepsOnlyListedExtensions_data();
+    void addFileKeepsOnlyListedExtensions();
+    void selectButtonAndDelete();
+    void selectAllActionLeavesFlag();
+    void deleteOnlyAfterYes_data();
+    void deleteOnlyAfterYes();
+    void pdfListSelectAndDelete();
+    void runningNumber();
+    void exportCheckedPages();
+    void exportNeverReplacesAFile();
+    void shiftActions();
+    void openActions();
+
+private:
+    QListWidget* list(const char* name) { return window->findChild<QListWidget*>(name); }
+    void click(const char* name) { window->findChild<QToolButton*>(name)->click(); }
+    void fill(QListWidget* l, const QStringList& names);
+
+    MainWindow* window = nullptr;
+    QStringList opened;
+};
+
+void TestListWindow::initTestCase()
+{
+    window = new MainWindow();
+    window->CreatListWidgetMenu(); // start-up builds them; a second call changes nothing
+    QDesktopServices::setUrlHandler("file", this, "openUrl");
+    QDir().mkpath(SaveFolderPath);
+}
+
+void TestListWindow::cleanupTestCase()
+{
+    delete window;
+}
+
+void TestListWindow::init()
+{
+    opened.clear();
+    for (QListWidget* l : {list("listWidget1"), list("pdflistWidget")})
+        l->clear();
+    isSeletAllFlag = false;
+    isSeletAllFlagB = true;
+    fNameType = 1;
+    QDir(folder()).removeRecursively();
+    QDir().mkpath(folder());
+}
+
+void TestListWindow::fill(QListWidget* l, const QStringList& names)
+{
+    for (const QString& name : names) {
+        const QString path = writePicture(name);
+        if (l == list("listWidget1"))
+            QVERIFY(window->addToImageList(path, name));
+        else
+            QVERIFY(window->addToPdfImageList(path, name));
+    }
+}
+
+void TestListWindow::menus()
+{
+    const QStringList created{"Open",          "Open a folder", "Delete",     "Open",
+                              "Open a folder", "Delete",        "Select all", "Export PDF",
+                              "Insert photo",  "Shift up",      "Shift down"};
+    const QList<QAction*> actions = window->listMenuActions();
+    QCOMPARE(actions.size(), 11);
+    QStringList t;
+    for (QAction* a : actions)
+        t << a->text();
+    QCOMPARE(t, created);
+    QCOMPARE(QSet<QAction*>(actions.begin(), actions.end()).size(), 11); // eleven distinct actions
+
+    auto menuTexts = [](QMenu* m) {
+        QStringList texts;
+        for (QAction* a : m->actions())
+            texts << a->text();
+        return texts;
+    };
+    QCOMPARE(menuTexts(window->imageListMenu),
+             QStringList({"Open", "Open a folder", "Delete", "Select all", "Export PDF"}));
+    QCOMPARE(menuTexts(window->pdfListMenu),
+             QStringList({"Open", "Open a folder", "Delete", "Insert photo", "Shift up", "Shift down"}));
+    QCOMPARE(list("listWidget1")->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(list("pdflistWidget")->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+void TestListWindow::contextMenuPopsUp()
+{
+    for (const char* name : {"listWidget1", "pdflistWidget"}) {
+        QMenu* shown = nullptr;
+        QTimer::singleShot(50, [&shown] {
+            shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (shown)
+                shown->close();
+        });
+        emit list(name)->customContextMenuRequested(QPoint(5, 5));
+        QCOMPARE(shown, name == QByteArray("listWidget1") ? window->imageListMenu : window->pdfListMenu);
+    }
+}
+
+void TestListWindow::addFileKeepsOnlyListedExtensions_data()
+{
+    QTest::addColumn<bool>("pdfList");
+    QTest::addColumn<QStringList>("added");
+
+    QTest::newRow("image list") << false << QStringList({"a.jpg", "b.png", "c.bmp", "d.tif", "e.pdf"});
+    QTest::newRow("pdf list") << true << QStringList({"a.jpg"});
+}
+
+void TestListWindow::addFileKeepsOnlyListedExtensions()
+{
+    QFETCH(bool, pdfList);
+    QFETCH(QStringList, added);
+
+    QStringList chosen;
+    for (const char* name : {"a.jpg", "b.png", "c.bmp", "d.tif", "e.pdf", "f.jpeg", "g.tiff", "h.JPG"})
+        chosen << (QString(name).endsWith("pdf") ? writeText(name) : writePicture(name));
+    chosen << folder() + "/missing.jpg";
+    if (pdfList)
+        window->addFilesToPdfList(chosen);
+    else
+        window->addFilesToImageList(chosen);
+    QListWidget* l = list(pdfList ? "pdflistWidget" : "listWidget1");
+    QCOMPARE(texts(l), added);
+    for (int i = 0; i < l->count(); ++i)
+        QCOMPARE(entryPath(l->item(i)), folder() + "/" + added[i]);
+}
+
+void TestListWindow::selectButtonAndDelete()
+{
+    QListWidget* l = list("listWidget1");
+    fill(l, {"a.jpg", "b.jpg", "c.jpg"});
+    click("bt_selectall");
+    QCOMPARE(checks(l), QList<Qt::CheckState>({Qt::Checked, Qt::Checked, Qt::Checked}));
+    click("bt_selectall");
+    QCOMPARE(checks(l), QList<Qt::CheckState>({Qt::Unchecked, Qt::Unchecked, Qt::Unchecked}));
+    QCOMPARE(isSeletAllFlag, false);
+
+    click("bt_selectall");
+    QCOMPARE(isSeletAllFlag, true);
+    bool asked = false;
+    answerNextQuestion(QMessageBox::Yes, &asked);
+    click("bt_delete");
+    QVERIFY(asked);
+    QCOMPARE(l->count(), 0);
+    QCOMPARE(isSeletAllFlag, false); // an emptied list starts over
+
+    // An empty list asks nothing.
+    answerNextQuestion(QMessageBox::Yes, &asked);
+    click("bt_delete");
+    QCoreApplication::processEvents();
+    QVERIFY(!asked);
+
+    fill(l, {"d.jpg"});
+    click("bt_selectall");
+    QCOMPARE(checks(l), QList<Qt::CheckState>({Qt::Checked}));
+}
+
+void TestListWindow::selectAllActionLeavesFlag()
+{
+    QListWidget* l = list("listWidget1");
+    fill(l, {"a.jpg", "b.jpg"});
+    window->imageSelectAllAction->trigger();
+    QCOMPARE(checks(l), QList<Qt::CheckState>({Qt::Checked, Qt::Checked}));
+    QCOMPARE(isSeletAllFlag, false);
+    click("bt_selectall"); // flag false: checks (no visible change) and sets it
+    QCOMPARE(checks(l), QList<Qt::CheckState>({Qt::Checked, Qt::Checked}));
+    QCOMPARE(isSeletAllFlag, true);
+}
+
+void TestListWindow::deleteOnlyAfterYes_data()
+{
+    QTest::addColumn<bool>("pdfList");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QStringList>("remaining");
+
+    const QStringList all{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"};
+    const QStringList rest{"a.jpg", "c.jpg", "e.jpg"};
+    QTest::newRow("image list, yes") << false << QMessageBox::Yes << rest;
+    QTest::newRow("image list, no") << false << QMessageBox::No << all;
+    QTest::newRow("pdf list, yes") << true << QMessageBox::Yes << rest;
+    QTest::newRow("pdf list, no") << true << QMessageBox::No << all;
+}
+
+void TestListWindow::deleteOnlyAfterYes()
+{
+    QFETCH(bool, pdfList);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QStringList, remaining);
+
+    QListWidget* l = list(pdfList ? "pdflistWidget" : "listWidget1");
+    fill(l, {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
+    for (int i = 0; i < l->count(); ++i)
+        l->item(i)->setCheckState(i == 1 || i == 3 ? Qt::Checked : Qt::Unchecked);
+
+    bool asked = false;
+    answerNextQuestion(answer, &asked);
+    (pdfList ? window->pdfDeleteAction : window->imageDeleteAction)->trigger();
+    QVERIFY(asked);
+    QCOMPARE(texts(l), remaining);
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
+        QCOMPARE(QFileInfo::exists(folder() + "/" + name), remaining.contains(name));
+}
+
+void TestListWindow::pdfListSelectAndDelete()
+{
+    QListWidget* l = list("pdflistWidget");
+    fill(l, {"a.jpg", "b.jpg"});
+    QCOMPARE(checks(l), QList<Qt::CheckState>({Qt::Checked, Qt::Checked}));
+    click("bt_selectall2"); // the first press unchecks every page
+    QCOMPARE(checks(l), QList<Qt::CheckState>({Qt::Unchecked, Qt::Unchecked}));
+    QCOMPARE(isSeletAllFlagB, false);
+    click("bt_selectall2");
+    QCOMPARE(isSeletAllFlagB, true);
+    click("bt_selectall2");
+    QCOMPARE(isSeletAllFlagB, false);
+
+    l->item(0)->setCheckState(Qt::Checked);
+    l->item(1)->setCheckState(Qt::Checked);
+    bool asked = false;
+    answerNextQuestion(QMessageBox::Yes, &asked);
+    click("bt_delete2");
+    QVERIFY(asked);
+    QCOMPARE(l->count(), 0);
+    QCOMPARE(isSeletAllFlagB, true);
+}
+
+void TestListWindow::runningNumber()
+{
+    auto* field = window->findChild<QLineEdit*>("numTextEdit");
+    fNameType = 0;
+    fNumIndex = 7;
+    window->UpdateNumberIndex();
+    QCOMPARE(field->text(), QString("7"));
+    QCOMPARE(fNumIndex, 8);
+
+    fNameType = 1;
+    window->UpdateNumberIndex();
+    QCOMPARE(field->text(), QString("7"));
+    QCOMPARE(fNumIndex, 8);
+}
+
+void TestListWindow::exportCheckedPages()
+{
+    QListWidget* pages = list("pdflistWidget");
+    for (const auto& [name, size] :
+         {std::pair{"p1.jpg", QSize(320, 200)}, std::pair{"p2.jpg", QSize(200, 320)},
+          std::pair{"p3.jpg", QSize(400, 100)}})
+        QVERIFY(window->addToPdfImageList(writePicture(name, size), name));
+    pages->item(1)->setCheckState(Qt::Unchecked);
+
+    fNameType = 0;
+    fNumIndex = 3;
+    const QString written = window->exportCheckedEntriesToPdf(pages, "doc.pdf");
+    QCOMPARE(written, folder() + "/doc.pdf");
+    QCOMPARE(pageSizes(written), QStringList({"320x200", "400x100"}));
+    // Listed in the image list with the PDF icon, the number advanced, the
+    // page list left as it was.
+    QListWidget* images = list("listWidget1");
+    QCOMPARE(texts(images), QStringList({"doc.pdf"}));
+    QCOMPARE(entryPath(images->item(0)), written);
+    QCOMPARE(fNumIndex, 4);
+    QCOMPARE(texts(pages), QStringList({"p1.jpg", "p2.jpg", "p3.jpg"}));
+    QCOMPARE(checks(pages), QList<Qt::CheckState>({Qt::Checked, Qt::Unchecked, Qt::Checked}));
+
+    // The image list's own export skips what cannot be a page.
+    images->item(0)->setCheckState(Qt::Checked); // the PDF itself
+    for (const char* name : {"q1.png", "q2.bmp"})
+        QVERIFY(window->addToImageList(writePicture(name, QSize(150, 90)), name));
+    QVERIFY(window->addToImageList(writeText("q3.jpg"), "q3.jpg"));
+    QVERIFY(window->addToImageList(writePicture("q4.jpg", QSize(90, 150)), "q4.jpg"));
+    setAllEntriesChecked(images, true);
+    const QString second = window->exportCheckedEntriesToPdf(images, "mixed.pdf");
+    QCOMPARE(pageSizes(second), QStringList({"150x90", "90x150"}));
+    QCOMPARE(images->item(images->count() - 1)->text(), QString("mixed.pdf"));
+}
+
+void TestListWindow::exportNeverReplacesAFile()
+{
+    const QString taken = writeText("doc.pdf");
+    fill(list("pdflistWidget"), {"p1.jpg"});
+    const QString written = window->exportCheckedEntriesToPdf(list("pdflistWidget"), "doc.pdf");
+    QVERIFY(!written.isEmpty());
+    QVERIFY(written != taken);
+    QCOMPARE(pageSizes(written), QStringList({"320x200"}));
+    QFile kept(taken);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("\xff\xd8 not really a JPEG"));
+    // Listed under the name it really has.
+    QCOMPARE(texts(list("listWidget1")), QStringList({fileNameOfPath(written)}));
+}
+
+void TestListWindow::shiftActions()
+{
+    QListWidget* l = list("pdflistWidget");
+    fill(l, {"a.jpg", "b.jpg", "c.jpg"});
+    l->setCurrentRow(0);
+    window->pdfShiftUpAction->trigger();
+    QCOMPARE(texts(l), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
+    window->pdfShiftDownAction->trigger();
+    window->pdfShiftDownAction->trigger();
+    QCOMPARE(texts(l), QStringList({"b.jpg", "c.jpg", "a.jpg"}));
+    window->pdfShiftDownAction->trigger(); // already last
+    QCOMPARE(texts(l), QStringList({"b.jpg", "c.jpg", "a.jpg"}));
+    QCOMPARE(entryPath(l->item(2)), folder() + "/a.jpg");
+}
+
+void TestListWindow::openActions()
+{
+    QListWidget* images = list("listWidget1");
+    window->imageOpenAction->trigger(); // empty: nothing
+    window->imageOpenFolderAction->trigger();
+    QCOMPARE(opened, QStringList({SaveFolderPath}));
+
+    const QString elsewhere = privateDocuments() + "/other";
+    QDir().mkpath(elsewhere);
+    const QString path = elsewhere + "/x.png";
+    QImage(10, 10, QImage::Format_RGB32).save(path);
+    window->addToImageList(path, "x.png");
+    opened.clear();
+    window->imageOpenAction->trigger(); // no current entry
+    QVERIFY(opened.isEmpty());
+    images->setCurrentRow(0);
+    window->imageOpenAction->trigger();
+    window->imageOpenFolderAction->trigger();
+    window->on_listWidget1_doubleClicked(QModelIndex());
+    QCOMPARE(opened, QStringList({path, elsewhere, path}));
+
+    fill(list("pdflistWidget"), {"a.jpg"});
+    list("pdflistWidget")->setCurrentRow(0);
+    opened.clear();
+    window->pdfOpenAction->trigger();
+    window->pdfOpenFolderAction->trigger();
+    window->on_pdflistWidget_doubleClicked(QModelIndex());
+    QCOMPARE(opened, QStringList({folder() + "/a.jpg", folder(), folder() + "/a.jpg"}));
+}
+
+CALMERIX_TEST_MAIN(TestListWindow, QApplication)
+#include "tst_listwindow.moc"
