@@ -152,6 +152,8 @@ std::string ZbarDecoder(cv::Mat image, int type)
 
 std::string GetQRInBinImg(cv::Mat binImg, int type)
 {
+    if (!usableGray(binImg, "GetQRInBinImg"))
+        return std::string();
     std::string result = ZbarDecoder(binImg, type);
     if (!result.empty())
         return result;

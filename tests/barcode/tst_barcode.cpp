@@ -306,9 +306,15 @@ void TestBarcode::unusablePictures()
     QFETCH(int, cols);
     QFETCH(int, type);
 
+    // No exception, no code, whichever step is handed the picture.
     const cv::Mat picture = cv::Mat::zeros(rows, cols, type);
-    QCOMPARE(BarQrDecodePro(picture, 0), std::string());
-    QCOMPARE(BarQrDecodePro(picture, 1), std::string());
+    for (int kind : {0, 1}) {
+        QCOMPARE(BarQrDecodePro(picture, kind), std::string());
+        QCOMPARE(GetQR(picture, kind), std::string());
+        QCOMPARE(GetQRSequential(picture, kind), std::string());
+        QCOMPARE(GetQRInBinImg(picture, kind), std::string());
+        QCOMPARE(ZbarDecoder(picture, kind), std::string());
+    }
 }
 
 CALMERIX_TEST_MAIN(TestBarcode, QCoreApplication)
