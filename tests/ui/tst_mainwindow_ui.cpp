@@ -728,6 +728,8 @@ void TestMainWindowUi::widgetSettings()
 
     QCOMPARE(window->windowTitle(), QString("Calmerix"));
     QCOMPARE(window->size(), QSize(1024, 680));
+    QVERIFY(!window->windowIcon().isNull());
+    QCOMPARE(QImage(":/icon/app/calmerix.png").size(), QSize(256, 256));
 
     for (const char* name : {"listWidget1", "pdflistWidget"}) {
         auto* list = w<QListWidget>(name);
