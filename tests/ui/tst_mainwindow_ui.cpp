@@ -133,6 +133,7 @@ private slots:
     void simpleOptionSlots();
 
     void languageSwitchKeepsChoices();
+    void everyTextTranslated();
     void chineseListsWithoutChineseFile();
     void listMenusFollowLanguage();
     void indicatorsVisible_data();
@@ -1207,6 +1208,60 @@ void TestMainWindowUi::languageSwitchKeepsChoices()
     for (const Choice& c : choices) {
         QCOMPARE(w<QComboBox>(c.list)->currentIndex(), c.index);
         w<QComboBox>(c.list)->setCurrentIndex(0);
+    }
+}
+
+void TestMainWindowUi::everyTextTranslated()
+{
+    // Every text the language update sets, in Chinese and back in English.
+    const QList<QPair<const char*, const char*>> texts = {
+        {"bt_document", "text"},       {"bt_multipdf", "text"},      {"bt_merge", "text"},
+        {"bt_record", "text"},         {"bt_assistcam", "text"},     {"bt_set", "text"},
+        {"bt_captrue", "text"},        {"bt_wiseCaptrue", "text"},   {"bt_selectpath", "text"},
+        {"bt_openpath", "text"},       {"bt_cam2_on", "text"},       {"bt_cam2_off", "text"},
+        {"checkBox", "text"},          {"TrimCheckBox", "text"},     {"bt_exportpdf", "text"},
+        {"Bt_StartRec", "text"},       {"Bt_StopRec", "text"},       {"formatGpBox", "title"},
+        {"cropGpBox", "title"},        {"colorGpBox", "title"},      {"nameGpBox", "title"},
+        {"customLabel", "text"},       {"numLabel", "text"},         {"barCheckBox", "text"},
+        {"barcodeRadioBt", "text"},    {"qrcodeRadioBt", "text"},    {"v_formatGpBox", "title"},
+        {"v_nameGpBox", "title"},      {"v_customLabel", "text"},    {"deviceGpBox", "title"},
+        {"resolutionGpBox", "title"},  {"jpgQualityGpBox", "title"}, {"savepathGpBox", "title"},
+        {"languageGpBox", "title"},    {"setTipsLabel", "text"},     {"positionGpBox", "title"},
+        {"cam2sizeGpBox", "title"},    {"cam2TipsLabel", "text"},    {"bt_delete", "toolTip"},
+        {"bt_delete2", "toolTip"},     {"bt_selectall", "toolTip"},  {"bt_selectall2", "toolTip"},
+        {"bt_addfile", "toolTip"},     {"bt_addfile2", "toolTip"},   {"Bt_LeftRotate", "toolTip"},
+        {"Bt_RightRotate", "toolTip"}, {"Bt_ZoomIn", "toolTip"},     {"Bt_ZoomOut", "toolTip"},
+        {"Bt_Focus", "toolTip"},       {"Bt_BestSize", "toolTip"},   {"wiseTimeLabel", "text"},
+        {"pagesGpBox", "title"},       {"orientGpBox", "title"},     {"verticalRadioBt", "text"},
+        {"horizontalRadioBt", "text"},
+    };
+    auto isChinese = [](const QString& text) {
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff) {
+                return true;
+            }
+        }
+        return false;
+    };
+    QHash<QString, QString> english;
+    for (const auto& row : texts) {
+        english[row.first] = w(row.first)->property(row.second).toString();
+        QVERIFY2(!isChinese(english[row.first]), row.first);
+    }
+    auto* language = w<QComboBox>("languageComBox");
+    language->setCurrentIndex(1);
+    for (const auto& row : texts) {
+        const QString shown = w(row.first)->property(row.second).toString();
+        QVERIFY2(isChinese(shown), qPrintable(QString("%1: %2").arg(row.first, shown)));
+    }
+    for (const char* list : {"cropComBox", "colorComBox", "nameComBox", "v_nameComBox", "positionComBox"}) {
+        for (const QString& item : itemsOf(w<QComboBox>(list))) {
+            QVERIFY2(isChinese(item), list);
+        }
+    }
+    language->setCurrentIndex(0);
+    for (const auto& row : texts) {
+        QCOMPARE(w(row.first)->property(row.second).toString(), english[row.first]);
     }
 }
 
