@@ -78,6 +78,9 @@ public:
     QString exportCheckedEntriesToPdf(class QListWidget* list, const QString& name);
     // A captured page into the PDF list at row, when its file exists.
     bool insertPdfPage(int row, const QString& path);
+    // The image list's "Export PDF" and the PDF list's "Insert photo".
+    void exportImageListToPdf();
+    void insertPhotoIntoPdfList();
     class QMenu* imageListMenu = nullptr;
     class QMenu* pdfListMenu = nullptr;
     class QAction* imageOpenAction = nullptr;
@@ -155,6 +158,7 @@ public slots:
     void on_bt_delete2_clicked();
     void on_bt_selectall2_clicked();
     void on_bt_addfile2_clicked();
+    void on_bt_exportpdf_clicked();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -74,11 +74,13 @@ void MainWindow::MenuEventPro()
     connect(imageDeleteAction, &QAction::triggered, this, [this] { on_bt_delete_clicked(); });
     connect(imageSelectAllAction, &QAction::triggered, this,
             [this] { setAllEntriesChecked(ui->listWidget1, true); });
+    connect(imageExportPdfAction, &QAction::triggered, this, [this] { exportImageListToPdf(); });
 
     connect(pdfOpenAction, &QAction::triggered, this, [this] { openCurrentEntry(ui->pdflistWidget); });
     connect(pdfOpenFolderAction, &QAction::triggered, this,
             [this] { openCurrentEntryFolder(ui->pdflistWidget, SaveFolderPath); });
     connect(pdfDeleteAction, &QAction::triggered, this, [this] { on_bt_delete2_clicked(); });
+    connect(pdfInsertPhotoAction, &QAction::triggered, this, [this] { insertPhotoIntoPdfList(); });
     connect(pdfShiftUpAction, &QAction::triggered, this,
             [this] { shiftCurrentEntry(ui->pdflistWidget, -1); });
     connect(pdfShiftDownAction, &QAction::triggered, this,

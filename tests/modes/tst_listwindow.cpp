@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -138,6 +139,10 @@ private slots:
     void runningNumber();
     void exportCheckedPages();
     void exportNeverReplacesAFile();
+    void exportButtonNamesTheDocument_data();
+    void exportButtonNamesTheDocument();
+    void exportButtonTwiceKeepsBothDocuments();
+    void imageListExportAction();
     void shiftActions();
     void openActions();
 
@@ -170,7 +175,10 @@ void TestListWindow::init()
         l->clear();
     isSeletAllFlag = false;
     isSeletAllFlagB = true;
-    fNameType = 1;
+    // Through the list, so that the next choice of a test is a change.
+    auto* names = window->findChild<QComboBox*>("nameComBox");
+    names->setCurrentIndex(1);
+    fNameType = 1; // also after a test that set it directly
     QDir(folder()).removeRecursively();
     QDir().mkpath(folder());
 }
@@ -417,6 +425,102 @@ void TestListWindow::exportNeverReplacesAFile()
     QCOMPARE(kept.readAll(), QByteArray("\xff\xd8 not really a JPEG"));
     // Listed under the name it really has.
     QCOMPARE(texts(list("listWidget1")), QStringList({fileNameOfPath(written)}));
+}
+
+void TestListWindow::exportButtonNamesTheDocument_data()
+{
+    QTest::addColumn<int>("nameType");
+    QTest::addColumn<QString>("custom");
+    QTest::addColumn<QString>("numberField");
+    QTest::addColumn<int>("numIndex");
+    QTest::addColumn<QString>("expected"); // a pattern for the file name
+    QTest::addColumn<QString>("numberAfter");
+    QTest::addColumn<int>("numIndexAfter");
+
+    QTest::newRow("No. with custom text") << 0 << "Scan"
+                                          << "4" << 5 << "Scan5\\.pdf"
+                                          << "5" << 6;
+    QTest::newRow("No. alone") << 0 << ""
+                               << "" << 5 << "5\\.pdf"
+                               << "5" << 6;
+    QTest::newRow("date and time") << 1 << "Scan"
+                                   << "4" << 5 << "\\d{17}\\.pdf"
+                                   << "4" << 5;
+    QTest::newRow("custom") << 2 << "Report"
+                            << "4" << 5 << "Report\\.pdf"
+                            << "4" << 5;
+}
+
+void TestListWindow::exportButtonNamesTheDocument()
+{
+    QFETCH(int, nameType);
+    QFETCH(QString, custom);
+    QFETCH(QString, numberField);
+    QFETCH(int, numIndex);
+    QFETCH(QString, expected);
+    QFETCH(QString, numberAfter);
+    QFETCH(int, numIndexAfter);
+
+    fill(list("pdflistWidget"), {"p1.jpg", "p2.jpg"});
+    window->findChild<QComboBox*>("nameComBox")->setCurrentIndex(nameType);
+    QCOMPARE(fNameType, nameType);
+    window->findChild<QLineEdit*>("customTextEdit")->setText(custom);
+    auto* number = window->findChild<QLineEdit*>("numTextEdit");
+    number->setText(numberField);
+    fNumIndex = numIndex;
+
+    click("bt_exportpdf");
+    QListWidget* images = list("listWidget1");
+    QCOMPARE(images->count(), 1);
+    const QString name = images->item(0)->text();
+    QVERIFY2(QRegularExpression("^" + expected + "$").match(name).hasMatch(), qPrintable(name));
+    QCOMPARE(entryPath(images->item(0)), folder() + "/" + name);
+    QCOMPARE(pageSizes(folder() + "/" + name), QStringList({"320x200", "320x200"}));
+    QCOMPARE(number->text(), numberAfter);
+    QCOMPARE(fNumIndex, numIndexAfter);
+    QCOMPARE(list("pdflistWidget")->count(), 2);
+}
+
+void TestListWindow::exportButtonTwiceKeepsBothDocuments()
+{
+    fill(list("pdflistWidget"), {"p1.jpg"});
+    window->findChild<QComboBox*>("nameComBox")->setCurrentIndex(2);
+    window->findChild<QLineEdit*>("customTextEdit")->setText("Report");
+    click("bt_exportpdf");
+    list("pdflistWidget")->item(0)->setCheckState(Qt::Unchecked);
+    fill(list("pdflistWidget"), {"p2.jpg"});
+    click("bt_exportpdf");
+
+    QListWidget* images = list("listWidget1");
+    QCOMPARE(images->count(), 2);
+    QCOMPARE(images->item(0)->text(), QString("Report.pdf"));
+    QVERIFY(images->item(1)->text() != "Report.pdf");
+    QCOMPARE(pageSizes(entryPath(images->item(0))), QStringList({"320x200"}));
+    QCOMPARE(pageSizes(entryPath(images->item(1))), QStringList({"320x200"}));
+    QVERIFY(entryPath(images->item(0)) != entryPath(images->item(1)));
+
+    // An empty page list exports nothing.
+    list("pdflistWidget")->clear();
+    click("bt_exportpdf");
+    QCOMPARE(images->count(), 2);
+}
+
+void TestListWindow::imageListExportAction()
+{
+    QListWidget* images = list("listWidget1");
+    window->findChild<QComboBox*>("nameComBox")->setCurrentIndex(2);
+    window->findChild<QLineEdit*>("customTextEdit")->setText("Album");
+
+    window->imageExportPdfAction->trigger(); // empty list
+    fill(images, {"a.jpg", "b.png"});
+    window->imageExportPdfAction->trigger(); // nothing checked
+    QCOMPARE(images->count(), 2);
+    QVERIFY(!QFileInfo::exists(folder() + "/Album.pdf"));
+
+    images->item(1)->setCheckState(Qt::Checked);
+    window->imageExportPdfAction->trigger();
+    QCOMPARE(texts(images), QStringList({"a.jpg", "b.png", "Album.pdf"}));
+    QCOMPARE(pageSizes(folder() + "/Album.pdf"), QStringList({"320x200"}));
 }
 
 void TestListWindow::shiftActions()

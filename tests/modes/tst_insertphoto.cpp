@@ -1,0 +1,238 @@
+// "Insert photo" of the PDF list with a real capture: a virtual camera plays
+// a picture through FFmpeg, the still pipeline writes the page, the page goes
+// in before the current entry and is exported in that place.
+
+#include "app/globals.h"
+#include "app/mainwindow.h"
+#include "camera/ivideotread.h"
+#include "modes/thumbnail_list.h"
+#include "platform/camera_list.h"
+#include "support/test_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImageReader>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+QString writePage(const QString& name, int width, int height)
+{
+    const QString path = SaveFolderPath + "/" + name;
+    cv::Mat page(height, width, CV_8UC3, cv::Scalar(250, 250, 250));
+    cv::putText(page, name.toStdString(), cv::Point(10, height / 2), cv::FONT_HERSHEY_SIMPLEX, 1.0,
+                cv::Scalar(0, 0, 0), 2);
+    if (!cv::imwrite(path.toStdString(), page))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QStringList texts(const QListWidget* list)
+{
+    QStringList t;
+    for (int i = 0; i < list->count(); ++i)
+        t << list->item(i)->text();
+    return t;
+}
+
+QStringList pageSizes(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdfinfo", {"-f", "1", "-l", "1000", pdf});
+    p.waitForFinished(30000);
+    QStringList sizes;
+    auto it = QRegularExpression("^Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts",
+                                 QRegularExpression::MultilineOption)
+                  .globalMatch(QString::fromUtf8(p.readAllStandardOutput()));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        sizes << QString("%1x%2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
+    }
+    return sizes;
+}
+
+// Closes the self-closing information boxes of the camera side ("No camera!")
+// at once, so that the test does not sit through them.
+void closeInformationBoxes()
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            if (box->text() != "Are you sure to delete?")
+                box->accept();
+    });
+    timer->start(20);
+}
+
+} // namespace
+
+class TestInsertPhoto : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void nothingWithoutCamera();
+    void insertsBeforeCurrent_data();
+    void insertsBeforeCurrent();
+    void exportKeepsTheInsertedPlace();
+
+private:
+    QListWidget* pages() { return window->findChild<QListWidget*>("pdflistWidget"); }
+    void fill(int count);
+    bool openVirtualCamera();
+
+    MainWindow* window = nullptr;
+    IVideoTread* ownThread = nullptr;
+};
+
+void TestInsertPhoto::initTestCase()
+{
+    // The virtual camera plays a picture of a page.
+    const QString camFolder = privateDocuments() + "/camera";
+    QDir().mkpath(camFolder);
+    cv::Mat scene(kHeight, kWidth, CV_8UC3, cv::Scalar(40, 40, 40));
+    cv::rectangle(scene, cv::Rect(100, 60, 440, 360), cv::Scalar(245, 245, 245), -1);
+    QVERIFY(cv::imwrite((camFolder + "/scene.png").toStdString(), scene));
+    QFile ini(camFolder + "/cameras.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[page]\nname=Test page camera\nvid=CA1E\npid=0103\nsource=scene.png\nmodes=640x480@10\n");
+    ini.close();
+
+    // Present from the start, so that the window's camera poll never sees the
+    // count change under the test.
+    qputenv("CALMERIX_VIRTUAL_CAMERAS", ini.fileName().toUtf8());
+    closeInformationBoxes();
+    window = new MainWindow();
+    window->CreatListWidgetMenu();
+    QDir().mkpath(SaveFolderPath);
+}
+
+void TestInsertPhoto::cleanupTestCase()
+{
+    delete window;
+    if (ownThread) {
+        ownThread->closeCamera();
+        videoThread = nullptr;
+        delete ownThread;
+    }
+}
+
+void TestInsertPhoto::init()
+{
+    pages()->clear();
+    cutMode = 0;
+}
+
+bool TestInsertPhoto::openVirtualCamera()
+{
+    // The window's own start-up may be opening it already.
+    if (videoThread && QTest::qWaitFor([] { return bool(isOpenCamera); }, 8000))
+        return true;
+    if (isOpenCamera)
+        return true;
+    const QList<PlatformCamera> cameras = platformCameras();
+    int index = -1;
+    for (int i = 0; i < cameras.size(); ++i) {
+        if (cameras[i].isVirtual)
+            index = i;
+    }
+    if (index < 0)
+        return false;
+    if (!videoThread) {
+        ownThread = new IVideoTread();
+        videoThread = ownThread;
+    }
+    videoThread->openCamera(std::to_string(index), "640x480", "10");
+    // Open once frames arrive and a still can be taken.
+    return QTest::qWaitFor([] { return bool(isOpenCamera); }, 20000);
+}
+
+void TestInsertPhoto::fill(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString name = QString("p%1.jpg").arg(i + 1);
+        QVERIFY(window->addToPdfImageList(writePage(name, 300 + 10 * i, 200), name));
+    }
+}
+
+void TestInsertPhoto::nothingWithoutCamera()
+{
+    // Whether or not a camera is running, with the flag down nothing is taken.
+    const bool wasOpen = isOpenCamera;
+    isOpenCamera = false;
+    fill(2);
+    const QStringList before = QDir(SaveFolderPath).entryList(QDir::Files);
+    window->pdfInsertPhotoAction->trigger();
+    isOpenCamera = wasOpen;
+    QCOMPARE(texts(pages()), QStringList({"p1.jpg", "p2.jpg"}));
+    QCOMPARE(QDir(SaveFolderPath).entryList(QDir::Files), before);
+}
+
+void TestInsertPhoto::insertsBeforeCurrent_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("row");
+
+    QTest::newRow("third of five current") << 5 << 2 << 2;
+    QTest::newRow("no current entry") << 5 << -1 << 4;
+    QTest::newRow("empty list") << 0 << -1 << 0;
+}
+
+void TestInsertPhoto::insertsBeforeCurrent()
+{
+    QFETCH(int, entries);
+    QFETCH(int, current);
+    QFETCH(int, row);
+
+    QVERIFY(openVirtualCamera());
+    fill(entries);
+    const QStringList before = texts(pages());
+    pages()->setCurrentRow(current);
+
+    window->pdfInsertPhotoAction->trigger();
+    QCOMPARE(pages()->count(), entries + 1);
+    QStringList expected = before;
+    const QString name = pages()->item(row)->text();
+    expected.insert(row, name);
+    QCOMPARE(texts(pages()), expected);
+
+    // A date-and-time named JPEG of the camera's picture, checked.
+    const QString path = entryPath(pages()->item(row));
+    QCOMPARE(fileNameOfPath(path), name);
+    QCOMPARE(folderOfPath(path), SaveFolderPath);
+    QVERIFY(QRegularExpression("^\\d{17}.*\\.jpg$").match(name).hasMatch());
+    QImageReader reader(path);
+    QCOMPARE(reader.format(), QByteArray("jpeg"));
+    QCOMPARE(reader.size(), QSize(kWidth, kHeight));
+    QCOMPARE(pages()->item(row)->checkState(), Qt::Checked);
+}
+
+void TestInsertPhoto::exportKeepsTheInsertedPlace()
+{
+    QVERIFY(openVirtualCamera());
+    fill(3);
+    pages()->setCurrentRow(1);
+    window->pdfInsertPhotoAction->trigger();
+    QCOMPARE(pages()->count(), 4);
+
+    const QString pdf = window->exportCheckedEntriesToPdf(pages(), "inserted.pdf");
+    QCOMPARE(pageSizes(pdf), QStringList({"300x200", "640x480", "310x200", "320x200"}));
+}
+
+CALMERIX_TEST_MAIN(TestInsertPhoto, QApplication)
+#include "tst_insertphoto.moc"
