@@ -96,9 +96,11 @@ QList<QAction*> MainWindow::listMenuActions() const
 
 void MainWindow::retranslateListMenus()
 {
-    const char* const texts[] = {"Open",          "Open a folder", "Delete",     "Open",
-                                 "Open a folder", "Delete",        "Select all", "Export PDF",
-                                 "Insert photo",  "Shift up",      "Shift down"};
+    static const char* const texts[] = {
+        QT_TR_NOOP("Open"),       QT_TR_NOOP("Open a folder"), QT_TR_NOOP("Delete"),
+        QT_TR_NOOP("Open"),       QT_TR_NOOP("Open a folder"), QT_TR_NOOP("Delete"),
+        QT_TR_NOOP("Select all"), QT_TR_NOOP("Export PDF"),    QT_TR_NOOP("Insert photo"),
+        QT_TR_NOOP("Shift up"),   QT_TR_NOOP("Shift down")};
     const QList<QAction*> actions = listMenuActions();
     for (int i = 0; i < actions.size(); ++i) {
         if (actions[i])

@@ -396,6 +396,11 @@ void TestListWindow::exportCheckedPages()
     QListWidget* images = list("listWidget1");
     QCOMPARE(texts(images), QStringList({"doc.pdf"}));
     QCOMPARE(entryPath(images->item(0)), written);
+    const QImage pdfIcon(kPdfIcon);
+    QVERIFY(!pdfIcon.isNull());
+    const QIcon icon = images->item(0)->icon();
+    QCOMPARE(icon.pixmap(icon.availableSizes().value(0)).toImage().convertToFormat(QImage::Format_RGB32),
+             makeThumbnailTile(pdfIcon, ThumbnailList::Image));
     QCOMPARE(fNumIndex, 4);
     QCOMPARE(texts(pages), QStringList({"p1.jpg", "p2.jpg", "p3.jpg"}));
     QCOMPARE(checks(pages), QList<Qt::CheckState>({Qt::Checked, Qt::Unchecked, Qt::Checked}));
@@ -556,7 +561,7 @@ void TestListWindow::openActions()
     images->setCurrentRow(0);
     window->imageOpenAction->trigger();
     window->imageOpenFolderAction->trigger();
-    window->on_listWidget1_doubleClicked(QModelIndex());
+    emit images->doubleClicked(images->model()->index(0, 0));
     QCOMPARE(opened, QStringList({path, elsewhere, path}));
 
     fill(list("pdflistWidget"), {"a.jpg"});
@@ -564,7 +569,7 @@ void TestListWindow::openActions()
     opened.clear();
     window->pdfOpenAction->trigger();
     window->pdfOpenFolderAction->trigger();
-    window->on_pdflistWidget_doubleClicked(QModelIndex());
+    emit list("pdflistWidget")->doubleClicked(list("pdflistWidget")->model()->index(0, 0));
     QCOMPARE(opened, QStringList({folder() + "/a.jpg", folder(), folder() + "/a.jpg"}));
 }
 
