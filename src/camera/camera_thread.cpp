@@ -133,8 +133,7 @@ void CameraThread::deliverFrame(QImage image)
         delete older; // not shown yet: the new frame takes its place
         return;
     }
-    QMetaObject::invokeMethod(
-        this, [this] { flushFrame(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "flushFrame", Qt::QueuedConnection);
 }
 
 void CameraThread::flushFrame()

@@ -70,11 +70,14 @@ protected:
     std::string videoSize;
     std::string frameRateText;
 
+private slots:
+    // On the interface thread: emits the frame waiting to be shown.
+    void flushFrame();
+
 private:
     enum Phase { Idle, Opening, Decoding, Releasing };
     static int interruptRead(void* opaque);
     void waitForLoopEnd();
-    void flushFrame();
     void log(const char* text) const;
 
     std::atomic<bool>* isOpenFlag;
