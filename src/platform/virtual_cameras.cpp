@@ -247,7 +247,9 @@ QList<VirtualCamera> readVirtualCameras(const QString& iniPath)
                 problem = QStringLiteral("source file %1 does not exist").arg(camera.source);
             }
         }
-        for (const QString& key : group.values.keys()) {
+        QStringList keys = group.values.keys();
+        keys.sort();
+        for (const QString& key : qAsConst(keys)) {
             static const QStringList known = {QStringLiteral("name"), QStringLiteral("vid"),
                                               QStringLiteral("pid"), QStringLiteral("source"),
                                               QStringLiteral("modes")};
