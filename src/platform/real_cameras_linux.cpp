@@ -204,8 +204,11 @@ QList<RealCamera> realCameras()
             continue;
         }
         const quint32 caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
-        if (!(caps & V4L2_CAP_VIDEO_CAPTURE)) {
-            continue; // metadata, output or multi-planar node
+        // Metadata, output and multi-planar nodes, and memory-to-memory codecs
+        // (which some drivers flag as capture too), are no cameras.
+        const quint32 notCamera = V4L2_CAP_VIDEO_OUTPUT | V4L2_CAP_VIDEO_M2M | V4L2_CAP_VIDEO_M2M_MPLANE;
+        if (!(caps & V4L2_CAP_VIDEO_CAPTURE) || (caps & notCamera)) {
+            continue;
         }
         RealCamera camera;
         camera.node = node;
