@@ -1,0 +1,342 @@
+// The capture command in the real window: a virtual camera plays a drawn
+// desk through FFmpeg, the window finds, probes and opens it on its own, and
+// each press is checked by the files in the save folder and the list entries.
+
+#include "app/globals.h"
+#include "app/mainwindow.h"
+#include "barcode/code_fixtures.h"
+#include "camera/ivideotread.h"
+#include "desk_scenes.h"
+#include "support/test_main.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <opencv2/imgcodecs.hpp>
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 960;
+
+// Three cards, the smallest carrying a Code 128 code.
+const std::vector<Sheet> kCards = {
+    {{330, 260}, {520, 380}, 3}, {{930, 270}, {440, 330}, -3}, {{640, 720}, {420, 300}, 0}};
+const char* kCode = "CALM-42";
+
+void closeInformationBoxes()
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->accept();
+        }
+    });
+    timer->start(20);
+}
+
+struct Entry
+{
+    QString text;
+    QString path;
+};
+
+QList<Entry> entriesOf(const QListWidget* list)
+{
+    QList<Entry> all;
+    for (int i = 0; i < list->count(); ++i) {
+        all.append({list->item(i)->text(), list->item(i)->toolTip()});
+    }
+    return all;
+}
+
+QSet<QString> filesIn(const QString& folder)
+{
+    const QStringList list = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    return QSet<QString>(list.begin(), list.end());
+}
+
+QSize sizeOf(const QString& path)
+{
+    const cv::Mat picture = cv::imread(path.toStdString(), cv::IMREAD_COLOR);
+    return QSize(picture.cols, picture.rows);
+}
+
+} // namespace
+
+class TestCaptureWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        const QString camFolder = privateDocuments() + "/camera";
+        QDir().mkpath(camFolder);
+        cv::Mat desk = drawDesk({kWidth, kHeight}, kCards);
+        const cv::Size code = codefixtures::codeSize(codefixtures::Symbology::Code128, kCode);
+        codefixtures::drawCode(desk, codefixtures::Symbology::Code128, kCode,
+                               {640 - code.width / 2, 720 - code.height / 2 + 40});
+        QVERIFY(cv::imwrite((camFolder + "/desk.png").toStdString(), desk));
+        QFile ini(camFolder + "/cameras.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(
+            "[desk]\nname=Capture test camera\nvid=CA1E\npid=0119\nsource=desk.png\nmodes=1280x960@10\n");
+        ini.close();
+        qputenv("CALMERIX_VIRTUAL_CAMERAS", (camFolder + "/cameras.ini").toUtf8());
+
+        closeInformationBoxes();
+        window = new MainWindow();
+        if (!videoThread) {
+            window->getAndOpenCamera(); // in case start-up did not open the cameras
+        }
+        QVERIFY(QTest::qWaitFor(
+            [] { return isOpenCamera && videoThread && !videoThread->takeSnapshot().empty(); }, 30000));
+        QCOMPARE(QSize(op_width, op_height), QSize(kWidth, kHeight));
+        QDir().mkpath(SaveFolderPath);
+    }
+    void cleanupTestCase()
+    {
+        window->releaseCameras();
+        delete window;
+        qunsetenv("CALMERIX_VIRTUAL_CAMERAS");
+    }
+    void init()
+    {
+        currentFunMode = Document;
+        fImgformat = 0;
+        fNameType = 1;
+        cutMode = 0;
+        colorMode = 0;
+        isDelBlackedge = false;
+        BarQrCodeType = 0;
+        line("customTextEdit")->clear();
+        line("numTextEdit")->clear();
+        imageList()->clear();
+        pdfList()->clear();
+    }
+
+    void nothingWhileNoCameraDelivers()
+    {
+        const auto before = filesIn(SaveFolderPath);
+        isOpenCamera = false;
+        window->on_bt_captrue_clicked();
+        isOpenCamera = true;
+        QCOMPARE(filesIn(SaveFolderPath), before);
+        QCOMPARE(imageList()->count(), 0);
+    }
+
+    // One press in each format: one new file, named by date and time, listed
+    // under its own name.
+    void formatsAndDateTimeNames_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("jpg") << 0 << ".jpg";
+        QTest::newRow("bmp") << 1 << ".bmp";
+        QTest::newRow("png") << 2 << ".png";
+        QTest::newRow("tif") << 3 << ".tif";
+        QTest::newRow("pdf") << 4 << ".pdf";
+    }
+    void formatsAndDateTimeNames()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, ext);
+        fImgformat = format;
+        const QString name = pressAndTakeOne(imageList());
+        QVERIFY2(QRegularExpression("^\\d{17}\\" + ext + "$").match(name).hasMatch(), qPrintable(name));
+        if (ext != ".pdf") {
+            QCOMPARE(sizeOf(SaveFolderPath + "/" + name), QSize(kWidth, kHeight));
+        }
+    }
+
+    void multiPdfModeTakesDateNamedJpegs()
+    {
+        currentFunMode = Multipdf;
+        fImgformat = 4;
+        fNameType = 4; // no code naming in this mode
+        const QString name = pressAndTakeOne(pdfList());
+        QVERIFY2(QRegularExpression("^\\d{17}\\.jpg$").match(name).hasMatch(), qPrintable(name));
+        QCOMPARE(imageList()->count(), 0);
+    }
+
+    void runningNumber()
+    {
+        fNameType = 0;
+        fNumIndex = 7;
+        line("customTextEdit")->setText("Page");
+        QCOMPARE(pressAndTakeOne(imageList()), QString("Page7.jpg"));
+        QCOMPARE(line("numTextEdit")->text(), QString("7"));
+        QCOMPARE(fNumIndex, 8);
+        imageList()->clear();
+        QCOMPARE(pressAndTakeOne(imageList()), QString("Page8.jpg"));
+        QCOMPARE(fNumIndex, 9);
+    }
+
+    // The same custom name twice: the first file keeps its bytes, the second
+    // gets a free name and the list shows that name.
+    void takenNameIsNeverOverwritten()
+    {
+        fNameType = 2;
+        line("customTextEdit")->setText("Contract");
+        QCOMPARE(pressAndTakeOne(imageList()), QString("Contract.jpg"));
+        QFile first(SaveFolderPath + "/Contract.jpg");
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        const QByteArray bytes = first.readAll();
+        first.close();
+        imageList()->clear();
+        QCOMPARE(pressAndTakeOne(imageList()), QString("Contract (2).jpg"));
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), bytes);
+    }
+
+    void nameAsFolder()
+    {
+        fNameType = 3;
+        line("customTextEdit")->setText("Invoices");
+        const QString folder = SaveFolderPath + "/Invoices";
+        const auto before = filesIn(folder);
+        window->on_bt_captrue_clicked();
+        const auto added = filesIn(folder) - before;
+        QCOMPARE(added.size(), 1);
+        const QString name = *added.begin();
+        QCOMPARE(entriesOf(imageList()).size(), 1);
+        QCOMPARE(entriesOf(imageList())[0].path, folder + "/" + name);
+    }
+
+    void barcodeNaming()
+    {
+        fNameType = 4;
+        fNumIndex = 3;
+        QCOMPARE(pressAndTakeOne(imageList()), QString(kCode) + ".jpg");
+        QCOMPARE(fNumIndex, 3);
+    }
+
+    void automaticCropTakesTheLargestCard()
+    {
+        cutMode = 1;
+        QVERIFY(QTest::qWaitFor([] { return videoThread->takeSnapshot().areaCount >= 1; }, 5000));
+        const QString name = pressAndTakeOne(imageList());
+        const QSize size = sizeOf(SaveFolderPath + "/" + name);
+        QVERIFY2(std::abs(size.width() - 520) <= 8 && std::abs(size.height() - 380) <= 8,
+                 qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
+    }
+
+    // Every card is a file and an entry, in area order; with code naming the
+    // card with the code names itself and the cards after it.
+    void multiGraphCropListsEveryPiece_data()
+    {
+        QTest::addColumn<int>("nameType");
+        QTest::addColumn<QString>("custom");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("custom name") << 2 << "Cards"
+                                     << QStringList{"Cards.jpg", "Cards_1.jpg", "Cards_2.jpg"};
+        QTest::newRow("taken name") << 2 << "Cards"
+                                    << QStringList{"Cards (2).jpg", "Cards (2)_1.jpg", "Cards (2)_2.jpg"};
+        QTest::newRow("code on the last card")
+            << 4 << "" << QStringList{"", "_1.jpg", QString(kCode) + "_2.jpg"};
+    }
+    void multiGraphCropListsEveryPiece()
+    {
+        QFETCH(int, nameType);
+        QFETCH(QString, custom);
+        QFETCH(QStringList, names);
+        cutMode = 3;
+        fNameType = nameType;
+        line("customTextEdit")->setText(custom);
+        QVERIFY(QTest::qWaitFor([] { return videoThread->takeSnapshot().areaCount == 3; }, 5000));
+        const auto before = filesIn(SaveFolderPath);
+        window->on_bt_captrue_clicked();
+        const QList<Entry> listed = entriesOf(imageList());
+        QCOMPARE(listed.size(), 3);
+        QCOMPARE(filesIn(SaveFolderPath) - before,
+                 (QSet<QString>{listed[0].text, listed[1].text, listed[2].text}));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(listed[i].path, SaveFolderPath + "/" + listed[i].text);
+            if (names[i].isEmpty()) {
+                QVERIFY(QRegularExpression("^\\d{17}\\.jpg$").match(listed[i].text).hasMatch());
+            } else if (names[i].startsWith('_')) {
+                QCOMPARE(listed[i].text, QFileInfo(listed[0].text).completeBaseName() + names[i]);
+            } else {
+                QCOMPARE(listed[i].text, names[i]);
+            }
+        }
+    }
+
+    void interpolatedResolutionEnlargesUncroppedStills_data()
+    {
+        QTest::addColumn<int>("crop");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("enlarged");
+        QTest::newRow("no crop, jpg") << 0 << 0 << true;
+        QTest::newRow("no crop, png") << 0 << 2 << true;
+        QTest::newRow("automatic crop") << 1 << 0 << false;
+    }
+    void interpolatedResolutionEnlargesUncroppedStills()
+    {
+        QFETCH(int, crop);
+        QFETCH(int, format);
+        QFETCH(bool, enlarged);
+        cutMode = crop;
+        fImgformat = format;
+        QComboBox* resolutions = window->findChild<QComboBox*>("resolutionComBox");
+        const int kept = resolutions->currentIndex();
+        {
+            const QSignalBlocker block(resolutions); // choosing it must not reopen the camera
+            resolutions->addItem("1600x1200");
+            resolutions->setCurrentIndex(resolutions->count() - 1);
+        }
+        is1100wTo1300w = true;
+        const QString name = pressAndTakeOne(imageList());
+        is1100wTo1300w = false;
+        {
+            const QSignalBlocker block(resolutions);
+            resolutions->removeItem(resolutions->count() - 1);
+            resolutions->setCurrentIndex(kept);
+        }
+        const QSize size = sizeOf(SaveFolderPath + "/" + name);
+        if (enlarged) {
+            QCOMPARE(size, QSize(1600, 1200));
+        } else {
+            QVERIFY(size.width() < kWidth);
+        }
+    }
+
+private:
+    QLineEdit* line(const char* name) { return window->findChild<QLineEdit*>(name); }
+    QListWidget* imageList() { return window->findChild<QListWidget*>("listWidget1"); }
+    QListWidget* pdfList() { return window->findChild<QListWidget*>("pdflistWidget"); }
+
+    // Presses capture once; exactly one new file in the save folder, listed
+    // once in list under its name with its path. Returns the name.
+    QString pressAndTakeOne(QListWidget* list)
+    {
+        const auto before = filesIn(SaveFolderPath);
+        const int count = list->count();
+        window->on_bt_captrue_clicked();
+        const auto added = filesIn(SaveFolderPath) - before;
+        if (added.size() != 1 || list->count() != count + 1) {
+            qWarning() << "added" << added << "entries" << list->count() - count;
+            return QString();
+        }
+        const QString name = *added.begin();
+        const QListWidgetItem* item = list->item(list->count() - 1);
+        if (item->text() != name || item->toolTip() != SaveFolderPath + "/" + name) {
+            qWarning() << "entry" << item->text() << item->toolTip();
+            return QString();
+        }
+        return name;
+    }
+
+    MainWindow* window = nullptr;
+};
+
+CALMERIX_TEST_MAIN(TestCaptureWindow, QApplication)
+#include "tst_capture_window.moc"
