@@ -92,6 +92,8 @@ MainWindow::~MainWindow()
 {
     writecfgini(settingsPath());
     delete ui;
+    // The scene has no parent: it goes with the view that showed it.
+    delete scene;
 }
 
 void MainWindow::UiLayoutPro()
