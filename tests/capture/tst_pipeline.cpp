@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "barcode/code_fixtures.h"
+#include "camera/ivideotread.h"
 #include "capture/still_pipeline.h"
 #include "desk_scenes.h"
 
@@ -310,6 +311,15 @@ private slots:
         shortBuffer.height = 480;
         shortBuffer.rgb.resize(100);
         QVERIFY(captureStill(shortBuffer, req).savePath.empty());
+        QCOMPARE(entries(folder), QStringList());
+    }
+
+    void threadThatDoesNotRunWritesNothing()
+    {
+        IVideoTread thread;
+        QByteArray path = (folder + "/none.jpg").toUtf8();
+        QCOMPARE(thread.CaptureImage(path.data(), false), std::string());
+        QCOMPARE(thread.CaptureImage(path.data(), true), std::string());
         QCOMPARE(entries(folder), QStringList());
     }
 
