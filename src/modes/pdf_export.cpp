@@ -55,13 +55,21 @@ bool pdfCanPlacePage(const QString& path)
 PdfExportResult writePagesToPdf(const QString& pdfPath, const QStringList& pages)
 {
     PdfExportResult result;
+    QStringList placeable;
+    for (const QString& page : pages) {
+        if (QFileInfo::exists(page) && pdfCanPlacePage(page))
+            placeable << page;
+    }
+    if (placeable.isEmpty()) {
+        // A PDF without pages is not a valid document: write none.
+        result.started = true;
+        return result;
+    }
     const QByteArray target = pdfPath.toUtf8();
     if (pdf_start(target.constData()) != 0)
         return result;
     result.started = true;
-    for (const QString& page : pages) {
-        if (!QFileInfo::exists(page) || !pdfCanPlacePage(page))
-            continue;
+    for (const QString& page : placeable) {
         const QByteArray file = page.toUtf8();
         pdf_addPage(file.constData());
         ++result.pages;

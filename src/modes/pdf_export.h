@@ -21,6 +21,7 @@ struct PdfExportResult
 };
 
 // pdf_start(pdfPath), pdf_addPage for every file of pages that exists and can
-// be placed, pdf_end. Nothing is added when the start fails. The writer never
-// replaces an existing file.
+// be placed, pdf_end. When no file can be placed no document is begun (a PDF
+// without pages is invalid); nothing is written when the start fails. The
+// writer never replaces an existing file.
 PdfExportResult writePagesToPdf(const QString& pdfPath, const QStringList& pages);

@@ -504,6 +504,19 @@ void TestListWindow::exportButtonTwiceKeepsBothDocuments()
     QCOMPARE(pageSizes(entryPath(images->item(1))), QStringList({"320x200"}));
     QVERIFY(entryPath(images->item(0)) != entryPath(images->item(1)));
 
+    // No checked page: no document, no number used.
+    fNameType = 0;
+    fNumIndex = 9;
+    window->findChild<QLineEdit*>("numTextEdit")->setText("8"); // the last number used
+    click("bt_selectall2");                                     // the first press unchecks every page
+    QVERIFY(!hasCheckedEntry(list("pdflistWidget")));
+    const QStringList files = QDir(folder()).entryList(QDir::Files);
+    click("bt_exportpdf");
+    QCOMPARE(images->count(), 2);
+    QCOMPARE(QDir(folder()).entryList(QDir::Files), files);
+    QCOMPARE(fNumIndex, 9);
+    QCOMPARE(window->findChild<QLineEdit*>("numTextEdit")->text(), QString("8"));
+
     // An empty page list exports nothing.
     list("pdflistWidget")->clear();
     click("bt_exportpdf");

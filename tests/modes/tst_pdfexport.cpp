@@ -107,6 +107,7 @@ private slots:
     void canPlace_data();
     void canPlace();
     void unplaceableEntriesAreSkipped();
+    void noPageNoDocument();
     void takenNameIsNeverReplaced();
 };
 
@@ -171,6 +172,22 @@ void TestPdfExport::unplaceableEntriesAreSkipped()
     QCOMPARE(r.pages, 3);
     QCOMPARE(pageCount(target), 3);
     QCOMPARE(pageSizes(target), QStringList({"160x100", "150x90", "110x170"}));
+}
+
+void TestPdfExport::noPageNoDocument()
+{
+    // A PDF without pages is invalid; none is written, and that is no failure
+    // to start.
+    const QString target = folder() + "/nopage.pdf";
+    for (const QStringList& pages :
+         {QStringList(), QStringList({folder() + "/gone.jpg", writePicture("only.bmp", 50, 50),
+                                      writeBytes("bad.jpg", "no JPEG")})}) {
+        const PdfExportResult r = writePagesToPdf(target, pages);
+        QVERIFY(r.started);
+        QVERIFY(!r.written);
+        QCOMPARE(r.pages, 0);
+        QVERIFY(!QFileInfo::exists(target));
+    }
 }
 
 void TestPdfExport::takenNameIsNeverReplaced()
