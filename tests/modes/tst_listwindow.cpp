@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -131,6 +132,8 @@ private slots:
     void contextMenuPopsUp();
     void addFileKeepsOnlyListedExtensions_data();
     void addFileKeepsOnlyListedExtensions();
+    void addFileDialog_data();
+    void addFileDialog();
     void selectButtonAndDelete();
     void selectAllActionLeavesFlag();
     void deleteOnlyAfterYes_data();
@@ -261,6 +264,63 @@ void TestListWindow::addFileKeepsOnlyListedExtensions()
     QCOMPARE(texts(l), added);
     for (int i = 0; i < l->count(); ++i)
         QCOMPARE(entryPath(l->item(i)), folder() + "/" + added[i]);
+}
+
+void TestListWindow::addFileDialog_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("images");
+    QTest::addColumn<QStringList>("pages");
+
+    QTest::newRow("image list, jpg") << QByteArray("bt_addfile") << true << "a.jpg" << QStringList({"a.jpg"})
+                                     << QStringList();
+    QTest::newRow("image list, cancelled")
+        << QByteArray("bt_addfile") << false << "a.jpg" << QStringList() << QStringList();
+    QTest::newRow("image list, jpeg")
+        << QByteArray("bt_addfile") << true << "b.jpeg" << QStringList() << QStringList();
+    QTest::newRow("pdf list, jpg") << QByteArray("bt_addfile2") << true << "a.jpg" << QStringList()
+                                   << QStringList({"a.jpg"});
+    QTest::newRow("pdf list, png") << QByteArray("bt_addfile2") << true << "c.png" << QStringList()
+                                   << QStringList();
+}
+
+void TestListWindow::addFileDialog()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(bool, accept);
+    QFETCH(QString, file);
+    QFETCH(QStringList, images);
+    QFETCH(QStringList, pages);
+
+    const QString path = writePicture(file);
+    QStringList filters;
+    bool sized = false;
+    bool listView = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        filters = dialog->nameFilters();
+        // 240x320, as far as the dialog's own minimum allows.
+        sized = dialog->size() == QSize(240, 320).expandedTo(dialog->minimumSizeHint());
+        listView = dialog->viewMode() == QFileDialog::List;
+        if (!accept) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(folder());
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept checks the choice
+    });
+    click(button.constData());
+    QCOMPARE(filters, QStringList({"JPG(*.jpg)", "BMP(*.bmp)", "PNG(*.png)", "TIFF(*.tif)", "PDF(*.pdf)",
+                                   "Files(*.jpg *.bmp *.png *.tif *.pdf)"}));
+    QVERIFY(sized);
+    QVERIFY(listView);
+    QCOMPARE(texts(list("listWidget1")), images);
+    QCOMPARE(texts(list("pdflistWidget")), pages);
 }
 
 void TestListWindow::selectButtonAndDelete()
