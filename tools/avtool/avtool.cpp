@@ -1,5 +1,6 @@
 #include "avtool.h"
 
+#include "camera/model_table.h"
 #include "platform/camera_list.h"
 
 #include <QAudioDeviceInfo>
@@ -115,8 +116,23 @@ QByteArray listingText(const QByteArray& format)
     return text;
 }
 
+bool hasSupportedCamera()
+{
+    const ModelTable& table = supportedModels();
+    for (const PlatformCamera& camera : platformCameras()) {
+        const QString ids = camera.deviceName.right(8);
+        if (!camera.isVirtual && mainModelRow(table, ids.left(4), ids.mid(4)) >= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int runAvtool(const QStringList& args)
 {
+    if (args == QStringList{QStringLiteral("--has-supported-camera")}) {
+        return hasSupportedCamera() ? 0 : 1;
+    }
     if (args.size() == 4 && args[0] == QLatin1String("-f") && args[2] == QLatin1String("-i")) {
         QByteArray text;
         const bool ok = probeText(args[1].toUtf8(), args[3], &text);

@@ -10,6 +10,8 @@
 //                                               "[<format> @ 0x0]   WxH@[min max]fps"
 //   -f <format> -list_devices true -i 0         the cameras, "[n] Capture screen 0",
 //                                               the microphones; ends on "q" or EOF
+//   --has-supported-camera                      exit status 0 when a real camera of a
+//                                               supported main model is attached
 //
 // <format> is any input-format word ("video4linux2", "avfoundation", ...).
 // Anything else gets a text containing "error" and a non-zero exit status.
@@ -20,6 +22,9 @@ bool probeText(const QByteArray& format, const QString& index, QByteArray* out);
 
 // The device listing, cameras and screen first, then audio inputs.
 QByteArray listingText(const QByteArray& format);
+
+// A real (not virtual) camera of a supported main model is attached.
+bool hasSupportedCamera();
 
 // Runs one command line (without the program name); returns the exit status.
 int runAvtool(const QStringList& args);
