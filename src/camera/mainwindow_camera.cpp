@@ -60,6 +60,7 @@ void MainWindow::getAndOpenCamera()
     allCameraCount = camParams->getCameraCount();
     if (allCameraCount < 1) {
         QMessageBox box(QMessageBox::Information, QString(), tr("No camera!"), QMessageBox::NoButton, this);
+        box.setStandardButtons(QMessageBox::NoButton); // otherwise an OK button is added on show
         QTimer::singleShot(3000, &box, &QDialog::accept);
         box.exec();
         return;

@@ -1,0 +1,260 @@
+// The window's camera side on virtual cameras: the demo camera opens at its
+// largest mode with the interpolated entries listed, a resolution or device
+// choice reopens it, and the poll follows unplugging and plugging (done by
+// rewriting the camera file).
+
+#include "app/globals.h"
+#include "app/log.h"
+#include "app/mainwindow.h"
+#include "camera/ivideotread.h"
+#include "support/test_main.h"
+#include "view/gr_camitem.h"
+#include "view/gr_view.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QToolButton>
+
+namespace {
+
+QByteArray groups(bool main, bool assist)
+{
+    const QByteArray demo = QFile::encodeName(builtBinDir() + "/demo");
+    QByteArray text;
+    if (main) {
+        text += "[demo]\nname=Calmerix demo camera\nvid=DE00\npid=0001\nsource=\"" + demo +
+                "/scene.mkv\"\nmodes=3264x2448@15, 1920x1080@30, 1280x720@30, 640x480@30\n";
+    }
+    if (assist) {
+        text += "[assist]\nname=Calmerix demo assist camera\nvid=DE00\npid=0002\nsource=\"" + demo +
+                "/assist.mkv\"\nmodes=640x480@30\n";
+    }
+    return text;
+}
+
+QString camerasFile()
+{
+    return privateDocuments() + "/cameras.ini";
+}
+
+void writeCameras(bool main, bool assist)
+{
+    QFile file(camerasFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(groups(main, assist));
+}
+
+QStringList items(QComboBox* box)
+{
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i) {
+        list << box->itemText(i);
+    }
+    return list;
+}
+
+// Size of the frames the main camera delivers now (empty while none).
+QSize stillSize()
+{
+    if (!videoThread) {
+        return QSize();
+    }
+    const FrameSnapshot still = videoThread->takeSnapshot();
+    return still.empty() ? QSize() : QSize(still.width, still.height);
+}
+
+int logCount(const QByteArray& line)
+{
+    QFile file(logFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count(line) : 0;
+}
+
+// Message boxes that come up meanwhile: their texts, and whether they had buttons.
+struct BoxWatcher : QObject
+{
+    QStringList texts;
+    bool withButtons = false;
+    int timer = startTimer(50);
+    void timerEvent(QTimerEvent*) override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->isVisible() && !box->property("seen").toBool()) {
+                box->setProperty("seen", true);
+                texts << box->text();
+                withButtons = withButtons || !box->buttons().isEmpty();
+            }
+        }
+    }
+};
+
+} // namespace
+
+class TestCameraWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void demoCameraOpensAtLargestMode();
+    void resolutionChoiceReopens();
+    void focusReopensAtCurrentChoice();
+    void deviceChoice();
+    void unplugAndPlugBack();
+    void onlyAssistCameraIsNoCamera();
+
+private:
+    QComboBox* combo(const char* name) { return window->findChild<QComboBox*>(name); }
+    bool waitForSize(const QSize& size)
+    {
+        return QTest::qWaitFor([&] { return stillSize() == size; }, 30000);
+    }
+
+    MainWindow* window = nullptr;
+    BoxWatcher boxes;
+};
+
+void TestCameraWindow::initTestCase()
+{
+    QVERIFY(QFile::exists(builtBinDir() + "/demo/scene.mkv"));
+    writeCameras(true, true);
+    qputenv("CALMERIX_VIRTUAL_CAMERAS", QFile::encodeName(camerasFile()));
+    window = new MainWindow();
+    if (!videoThread) {
+        window->getAndOpenCamera(); // start-up leaves the camera to the lead's constructor
+    }
+    window->show();
+    QVERIFY(boxes.texts.isEmpty());
+}
+
+void TestCameraWindow::cleanupTestCase()
+{
+    window->releaseCameras();
+    delete window;
+    QVERIFY(!videoThread);
+}
+
+void TestCameraWindow::demoCameraOpensAtLargestMode()
+{
+    QVERIFY(waitForSize(QSize(3264, 2448)));
+    QVERIFY(isOpenCamera);
+    QCOMPARE(QSize(op_width, op_height), QSize(3264, 2448));
+    QCOMPARE(allCameraCount, 2);
+    QCOMPARE(items(combo("deviceComBox")),
+             (QStringList{"Calmerix demo camera", "Calmerix demo assist camera"}));
+    // The tool lists the largest mode first; the list holds the modes in reverse.
+    QCOMPARE(items(combo("resolutionComBox")),
+             (QStringList{"4208x3120", "1280x720", "1920x1080", "3264x2448"}));
+    QCOMPARE(combo("resolutionComBox")->currentText(), QString("4208x3120"));
+    QVERIFY(isPhoto800wTo1300w);
+    QVERIFY(isCanDo);
+    // The frames reach the preview item.
+    Gr_View* view = window->findChild<Gr_View*>("graphicsView");
+    QVERIFY(view && view->camItem());
+    QTRY_COMPARE_WITH_TIMEOUT(view->camItem()->currentImage().size(), QSize(3264, 2448), 10000);
+}
+
+void TestCameraWindow::resolutionChoiceReopens()
+{
+    QVERIFY(waitForSize(QSize(3264, 2448)));
+    combo("resolutionComBox")->setCurrentText("1920x1080");
+    QCOMPARE(QSize(op_width, op_height), QSize(1920, 1080));
+    QVERIFY(!isPhoto800wTo1300w);
+    QVERIFY(waitForSize(QSize(1920, 1080)));
+
+    // The interpolated entry opens the native size again.
+    combo("resolutionComBox")->setCurrentText("4208x3120");
+    QCOMPARE(QSize(op_width, op_height), QSize(3264, 2448));
+    QVERIFY(isPhoto800wTo1300w);
+    QVERIFY(waitForSize(QSize(3264, 2448)));
+    combo("resolutionComBox")->setCurrentText("1280x720");
+    QVERIFY(waitForSize(QSize(1280, 720)));
+}
+
+void TestCameraWindow::focusReopensAtCurrentChoice()
+{
+    QVERIFY(waitForSize(QSize(1280, 720)));
+    auto* focus = window->findChild<QToolButton*>("Bt_Focus");
+    QVERIFY(focus);
+    const int closes = logCount("closeCamera start");
+    focus->click();
+    QCOMPARE(logCount("closeCamera start"), closes + 1);
+    QVERIFY(waitForSize(QSize(1280, 720)));
+    QVERIFY(QTest::qWaitFor([] { return bool(isOpenCamera); }, 10000));
+
+    // Nothing to refocus while no camera delivers.
+    isOpenCamera = false;
+    focus->click();
+    QCOMPARE(logCount("closeCamera start"), closes + 1);
+    QVERIFY(QTest::qWaitFor([] { return bool(isOpenCamera); }, 10000));
+}
+
+void TestCameraWindow::deviceChoice()
+{
+    QVERIFY(waitForSize(QSize(1280, 720)));
+    // The assist camera as main device: its one mode is too small to offer.
+    combo("deviceComBox")->setCurrentIndex(1);
+    QCOMPARE(camid, 1);
+    QVERIFY(QTest::qWaitFor([&] { return combo("resolutionComBox")->count() == 0 && isCanDo; }, 15000));
+    QTest::qWait(300);
+    QVERIFY(!isOpenCamera);
+    QVERIFY(stillSize().isEmpty());
+
+    // Back to the main camera: probed again and opened at its largest mode.
+    combo("deviceComBox")->setCurrentIndex(0);
+    QCOMPARE(camid, 0);
+    QVERIFY(waitForSize(QSize(3264, 2448)));
+    QCOMPARE(items(combo("resolutionComBox")).first(), QString("4208x3120"));
+}
+
+void TestCameraWindow::unplugAndPlugBack()
+{
+    QVERIFY(waitForSize(QSize(3264, 2448)));
+    QPointer<IVideoTread> before = videoThread;
+
+    // Unplugged: both cameras close, the lists keep their entries, no message.
+    writeCameras(false, true);
+    window->on_timer_timeout();
+    QCOMPARE(allCameraCount, 0);
+    QVERIFY(!isOpenCamera);
+    QVERIFY(videoThread->isFinished());
+    QVERIFY(stillSize().isEmpty());
+    QCOMPARE(combo("deviceComBox")->count(), 2);
+    QTest::qWait(200);
+    QVERIFY(boxes.texts.isEmpty());
+    window->on_timer_timeout(); // an unchanged count does nothing
+    QCOMPARE(videoThread, before.data());
+
+    // Plugged back without the assist camera: everything is rebuilt.
+    writeCameras(true, false);
+    window->on_timer_timeout();
+    QCOMPARE(allCameraCount, 1);
+    QVERIFY(videoThread != before.data());
+    QVERIFY(waitForSize(QSize(3264, 2448)));
+    QCOMPARE(items(combo("deviceComBox")), QStringList{"Calmerix demo camera"});
+    // The replaced capture thread object has been released.
+    QTRY_VERIFY_WITH_TIMEOUT(before.isNull(), 5000);
+}
+
+void TestCameraWindow::onlyAssistCameraIsNoCamera()
+{
+    window->releaseCameras();
+    writeCameras(false, true);
+    boxes.texts.clear();
+    window->getAndOpenCamera(); // the box closes itself after three seconds
+    QCOMPARE(boxes.texts, QStringList{"No camera!"});
+    QVERIFY(!boxes.withButtons);
+    QCOMPARE(allCameraCount, 0);
+    QVERIFY(videoThread);
+    QVERIFY(!videoThread->QThread::isRunning());
+    QVERIFY(!isOpenCamera);
+}
+
+CALMERIX_TEST_MAIN(TestCameraWindow, QApplication)
+#include "tst_camera_window.moc"
