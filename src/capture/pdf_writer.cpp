@@ -93,7 +93,17 @@ int pdf_addPage(const char* imagePath)
     if (ext == "png") {
         image = HPDF_LoadPngImageFromFile(pdf, native.constData());
     } else if (ext == "jpg") {
-        image = HPDF_LoadJpegImageFromFile(pdf, native.constData());
+        // Loaded from memory: libharu's file loader accepts a truncated JPEG
+        // without an error (and leaks), its memory loader rejects it.
+        QFile file(QString::fromStdString(p));
+        if (!file.open(QIODevice::ReadOnly)) {
+            qDebug() << "pdf_addPage: cannot read" << QString::fromStdString(p);
+            pdfFailed = true;
+            return -1;
+        }
+        const QByteArray bytes = file.readAll();
+        return pdf_addJpegPage(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                               static_cast<size_t>(bytes.size()));
     } else {
         qDebug() << "pdf_addPage: not a jpg or png file:" << QString::fromStdString(p);
         pdfFailed = true;
