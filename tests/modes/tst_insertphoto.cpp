@@ -11,13 +11,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImageReader>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
+#include <QToolButton>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -89,6 +92,7 @@ private slots:
     void insertsBeforeCurrent_data();
     void insertsBeforeCurrent();
     void exportKeepsTheInsertedPlace();
+    void capturesInMultiPdfMode();
 
 private:
     QListWidget* pages() { return window->findChild<QListWidget*>("pdflistWidget"); }
@@ -232,6 +236,29 @@ void TestInsertPhoto::exportKeepsTheInsertedPlace()
 
     const QString pdf = window->exportCheckedEntriesToPdf(pages(), "inserted.pdf");
     QCOMPARE(pageSizes(pdf), QStringList({"300x200", "640x480", "310x200", "320x200"}));
+}
+
+void TestInsertPhoto::capturesInMultiPdfMode()
+{
+    QVERIFY(openVirtualCamera());
+    window->findChild<QToolButton*>("bt_multipdf")->click();
+    QCOMPARE(currentFunMode, int(Multipdf));
+    for (int i = 0; i < 3; ++i)
+        window->findChild<QToolButton*>("bt_captrue")->click();
+    QCOMPARE(pages()->count(), 3);
+    const QStringList names = texts(pages());
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(pages()->item(i)->checkState(), Qt::Checked);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 3);
+
+    auto* images = window->findChild<QListWidget*>("listWidget1");
+    images->clear();
+    window->findChild<QComboBox*>("nameComBox")->setCurrentIndex(1);
+    window->findChild<QToolButton*>("bt_exportpdf")->click();
+    QCOMPARE(images->count(), 1);
+    QVERIFY(images->item(0)->text().endsWith(".pdf"));
+    QCOMPARE(pageSizes(entryPath(images->item(0))), QStringList({"640x480", "640x480", "640x480"}));
+    window->findChild<QToolButton*>("bt_document")->click();
 }
 
 CALMERIX_TEST_MAIN(TestInsertPhoto, QApplication)
