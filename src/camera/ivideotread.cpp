@@ -15,8 +15,8 @@ namespace {
 constexpr CameraThread::Names kNames{"openCamera start", "openCamera end",   "closeCamera start",
                                      "closeCamera end",  "videoThread->end", false};
 
-// Square tiles keep both the rows read and the rows written of a turn in
-// cache; 32 pixels of 3 bytes span a few cache lines per row.
+// A turn works in square tiles, reading each source row piece in order, so
+// that the tile's rows read and the destination rows written stay in cache.
 constexpr int kTile = 32;
 
 inline void copyPixel(unsigned char* dst, const unsigned char* src)
@@ -78,18 +78,19 @@ void IVideoTread::NoMirrorRotate90(unsigned char* dst, unsigned char* src, int w
         return;
     }
     const int w = width, h = height;
+    const size_t dstRow = size_t(h) * 3;
     for (int y0 = 0; y0 < h; y0 += kTile) {
         const int y1 = std::min(h, y0 + kTile);
         for (int x0 = 0; x0 < w; x0 += kTile) {
             const int x1 = std::min(w, x0 + kTile);
-            for (int x = x0; x < x1; ++x) {
-                // destination row x, written right to left as y grows
-                unsigned char* out = dst + (size_t(x) * h + (h - 1 - y0)) * 3;
-                const unsigned char* in = src + (size_t(y0) * w + x) * 3;
-                for (int y = y0; y < y1; ++y) {
+            for (int y = y0; y < y1; ++y) {
+                // a piece of source row y becomes a piece of destination column h-1-y
+                const unsigned char* in = src + (size_t(y) * w + x0) * 3;
+                unsigned char* out = dst + (size_t(x0) * h + (h - 1 - y)) * 3;
+                for (int x = x0; x < x1; ++x) {
                     copyPixel(out, in);
-                    out -= 3;
-                    in += size_t(w) * 3;
+                    in += 3;
+                    out += dstRow;
                 }
             }
         }
@@ -117,18 +118,19 @@ void IVideoTread::NoMirrorRotate270(unsigned char* dst, unsigned char* src, int 
         return;
     }
     const int w = width, h = height;
+    const size_t dstRow = size_t(h) * 3;
     for (int y0 = 0; y0 < h; y0 += kTile) {
         const int y1 = std::min(h, y0 + kTile);
         for (int x0 = 0; x0 < w; x0 += kTile) {
             const int x1 = std::min(w, x0 + kTile);
-            for (int x = x0; x < x1; ++x) {
-                // destination row w-1-x, written left to right as y grows
-                unsigned char* out = dst + (size_t(w - 1 - x) * h + y0) * 3;
-                const unsigned char* in = src + (size_t(y0) * w + x) * 3;
-                for (int y = y0; y < y1; ++y) {
+            for (int y = y0; y < y1; ++y) {
+                // a piece of source row y becomes a piece of destination column y, upwards
+                const unsigned char* in = src + (size_t(y) * w + x0) * 3;
+                unsigned char* out = dst + (size_t(w - 1 - x0) * h + y) * 3;
+                for (int x = x0; x < x1; ++x) {
                     copyPixel(out, in);
-                    out += 3;
-                    in += size_t(w) * 3;
+                    in += 3;
+                    out -= dstRow;
                 }
             }
         }
