@@ -84,6 +84,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     on_qualitySlider_valueChanged(ImgQuality);
     updateUiLanguage();
 
+    // The camera opens once its probe reports; the poll notices cameras that
+    // come and go.
+    getAndOpenCamera();
+    timer = new QTimer(this);
+    timer->stop();
+    timer->setInterval(2000);
+    connect(timer, &QTimer::timeout, this, &MainWindow::on_timer_timeout);
+    timer->start();
+
     log("scanner run ...");
     isLoadFormFinish = true;
 }
@@ -91,6 +100,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
 MainWindow::~MainWindow()
 {
     writecfgini(settingsPath());
+    timer->stop();
+    releaseCameras();
     delete ui;
     // The scene has no parent: it goes with the view that showed it.
     delete scene;
