@@ -97,9 +97,6 @@ private slots:
     {
         // The companion tool is built beside the application.
         const QString bin = builtBinDir();
-        if (!QFileInfo::exists(bin + "/calmerix-avtool")) {
-            QSKIP("companion tool not built");
-        }
         QCOMPARE(toolPathFor(bin, "calmerix-avtool"), bin + "/calmerix-avtool");
     }
 
