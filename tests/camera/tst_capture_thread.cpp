@@ -285,17 +285,23 @@ void TestCaptureThread::reopenAndParameterChange()
     thread.openCamera("0", "1920x1080", "30");
     QCOMPARE(waitForFrame(frames).size(), QSize(1920, 1080));
 
+    const int loops = logText().count("run start");
+
     // The same texts again: the running loop goes on.
     thread.openCamera("0", "1920x1080", "30");
     QVERIFY(thread.QThread::isRunning());
     frames.clear();
     QCOMPARE(waitForFrame(frames).size(), QSize(1920, 1080));
+    QCOMPARE(logText().count("run start"), loops);
 
-    // Other texts while running: one loop, at the new size.
+    // Other texts while running: the old loop ends before the new one starts.
+    const int ends = logText().count("run end");
     thread.openCamera("0", "1280x720", "30");
     QTest::qWait(100);
     frames.clear();
     QCOMPARE(waitForFrame(frames).size(), QSize(1280, 720));
+    QCOMPARE(logText().count("run start"), loops + 1);
+    QCOMPARE(logText().count("run end"), ends + 1);
 
     // Closed and opened again, as a resolution change does; rows of 642 * 3
     // bytes are no multiple of 4 and still arrive unsheared.
