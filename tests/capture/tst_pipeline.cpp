@@ -5,6 +5,7 @@
 #include "camera/ivideotread.h"
 #include "capture/still_pipeline.h"
 #include "desk_scenes.h"
+#include "still_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,11 +17,6 @@
 using codefixtures::Symbology;
 
 namespace {
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
 
 QStringList names(const std::vector<std::string>& paths)
 {
@@ -59,15 +55,9 @@ private slots:
     {
         QVERIFY(dir.isValid());
         folder = dir.path();
-        colorMode = 0;
-        isDelBlackedge = false;
-        ImgQuality = 90;
+        resetStillOptions(90);
     }
-    void cleanup()
-    {
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-    }
+    void cleanup() { emptyFolder(folder); }
 
     void noCropWritesTheFrameInItsColours()
     {

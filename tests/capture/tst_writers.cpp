@@ -7,6 +7,7 @@
 #include "imaging/color_modes.h"
 #include "imaging/trimming.h"
 #include "pdf_probe.h"
+#include "still_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,12 +49,6 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// Files in folder, hidden ones included (an abandoned temporary would be one).
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
 std::string u8(const QString& s)
 {
     return s.toStdString();
@@ -70,15 +65,9 @@ private slots:
     {
         QVERIFY(dir.isValid());
         folder = dir.path();
-        colorMode = 0;
-        isDelBlackedge = false;
-        ImgQuality = 80;
+        resetStillOptions(80);
     }
-    void cleanup()
-    {
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-    }
+    void cleanup() { emptyFolder(folder); }
 
     void everyFormatDecodesAtItsSize_data()
     {
