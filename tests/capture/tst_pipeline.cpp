@@ -63,8 +63,7 @@ private slots:
     {
         cv::Mat desk = drawDesk({640, 480}, {{{320, 240}, {400, 300}, 0}});
         cv::circle(desk, {100, 100}, 30, cv::Scalar(0, 0, 255), cv::FILLED); // red in BGR
-        StillRequest req;
-        req.path = (folder + "/still.png").toStdString();
+        StillRequest req = request("still.png");
         const StillResult r = captureStill(snapshotOf(desk), req);
         QCOMPARE(QString::fromStdString(r.savePath), folder + "/still.png");
         QCOMPARE(r.written.size(), size_t(1));
@@ -92,9 +91,7 @@ private slots:
         QFETCH(QRect, rect);
         QFETCH(QRect, fitted);
         const cv::Mat desk = drawDesk({1920, 1080}, {{{900, 500}, {1100, 800}, 8}});
-        StillRequest req;
-        req.path = (folder + "/manual.png").toStdString();
-        req.cutMode = 2;
+        StillRequest req = request("manual.png", 2);
         req.manualCutRect = {rect.x(), rect.y(), rect.width(), rect.height()};
         const StillResult r = captureStill(snapshotOf(desk), req);
         if (fitted.isEmpty()) {
@@ -122,9 +119,7 @@ private slots:
     {
         QFETCH(float, angle);
         const cv::Mat desk = drawDesk({1920, 1080}, {{{960, 540}, {800, 600}, angle}});
-        StillRequest req;
-        req.path = (folder + "/auto.png").toStdString();
-        req.cutMode = 1;
+        StillRequest req = request("auto.png", 1);
         const FrameSnapshot snap = snapshotOf(desk, 1);
         QCOMPARE(snap.areaCount, 1);
         const StillResult r = captureStill(snap, req);
@@ -145,9 +140,7 @@ private slots:
         // A sheet lies there, but the live detection has not reported it yet.
         const cv::Mat desk = drawDesk({1280, 720}, {{{640, 360}, {600, 400}, 5}});
         for (int mode : {1, 3}) {
-            StillRequest req;
-            req.path = (folder + "/none.jpg").toStdString();
-            req.cutMode = mode;
+            StillRequest req = request("none.jpg", mode);
             const StillResult r = captureStill(snapshotOf(desk), req);
             QVERIFY(r.savePath.empty());
             QCOMPARE(r.areaCount, 0);
@@ -158,9 +151,7 @@ private slots:
     void automaticCropTakesTheLargestAreaOnly()
     {
         const cv::Mat desk = drawDesk({1920, 1080}, threeCards());
-        StillRequest req;
-        req.path = (folder + "/A.jpg").toStdString();
-        req.cutMode = 1;
+        StillRequest req = request("A.jpg", 1);
         // Areas left from a multi-graph detection.
         const StillResult r = captureStill(snapshotOf(desk, 3), req);
         QCOMPARE(names(r.written), QStringList{"A.jpg"});
@@ -189,9 +180,7 @@ private slots:
             file.write("kept");
         }
         const cv::Mat desk = drawDesk({1920, 1080}, threeCards());
-        StillRequest req;
-        req.path = (folder + "/X.png").toStdString();
-        req.cutMode = 3;
+        StillRequest req = request("X.png", 3);
         const FrameSnapshot snap = snapshotOf(desk, 3);
         QCOMPARE(snap.areaCount, 3);
         const StillResult r = captureStill(snap, req);
@@ -240,8 +229,7 @@ private slots:
             codefixtures::drawCode(desk, kind == 0 ? Symbology::Code128 : Symbology::Qr, data.toStdString(),
                                    {200, 200});
         }
-        StillRequest req;
-        req.path = (folder + "/sub/planned.jpg").toStdString();
+        StillRequest req = request("sub/planned.jpg");
         req.recog = true;
         req.recogCodeType = kind;
         const StillResult r = captureStill(snapshotOf(desk), req);
@@ -254,8 +242,7 @@ private slots:
     {
         cv::Mat desk(720, 960, CV_8UC3, cv::Scalar(245, 245, 245));
         codefixtures::drawCode(desk, Symbology::Code128, "4711", {100, 100});
-        StillRequest req;
-        req.path = (folder + "/planned.jpg").toStdString();
+        StillRequest req = request("planned.jpg");
         req.recog = true;
         const StillResult first = captureStill(snapshotOf(desk), req);
         const StillResult second = captureStill(snapshotOf(desk), req);
@@ -280,9 +267,7 @@ private slots:
         const std::vector<Sheet> cards = threeCards(0);
         cv::Mat desk = drawDesk({1920, 1080}, cards);
         drawCodeOn(desk, cards[codeCard], Symbology::Code128, "C7");
-        StillRequest req;
-        req.path = (folder + "/X.jpg").toStdString();
-        req.cutMode = 3;
+        StillRequest req = request("X.jpg", 3);
         req.recog = true;
         const StillResult r = captureStill(snapshotOf(desk, 3), req);
         QCOMPARE(names(r.written), pieces);
@@ -293,8 +278,7 @@ private slots:
 
     void emptySnapshotWritesNothing()
     {
-        StillRequest req;
-        req.path = (folder + "/none.jpg").toStdString();
+        StillRequest req = request("none.jpg");
         QVERIFY(captureStill(FrameSnapshot{}, req).savePath.empty());
         FrameSnapshot shortBuffer;
         shortBuffer.width = 640;
@@ -319,6 +303,15 @@ private:
     {
         return {
             {{400, 300}, {600, 400}, tilt}, {{1350, 330}, {500, 360}, -tilt}, {{900, 800}, {400, 300}, 0}};
+    }
+
+    // A request for the file name in the test's folder.
+    StillRequest request(const QString& name, int cutMode = 0) const
+    {
+        StillRequest req;
+        req.path = (folder + "/" + name).toStdString();
+        req.cutMode = cutMode;
+        return req;
     }
 
     QTemporaryDir dir;
