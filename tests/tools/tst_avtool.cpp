@@ -1,3 +1,4 @@
+#include "device_index.h"
 #include "platform/camera_list.h"
 #include "support/test_main.h"
 
@@ -86,17 +87,6 @@ QString screenIndex(const QByteArray& output)
         }
     }
     return QString();
-}
-
-int indexOfDevice(const QString& suffix)
-{
-    const QList<PlatformCamera> cameras = platformCameras();
-    for (int i = 0; i < cameras.size(); ++i) {
-        if (cameras[i].deviceName.endsWith(suffix)) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "../platform/camera_reader.h"
+#include "device_index.h"
 #include "platform/camera_list.h"
 #include "support/test_main.h"
 
@@ -11,17 +12,6 @@
 using namespace zbar;
 
 namespace {
-
-int indexOfDevice(const QString& suffix)
-{
-    const QList<PlatformCamera> cameras = platformCameras();
-    for (int i = 0; i < cameras.size(); ++i) {
-        if (cameras[i].deviceName.endsWith(suffix)) {
-            return i;
-        }
-    }
-    return -1;
-}
 
 double luma(const DecodedFrame& f, int x, int y)
 {
