@@ -6,8 +6,8 @@
 #include "capture/pdf_writer.h"
 #include "imaging/color_modes.h"
 #include "imaging/trimming.h"
-#include "pdf_probe.h"
 #include "still_folder.h"
+#include "support/pdf_probe.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "camera/ivideotread.h"
 #include "modes/thumbnail_list.h"
+#include "pdf_pages.h"
 #include "platform/camera_list.h"
 #include "support/test_main.h"
 
@@ -16,7 +17,6 @@
 #include <QImageReader>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
@@ -47,22 +47,6 @@ QStringList texts(const QListWidget* list)
     for (int i = 0; i < list->count(); ++i)
         t << list->item(i)->text();
     return t;
-}
-
-QStringList pageSizes(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdfinfo", {"-f", "1", "-l", "1000", pdf});
-    p.waitForFinished(30000);
-    QStringList sizes;
-    auto it = QRegularExpression("^Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts",
-                                 QRegularExpression::MultilineOption)
-                  .globalMatch(QString::fromUtf8(p.readAllStandardOutput()));
-    while (it.hasNext()) {
-        const auto m = it.next();
-        sizes << QString("%1x%2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
-    }
-    return sizes;
 }
 
 // Closes the self-closing information boxes of the camera side ("No camera!")

@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/mainwindow.h"
 #include "modes/thumbnail_list.h"
+#include "pdf_pages.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QModelIndex>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
@@ -61,28 +61,6 @@ QString writeText(const QString& name)
     file.open(QIODevice::WriteOnly);
     file.write("\xff\xd8 not really a JPEG");
     return path;
-}
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QStringList pageSizes(const QString& pdf)
-{
-    QStringList sizes;
-    auto it = QRegularExpression("^Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts",
-                                 QRegularExpression::MultilineOption)
-                  .globalMatch(run("pdfinfo", {"-f", "1", "-l", "1000", pdf}));
-    while (it.hasNext()) {
-        const auto m = it.next();
-        sizes << QString("%1x%2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
-    }
-    return sizes;
 }
 
 QStringList texts(const QListWidget* list)

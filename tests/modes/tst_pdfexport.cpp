@@ -3,13 +3,12 @@
 // read back with poppler's pdfinfo and pdfimages.
 
 #include "modes/pdf_export.h"
+#include "pdf_pages.h"
 #include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QRegularExpression>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -51,48 +50,12 @@ QString truncatedCopy(const QString& source, const QString& name)
     return writeBytes(name, file.readAll().left(int(file.size() / 2)));
 }
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pageCount(const QString& pdf)
-{
-    const QRegularExpressionMatch m =
-        QRegularExpression("^Pages:\\s+(\\d+)", QRegularExpression::MultilineOption)
-            .match(run("pdfinfo", {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// "WxH" of every page, from the page sizes pdfinfo reports (points).
-QStringList pageSizes(const QString& pdf)
-{
-    QStringList sizes;
-    const QString out = run("pdfinfo", {"-f", "1", "-l", "1000", pdf});
-    auto it = QRegularExpression("^Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts",
-                                 QRegularExpression::MultilineOption)
-                  .globalMatch(out);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        sizes << QString("%1x%2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
-    }
-    return sizes;
-}
-
 // "page:WxH:encoding" of every embedded image, from pdfimages -list.
 QStringList embeddedImages(const QString& pdf)
 {
     QStringList images;
-    const QStringList lines = run("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
-    for (int i = 2; i < lines.size(); ++i) { // two header lines
-        const QStringList f = lines[i].simplified().split(' ');
-        if (f.size() > 8)
-            images << QString("%1:%2x%3:%4").arg(f[0], f[3], f[4], f[8]);
-    }
+    for (const PdfImageInfo& i : pdfImages(pdf))
+        images << QString("%1:%2x%3:%4").arg(i.page).arg(i.width).arg(i.height).arg(i.encoding);
     return images;
 }
 
@@ -121,7 +84,7 @@ void TestPdfExport::pagesInListOrder()
     QVERIFY(r.written);
     QCOMPARE(r.pages, 3);
     QCOMPARE(r.path, target);
-    QCOMPARE(pageCount(target), 3);
+    QCOMPARE(pdfPageCount(target), 3);
     QCOMPARE(pageSizes(target), QStringList({"320x200", "200x320", "400x100"}));
     // The JPEG files are embedded as they are.
     QCOMPARE(embeddedImages(target), QStringList({"1:320x200:jpeg", "2:200x320:jpeg", "3:400x100:jpeg"}));
@@ -170,7 +133,7 @@ void TestPdfExport::unplaceableEntriesAreSkipped()
     const PdfExportResult r = writePagesToPdf(target, pages);
     QVERIFY(r.written);
     QCOMPARE(r.pages, 3);
-    QCOMPARE(pageCount(target), 3);
+    QCOMPARE(pdfPageCount(target), 3);
     QCOMPARE(pageSizes(target), QStringList({"160x100", "150x90", "110x170"}));
 }
 
@@ -197,7 +160,7 @@ void TestPdfExport::takenNameIsNeverReplaced()
     QVERIFY(r.written);
     QVERIFY(r.path != target);
     QCOMPARE(QFileInfo(r.path).absolutePath(), folder());
-    QCOMPARE(pageCount(r.path), 1);
+    QCOMPARE(pdfPageCount(r.path), 1);
     QFile kept(target);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("the user's own file"));

@@ -1,4 +1,4 @@
-#include "pdf_probe.h"
+#include "support/pdf_probe.h"
 
 #include <QDir>
 #include <QProcess>
@@ -14,16 +14,21 @@ QByteArray runTool(const QString& program, const QStringList& args)
     return p.readAllStandardOutput();
 }
 
-QVector<QSize> pdfPageSizes(const QString& pdfPath)
+int pdfPageCount(const QString& pdfPath)
 {
-    QVector<QSize> sizes;
     const QByteArray info = runTool(QStringLiteral("pdfinfo"), {pdfPath});
     const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
     const QRegularExpressionMatch m = pages.match(QString::fromUtf8(info));
-    if (!m.hasMatch()) {
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QVector<QSize> pdfPageSizes(const QString& pdfPath)
+{
+    QVector<QSize> sizes;
+    const int count = pdfPageCount(pdfPath);
+    if (count < 0) {
         return sizes;
     }
-    const int count = m.captured(1).toInt();
     const QByteArray all =
         runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                             QString::number(count), pdfPath});
