@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/mainwindow.h"
 #include "camera/ivideotread.h"
+#include "list_helpers.h"
 #include "modes/thumbnail_list.h"
 #include "pdf_pages.h"
 #include "platform/camera_list.h"
@@ -39,14 +40,6 @@ QString writePage(const QString& name, int width, int height)
     if (!cv::imwrite(path.toStdString(), page))
         qFatal("cannot write %s", qPrintable(path));
     return path;
-}
-
-QStringList texts(const QListWidget* list)
-{
-    QStringList t;
-    for (int i = 0; i < list->count(); ++i)
-        t << list->item(i)->text();
-    return t;
 }
 
 // Closes the self-closing information boxes of the camera side ("No camera!")

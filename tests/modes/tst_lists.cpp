@@ -2,8 +2,10 @@
 // real files: entries and their data, delete with its question, select,
 // shifting, inserting a page, opening on the desktop, the failure box.
 
+#include "list_helpers.h"
 #include "modes/thumbnail_list.h"
 #include "support/test_main.h"
+#include "write_file.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,11 +42,7 @@ QString writePicture(const QString& name, QSize size = QSize(300, 200), const ch
 
 QString writeText(const QString& name)
 {
-    const QString path = folder() + "/" + name;
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write("not a picture");
-    return path;
+    return writeFile(folder() + "/" + name, "not a picture");
 }
 
 QImage decoration(const QListWidgetItem* item)
@@ -53,14 +51,6 @@ QImage decoration(const QListWidgetItem* item)
         .pixmap(item->icon().availableSizes().value(0))
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
-}
-
-QStringList texts(const QListWidget& list)
-{
-    QStringList t;
-    for (int i = 0; i < list.count(); ++i)
-        t << list.item(i)->text();
-    return t;
 }
 
 QStringList paths(const QListWidget& list)
@@ -76,20 +66,6 @@ void fillFive(QListWidget& list, ThumbnailList kind = ThumbnailList::Image)
 {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
         QVERIFY(appendListEntry(&list, writePicture(name), name, kind));
-}
-
-// Answers the next modal message box with the given button, after checking
-// that it is the delete question.
-void answerDeleteQuestion(QMessageBox::StandardButton answer, bool* seen)
-{
-    QTimer::singleShot(0, [answer, seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        *seen = box->windowTitle() == "Warning" && box->text() == "Are you sure to delete?" &&
-                box->standardButtons() == (QMessageBox::Yes | QMessageBox::No);
-        box->button(answer)->click();
-    });
 }
 
 } // namespace
@@ -246,7 +222,7 @@ void TestLists::deleteAsksFirst()
         QCOMPARE(removeCheckedEntries(&list), 2);
     QVERIFY(seen);
 
-    QCOMPARE(texts(list), remaining);
+    QCOMPARE(texts(&list), remaining);
     for (const QString& path : before)
         QCOMPARE(QFileInfo::exists(path), remaining.contains(fileNameOfPath(path)));
 }
@@ -258,7 +234,7 @@ void TestLists::deleteDropsEntryWhoseFileIsGone()
     QFile::remove(entryPath(list.item(2)));
     list.item(2)->setCheckState(Qt::Checked);
     QCOMPARE(removeCheckedEntries(&list), 1);
-    QCOMPARE(texts(list), QStringList({"a.jpg", "b.jpg", "d.jpg", "e.jpg"}));
+    QCOMPARE(texts(&list), QStringList({"a.jpg", "b.jpg", "d.jpg", "e.jpg"}));
     // Nothing checked: nothing changes.
     QCOMPARE(removeCheckedEntries(&list), 0);
     QCOMPARE(list.count(), 4);
@@ -326,8 +302,8 @@ void TestLists::shift()
     const QString movedPath = current >= 0 ? entryPath(list.item(current)) : QString();
 
     const bool moved = shiftCurrentEntry(&list, step);
-    QCOMPARE(moved, texts(list) != QStringList({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}));
-    QCOMPARE(texts(list), order);
+    QCOMPARE(moved, texts(&list) != QStringList({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}));
+    QCOMPARE(texts(&list), order);
     for (int i = 0; i < list.count(); ++i)
         QCOMPARE(fileNameOfPath(entryPath(list.item(i))), order[i]); // the path travels with the entry
     if (current >= 0) {
@@ -368,7 +344,7 @@ void TestLists::insertPhoto()
     insertPageEntry(&list, insertPhotoRow(&list), photo, "photo.jpg");
     QStringList expected = names.mid(0, entries);
     expected.insert(row, "photo.jpg");
-    QCOMPARE(texts(list), expected);
+    QCOMPARE(texts(&list), expected);
     QListWidgetItem* item = list.item(row);
     QCOMPARE(entryPath(item), photo);
     QCOMPARE(item->checkState(), Qt::Checked);

@@ -4,9 +4,11 @@
 
 #include "app/globals.h"
 #include "app/mainwindow.h"
+#include "list_helpers.h"
 #include "modes/thumbnail_list.h"
 #include "pdf_pages.h"
 #include "support/test_main.h"
+#include "write_file.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -47,28 +49,12 @@ QString writePicture(const QString& name, QSize size = QSize(320, 200))
     std::vector<unsigned char> bytes;
     if (!cv::imencode(("." + ext).toStdString(), picture, bytes))
         qFatal("cannot encode %s", qPrintable(path));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return writeFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
 }
 
 QString writeText(const QString& name)
 {
-    const QString path = folder() + "/" + name;
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write("\xff\xd8 not really a JPEG");
-    return path;
-}
-
-QStringList texts(const QListWidget* list)
-{
-    QStringList t;
-    for (int i = 0; i < list->count(); ++i)
-        t << list->item(i)->text();
-    return t;
+    return writeFile(folder() + "/" + name, "\xff\xd8 not really a JPEG");
 }
 
 QList<Qt::CheckState> checks(const QListWidget* list)
@@ -77,19 +63,6 @@ QList<Qt::CheckState> checks(const QListWidget* list)
     for (int i = 0; i < list->count(); ++i)
         c << list->item(i)->checkState();
     return c;
-}
-
-// Clicks the given button of the next modal message box; *asked tells
-// whether one came up.
-void answerNextQuestion(QMessageBox::StandardButton answer, bool* asked)
-{
-    *asked = false;
-    QTimer::singleShot(0, [answer, asked] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            *asked = box->text() == "Are you sure to delete?";
-            box->button(answer)->click();
-        }
-    });
 }
 
 } // namespace
@@ -314,14 +287,14 @@ void TestListWindow::selectButtonAndDelete()
     click("bt_selectall");
     QCOMPARE(isSeletAllFlag, true);
     bool asked = false;
-    answerNextQuestion(QMessageBox::Yes, &asked);
+    answerDeleteQuestion(QMessageBox::Yes, &asked);
     click("bt_delete");
     QVERIFY(asked);
     QCOMPARE(l->count(), 0);
     QCOMPARE(isSeletAllFlag, false); // an emptied list starts over
 
     // An empty list asks nothing.
-    answerNextQuestion(QMessageBox::Yes, &asked);
+    answerDeleteQuestion(QMessageBox::Yes, &asked);
     click("bt_delete");
     QCoreApplication::processEvents();
     QVERIFY(!asked);
@@ -369,7 +342,7 @@ void TestListWindow::deleteOnlyAfterYes()
         l->item(i)->setCheckState(i == 1 || i == 3 ? Qt::Checked : Qt::Unchecked);
 
     bool asked = false;
-    answerNextQuestion(answer, &asked);
+    answerDeleteQuestion(answer, &asked);
     (pdfList ? window->pdfDeleteAction : window->imageDeleteAction)->trigger();
     QVERIFY(asked);
     QCOMPARE(texts(l), remaining);
@@ -393,7 +366,7 @@ void TestListWindow::pdfListSelectAndDelete()
     l->item(0)->setCheckState(Qt::Checked);
     l->item(1)->setCheckState(Qt::Checked);
     bool asked = false;
-    answerNextQuestion(QMessageBox::Yes, &asked);
+    answerDeleteQuestion(QMessageBox::Yes, &asked);
     click("bt_delete2");
     QVERIFY(asked);
     QCOMPARE(l->count(), 0);

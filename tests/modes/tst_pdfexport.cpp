@@ -5,6 +5,7 @@
 #include "modes/pdf_export.h"
 #include "pdf_pages.h"
 #include "support/test_main.h"
+#include "write_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,11 +37,7 @@ QString writePicture(const QString& name, int width, int height)
 
 QString writeBytes(const QString& name, const QByteArray& bytes)
 {
-    const QString path = folder() + "/" + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return writeFile(folder() + "/" + name, bytes);
 }
 
 QString truncatedCopy(const QString& source, const QString& name)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
+
+// Helpers of the list tests that drive real list widgets and message boxes.
+
+// The entries' texts, in list order.
+inline QStringList texts(const QListWidget* list)
+{
+    QStringList t;
+    for (int i = 0; i < list->count(); ++i)
+        t << list->item(i)->text();
+    return t;
+}
+
+// Clicks the given button of the next modal message box; *seen tells
+// whether that box was the delete question, with its title and buttons.
+inline void answerDeleteQuestion(QMessageBox::StandardButton answer, bool* seen)
+{
+    *seen = false;
+    QTimer::singleShot(0, [answer, seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        *seen = box->windowTitle() == "Warning" && box->text() == "Are you sure to delete?" &&
+                box->standardButtons() == (QMessageBox::Yes | QMessageBox::No);
+        box->button(answer)->click();
+    });
+}
