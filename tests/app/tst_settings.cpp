@@ -1,5 +1,6 @@
 #include "app/globals.h"
 #include "app/settings.h"
+#include "stored_options.h"
 #include "support/test_main.h"
 
 #include <QSettings>
@@ -35,12 +36,9 @@ private slots:
         writecfgini(iniPath());
         setOptions(0, 0, 0, 0, "", 0, "", 0);
         readcfgini(iniPath());
-        QCOMPARE(colorMode, 3);
-        QCOMPARE(cutMode.load(), 2);
-        QCOMPARE(fNameType, 4);
-        QCOMPARE(fImgformat, 1);
-        QCOMPARE(fRecformat, QString("avi"));
-        QCOMPARE(ImgQuality, 55);
+        compareStoredOptions(3, 2, 4, 1, "avi", 55);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(SaveFolderPath, QString("/srv/scans/ümlaut, with = signs"));
         QCOMPARE(sLanguage, 1);
     }

@@ -2,6 +2,7 @@
 #include "app/log.h"
 #include "app/mainwindow.h"
 #include "app/paths.h"
+#include "stored_options.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -94,12 +95,9 @@ private slots:
                   {"SaveFolderPath", documentsFolder() + "/scans"},
                   {"Language", 0}});
         MainWindow window;
-        QCOMPARE(colorMode, 2);
-        QCOMPARE(cutMode.load(), 3);
-        QCOMPARE(fNameType, 1);
-        QCOMPARE(fImgformat, 4);
-        QCOMPARE(fRecformat, QString("avi"));
-        QCOMPARE(ImgQuality, 42);
+        compareStoredOptions(2, 3, 1, 4, "avi", 42);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(window.findChild<QComboBox*>("colorComBox")->currentIndex(), 2);
         QCOMPARE(window.findChild<QComboBox*>("formatComBox")->currentIndex(), 4);
         QVERIFY(QFileInfo(documentsFolder() + "/scans").isDir());
