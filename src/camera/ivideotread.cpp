@@ -1,7 +1,6 @@
 #include "camera/ivideotread.h"
 
 #include "app/globals.h"
-#include "imaging/document_edges.h"
 
 #include <cstring>
 
@@ -64,7 +63,7 @@ FrameSnapshot IVideoTread::takeSnapshot()
 
 int IVideoTread::DrawingEdge(unsigned char* buf, int width, int height, int mode)
 {
-    const int found = findAndOutlineDocuments(buf, width, height, mode, areaPoints);
+    const int found = edgeDetector.findAndOutline(buf, width, height, mode, areaPoints);
     if (found < 1) {
         return -1;
     }
@@ -201,6 +200,7 @@ void IVideoTread::releaseBuffers()
     scaler = nullptr;
     rgbBuf = {};
     rotateBuf = {};
+    edgeDetector = DocumentEdgeDetector();
     std::lock_guard<std::mutex> lock(frameLock);
     captureBuf = {};
     frameWidth = 0;

@@ -2,6 +2,7 @@
 
 #include "camera/camera_thread.h"
 #include "camera/frame_snapshot.h"
+#include "imaging/document_edges.h"
 
 #include <QImage>
 #include <QString>
@@ -72,6 +73,7 @@ private:
     std::vector<unsigned char> rgbBuf;
     std::vector<unsigned char> rotateBuf;
     struct SwsContext* scaler = nullptr;
+    DocumentEdgeDetector edgeDetector;
     int streamWidth = 0;
     int streamHeight = 0;
 

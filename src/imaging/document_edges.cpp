@@ -1,5 +1,6 @@
 #include "imaging/document_edges.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -47,6 +48,40 @@ cv::RotatedRect inCropConvention(cv::RotatedRect box)
 
 } // namespace
 
+void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned short>& rowSums)
+{
+    const int w = picture.cols / 4, h = picture.rows / 4;
+    if (w < 1 || h < 1) {
+        out.release();
+        return;
+    }
+    if (picture.type() != CV_8UC3 || picture.cols % 4 != 0 || picture.rows % 4 != 0) {
+        cv::resize(picture, out, cv::Size(w, h), 0, 0, cv::INTER_AREA);
+        return;
+    }
+    out.create(h, w, CV_8UC3);
+    const int rowBytes = picture.cols * 3;
+    rowSums.resize(static_cast<size_t>(rowBytes));
+    unsigned short* sums = rowSums.data();
+    for (int y = 0; y < h; ++y) {
+        const uchar* r0 = picture.ptr<uchar>(4 * y);
+        const uchar* r1 = picture.ptr<uchar>(4 * y + 1);
+        const uchar* r2 = picture.ptr<uchar>(4 * y + 2);
+        const uchar* r3 = picture.ptr<uchar>(4 * y + 3);
+        for (int i = 0; i < rowBytes; ++i)
+            sums[i] = static_cast<unsigned short>(r0[i] + r1[i] + r2[i] + r3[i]);
+        uchar* d = out.ptr<uchar>(y);
+        for (int x = 0; x < w; ++x) {
+            const unsigned short* block = sums + x * 12;
+            for (int c = 0; c < 3; ++c) {
+                const unsigned sum = block[c] + block[c + 3] + block[c + 6] + block[c + 9];
+                // sum / 16 rounded half to even, as OpenCV rounds its float mean
+                d[x * 3 + c] = static_cast<uchar>((sum + 7 + ((sum >> 4) & 1)) >> 4);
+            }
+        }
+    }
+}
+
 bool Comp_int(int a, int b)
 {
     return a > b;
@@ -54,16 +89,29 @@ bool Comp_int(int a, int b)
 
 int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2])
 {
+    DocumentEdgeDetector detector;
+    return detector.detect(rgb, width, height, mode, areaPoints);
+}
+
+int DocumentEdgeDetector::findAndOutline(unsigned char* rgb, int width, int height, int mode,
+                                         int areaPoints[8][4][2])
+{
+    // OpenCV runs the parallel loops met inside one of its own loops on the
+    // thread that meets them; a loop of a single task runs on the caller.
+    int found = 0;
+    cv::parallel_for_(cv::Range(0, 1),
+                      [&](const cv::Range&) { found = detect(rgb, width, height, mode, areaPoints); });
+    return found;
+}
+
+int DocumentEdgeDetector::detect(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2])
+{
     if (!rgb || width / 4 < 1 || height / 4 < 1)
         return 0;
 
     cv::Mat frame(height, width, CV_8UC3, rgb, static_cast<size_t>(width) * 3);
-    cv::Mat small;
-    cv::resize(frame, small, cv::Size(width / 4, height / 4), 0, 0, cv::INTER_AREA);
-    cv::Mat gray;
+    reduceToQuarter(frame, small, rowSums);
     cv::cvtColor(small, gray, cv::COLOR_RGB2GRAY);
-    small.release();
-    cv::Mat blurred;
     cv::GaussianBlur(gray, blurred, cv::Size(21, 21), 0);
 
     const std::array<uchar, 256 * 256>& table = contrastTable();
@@ -73,7 +121,6 @@ int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode,
         for (int x = 0; x < gray.cols; ++x)
             g[x] = table[g[x] * 256 + b[x]];
     }
-    blurred.release();
     // Otsu's threshold of a single-valued picture is 0, which would turn an
     // empty desk into one frame-sized document.
     double lowest = 0, highest = 0;
@@ -86,16 +133,16 @@ int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode,
     gray.row(gray.rows - 1).setTo(0);
     gray.col(0).setTo(0);
     gray.col(gray.cols - 1).setTo(0);
-    std::vector<std::vector<cv::Point>> contours;
+    contours.clear();
     cv::findContours(gray, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
 
-    std::vector<int> areaList;
-    std::vector<const std::vector<cv::Point>*> kept;
-    for (const auto& c : contours) {
-        const int a = static_cast<int>(cv::contourArea(c));
+    areaList.clear();
+    kept.clear();
+    for (size_t c = 0; c < contours.size(); ++c) {
+        const int a = static_cast<int>(cv::contourArea(contours[c]));
         if (a >= 401) {
             areaList.push_back(a);
-            kept.push_back(&c);
+            kept.push_back(static_cast<int>(c));
         }
     }
     if (areaList.empty())
@@ -106,7 +153,7 @@ int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode,
     // area (two identical cards) would otherwise share one slot's corners and
     // a capture would write one of them twice and the other not at all. Of
     // equal areas the later-traced contour comes first.
-    std::vector<int> order(areaList.size());
+    order.resize(areaList.size());
     for (size_t j = 0; j < order.size(); ++j)
         order[j] = static_cast<int>(j);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
@@ -117,7 +164,7 @@ int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode,
 
     for (int i = 0; i < k; ++i) {
         cv::Point2f p[4];
-        inCropConvention(cv::minAreaRect(*kept[order[i]])).points(p);
+        inCropConvention(cv::minAreaRect(contours[kept[order[i]]])).points(p);
         cv::Point line[4];
         for (int n = 0; n < 4; ++n) {
             const double fx = p[n].x * 4.0;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <opencv2/core.hpp>
+
+#include <vector>
+
 // Live detection of the documents lying on the desk, run on every preview
 // frame while the crop mode is automatic (1) or multi-graph (3).
 //
@@ -14,6 +18,38 @@
 // no area qualifies, in which case nothing is drawn and areaPoints is left as
 // it was.
 int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2]);
+
+// The same detection for a thread that runs it on every frame: keeps its
+// working pictures from one frame to the next, and runs OpenCV's steps on the
+// calling thread alone. Spread over the worker pool, the few milliseconds of
+// work on a quarter-size picture cost several times their own time in workers
+// waking and waiting, on every frame. Results are those of
+// findAndOutlineDocuments. One object per thread.
+class DocumentEdgeDetector
+{
+public:
+    int findAndOutline(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2]);
+
+private:
+    friend int findAndOutlineDocuments(unsigned char*, int, int, int, int[8][4][2]);
+    int detect(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2]);
+
+    std::vector<unsigned short> rowSums;
+    cv::Mat small;
+    cv::Mat gray;
+    cv::Mat blurred;
+    std::vector<std::vector<cv::Point>> contours;
+    std::vector<int> areaList;
+    std::vector<int> kept;
+    std::vector<int> order;
+};
+
+// cv::resize(picture, out, quarter of each side, INTER_AREA), same pixels:
+// for an 8-bit three-channel picture whose sides are multiples of four, each
+// output pixel is the rounded mean of its 4 x 4 block, in a pass over the
+// rows that takes a fraction of OpenCV's general area loop. Empty when a
+// side is shorter than four. rowSums is working memory kept by the caller.
+void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned short>& rowSums);
 
 // The ordering that puts the largest area first.
 bool Comp_int(int a, int b);
