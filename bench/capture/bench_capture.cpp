@@ -10,10 +10,10 @@
 
 #include "app/globals.h"
 #include "capture/desk_scenes.h"
-#include "capture/pdf_probe.h"
 #include "capture/pdf_writer.h"
 #include "capture/still_pipeline.h"
 #include "imaging/enlarge.h"
+#include "support/pdf_probe.h"
 
 #include <QCoreApplication>
 #include <QDir>
