@@ -28,6 +28,24 @@ std::string writePiece(const std::string& path, cv::Mat picture, StillResult& re
     return written;
 }
 
+// Writes picture under the name a decoded code gave it or, when the file
+// system refuses that name (a code too long for a file name, say), under
+// fallback, so that the capture is not lost.
+std::string writeCodeNamed(const std::string& named, const std::string& fallback, const cv::Mat& picture,
+                           StillResult& result)
+{
+    if (named != fallback) {
+        // SaveImage treats the picture in place: a second try needs the original.
+        const std::string written = writePiece(named, picture.clone(), result);
+        if (!written.empty()) {
+            return written;
+        }
+        qDebug() << "capture: cannot write under the decoded name, keeping"
+                 << QString::fromStdString(fallback);
+    }
+    return writePiece(fallback, picture, result);
+}
+
 // The code path for the decoded text, or empty when the text names nothing.
 std::string decodeAndName(const cv::Mat& picture, const StillRequest& request, const std::string& path,
                           StillResult& result, const char* debugLabel)
@@ -97,7 +115,7 @@ StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& requ
                 path = named;
             }
         }
-        writePiece(path, image, result);
+        writeCodeNamed(path, request.path, image, result);
         return result;
     }
 
@@ -123,6 +141,8 @@ StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& requ
     // Later pieces are named after the file their first piece really got, or
     // after the code that a later piece carries.
     std::string base = path;
+    // The name the pieces fall back to when a decoded name cannot be written.
+    std::string fallbackBase = path;
     for (int i = 0; i < count; ++i) {
         AreaRect areaRect;
         AreaSize areaSize;
@@ -138,12 +158,13 @@ StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& requ
             }
         }
         if (i == 0) {
-            const std::string written = writePiece(path, piece, result);
+            const std::string written = writeCodeNamed(path, request.path, piece, result);
             if (!written.empty()) {
                 base = written;
+                fallbackBase = written;
             }
         } else {
-            writePiece(pieceName(base, i), piece, result);
+            writeCodeNamed(pieceName(base, i), pieceName(fallbackBase, i), piece, result);
         }
     }
     return result;

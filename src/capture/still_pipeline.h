@@ -41,5 +41,6 @@ std::array<int, 4> fitManualCutRect(std::array<int, 4> rect, int width, int heig
 // writes each picture through SaveImage. No crop and manual crop write one
 // file; automatic crop the largest area; multi-graph crop every area, the
 // second and later at "<stem>_<k><ext>" beside the first. A name already
-// taken is never replaced: the file gets a free name beside it.
+// taken is never replaced: the file gets a free name beside it. A decoded
+// name that the file system refuses leaves the file its planned name.
 StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& request);

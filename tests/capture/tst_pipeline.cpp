@@ -203,7 +203,8 @@ private slots:
     }
 
     // The decoded text names the file in the planned folder; "/" and control
-    // characters never leave it, a text of dots names nothing.
+    // characters never leave it, a text of dots or one that makes no valid
+    // file name names nothing.
     void codeNaming_data()
     {
         QTest::addColumn<int>("kind");
@@ -214,6 +215,8 @@ private slots:
         QTest::newRow("QR with control characters") << 1 << QByteArray("A\tB\nC") << "A_B_C.jpg";
         QTest::newRow("QR of dots only") << 1 << QByteArray("..") << "planned.jpg";
         QTest::newRow("QR wanted, barcode shown") << 1 << QByteArray("") << "planned.jpg";
+        // No file system takes a name of 300 bytes; the capture keeps its own.
+        QTest::newRow("QR too long for a file name") << 1 << QByteArray(300, 'L') << "planned.jpg";
     }
     void codeNaming()
     {
