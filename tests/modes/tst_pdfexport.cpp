@@ -40,11 +40,12 @@ QString writeBytes(const QString& name, const QByteArray& bytes)
     return writeFile(folder() + "/" + name, bytes);
 }
 
-QString truncatedCopy(const QString& source, const QString& name)
+// The first keep bytes of source (half of it when keep is negative).
+QString truncatedCopy(const QString& source, const QString& name, int keep = -1)
 {
     QFile file(source);
     file.open(QIODevice::ReadOnly);
-    return writeBytes(name, file.readAll().left(int(file.size() / 2)));
+    return writeBytes(name, file.readAll().left(keep < 0 ? int(file.size() / 2) : keep));
 }
 
 // "page:WxH:encoding" of every embedded image, from pdfimages -list.
@@ -93,7 +94,8 @@ void TestPdfExport::canPlace_data()
     QTest::addColumn<bool>("placeable");
 
     const QString png = writePicture("good.png", 120, 80);
-    QTest::newRow("jpeg") << writePicture("good.jpg", 120, 80) << true;
+    const QString jpeg = writePicture("good.jpg", 120, 80);
+    QTest::newRow("jpeg") << jpeg << true;
     QTest::newRow("png") << png << true;
     QTest::newRow("bmp") << writePicture("good.bmp", 120, 80) << false;
     QTest::newRow("tif") << writePicture("good.tif", 120, 80) << false;
@@ -101,6 +103,7 @@ void TestPdfExport::canPlace_data()
     QTest::newRow("text named jpg") << writeBytes("text.jpg", "not a picture at all") << false;
     QTest::newRow("empty jpg") << writeBytes("empty.jpg", QByteArray()) << false;
     QTest::newRow("truncated png") << truncatedCopy(png, "truncated.png") << false;
+    QTest::newRow("jpg cut inside its header") << truncatedCopy(jpeg, "truncated.jpg", 100) << false;
     QTest::newRow("png wider than a page can be") << writePicture("wide.png", 15000, 4) << false;
     QTest::newRow("missing") << folder() + "/missing.jpg" << false;
     QTest::newRow("folder named jpg") << [] {
@@ -125,6 +128,7 @@ void TestPdfExport::unplaceableEntriesAreSkipped()
                             folder() + "/gone.jpg",
                             png,
                             truncatedCopy(png, "half.png"),
+                            truncatedCopy(writePicture("whole.jpg", 130, 130), "header.jpg", 100),
                             writePicture("mixed3.jpg", 110, 170)};
     const QString target = folder() + "/mixed.pdf";
     const PdfExportResult r = writePagesToPdf(target, pages);
