@@ -258,20 +258,32 @@ private slots:
     void multiGraphWithCodeNaming_data()
     {
         QTest::addColumn<int>("codeCard");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("code");
         QTest::addColumn<QStringList>("pieces");
-        QTest::newRow("code on the largest card") << 0 << QStringList{"C7.jpg", "C7_1.jpg", "C7_2.jpg"};
-        QTest::newRow("code on the second card") << 1 << QStringList{"X.jpg", "C7_1.jpg", "C7_2.jpg"};
-        QTest::newRow("code on the last card") << 2 << QStringList{"X.jpg", "X_1.jpg", "C7_2.jpg"};
+        QTest::newRow("code on the largest card")
+            << 0 << 0 << QByteArray("C7") << QStringList{"C7.jpg", "C7_1.jpg", "C7_2.jpg"};
+        QTest::newRow("code on the second card")
+            << 1 << 0 << QByteArray("C7") << QStringList{"X.jpg", "C7_1.jpg", "C7_2.jpg"};
+        QTest::newRow("code on the last card")
+            << 2 << 0 << QByteArray("C7") << QStringList{"X.jpg", "X_1.jpg", "C7_2.jpg"};
+        QTest::newRow("code too long for a name on the largest card")
+            << 0 << 1 << QByteArray(300, 'L') << QStringList{"X.jpg", "X_1.jpg", "X_2.jpg"};
+        QTest::newRow("code too long for a name on the second card")
+            << 1 << 1 << QByteArray(300, 'L') << QStringList{"X.jpg", "X_1.jpg", "X_2.jpg"};
     }
     void multiGraphWithCodeNaming()
     {
         QFETCH(int, codeCard);
+        QFETCH(int, kind);
+        QFETCH(QByteArray, code);
         QFETCH(QStringList, pieces);
         const std::vector<Sheet> cards = threeCards(0);
         cv::Mat desk = drawDesk({1920, 1080}, cards);
-        drawCodeOn(desk, cards[codeCard], Symbology::Code128, "C7");
+        drawCodeOn(desk, cards[codeCard], kind == 0 ? Symbology::Code128 : Symbology::Qr, code.toStdString());
         StillRequest req = request("X.jpg", 3);
         req.recog = true;
+        req.recogCodeType = kind;
         const StillResult r = captureStill(snapshotOf(desk, 3), req);
         QCOMPARE(names(r.written), pieces);
         QCOMPARE(QString::fromStdString(r.savePath), folder + "/" + pieces[0]);
