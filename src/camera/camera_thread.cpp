@@ -6,6 +6,7 @@
 
 #include <QDebug>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -207,7 +208,11 @@ void CameraThread::run()
     format->flags |= AVFMT_FLAG_NONBLOCK;
 
     registerCameraInputs();
-    const AVInputFormat* inputFormat = input.format.isEmpty() ? nullptr : av_find_input_format(input.format);
+    // No camera at that index, or no usable size or rate for it: the camera
+    // input is there, the device does not open (the camera list said why).
+    const bool noDevice = input.format.isEmpty();
+    const AVInputFormat* inputFormat =
+        av_find_input_format(noDevice ? cameraInputFormatName().constData() : input.format.constData());
     if (!inputFormat) {
         log("av_find_input_format error!");
         finish();
@@ -220,7 +225,13 @@ void CameraThread::run()
         qDebug() << "o_resolution:" << videoSize.c_str();
     }
 
-    int ret = avformat_open_input(&format, input.url.constData(), inputFormat, &options);
+    int ret = AVERROR(ENODEV);
+    if (noDevice) {
+        avformat_free_context(format);
+        format = nullptr;
+    } else {
+        ret = avformat_open_input(&format, input.url.constData(), inputFormat, &options);
+    }
     if (ret != 0) {
         char text[1024] = {0};
         av_strerror(ret, text, sizeof text);
@@ -278,8 +289,22 @@ void CameraThread::run()
     buffersAllocated = true;
     phase = Decoding;
 
+    bool readFailing = false;
     while (isRunning) {
-        if (av_read_frame(format, packet) >= 0) {
+        ret = av_read_frame(format, packet);
+        if (ret < 0 && ret != AVERROR(EAGAIN) && !readFailing && isRunning) {
+            // A camera that went away fails every read; say so once, then
+            // keep trying until the loop is told to stop.
+            readFailing = true;
+            char text[1024] = {0};
+            av_strerror(ret, text, sizeof text);
+            qDebug("av_read_frame error %d(%s)", ret, text);
+            if (isoutlog) {
+                WriteLog(QString("av_read_frame error %1(%2)").arg(ret).arg(text).toUtf8().constData());
+            }
+        }
+        if (ret >= 0) {
+            readFailing = false;
             if (isRunning) {
                 *isOpenFlag = true;
             }

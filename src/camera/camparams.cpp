@@ -185,6 +185,17 @@ int CamParams::getResolutionCount(int cameraIndex)
     connect(probe, &QProcess::readyReadStandardOutput, this, &CamParams::sltOnReadOutput);
     connect(probe, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &CamParams::probeFinished);
+    // Without its tool the probe never reports and the camera stays closed;
+    // the log says why.
+    QProcess* started = probe;
+    connect(probe, &QProcess::errorOccurred, this, [this, started](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            const QString why =
+                "probe tool " + probeTool + " could not be started: " + started->errorString();
+            qWarning().noquote() << why;
+            log(why);
+        }
+    });
     probe->setProcessChannelMode(QProcess::MergedChannels);
     probe->start(probeTool, {"-f", "avfoundation", "-i", index}, QIODevice::ReadWrite);
 

@@ -89,6 +89,15 @@ CameraInput cameraInputFor(int index, const QByteArray& videoSize, const QByteAr
     return input;
 }
 
+QByteArray cameraInputFormatName()
+{
+#ifdef Q_OS_MACOS
+    return QByteArrayLiteral("avfoundation");
+#else
+    return QByteArrayLiteral("video4linux2");
+#endif
+}
+
 QList<CameraMode> cameraModes(int index)
 {
     const QList<Entry> entries = enumerate();

@@ -43,6 +43,9 @@ struct CameraInput
 // rate, as raw video.
 CameraInput cameraInputFor(int index, const QByteArray& videoSize, const QByteArray& frameRate);
 
+// The FFmpeg input format through which this platform opens its cameras.
+QByteArray cameraInputFormatName();
+
 struct CameraMode
 {
     int width = 0;

@@ -2,6 +2,7 @@
 // prints its modes in pieces, and the companion tool on virtual cameras.
 
 #include "app/globals.h"
+#include "app/log.h"
 #include "camera/camparams.h"
 #include "support/test_main.h"
 
@@ -179,6 +180,9 @@ void TestCameraProbe::probeWithoutModes()
     if (tool == "missing") {
         QTRY_COMPARE(poc->state(), QProcess::NotRunning);
         QTest::qWait(100);
+        QFile log(logFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains(("probe tool " + program + " could not be started: ").toUtf8()));
     } else {
         QVERIFY(waitForProbeEnd());
     }

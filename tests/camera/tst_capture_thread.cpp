@@ -220,12 +220,12 @@ void TestCaptureThread::openingFailures_data()
     QTest::addColumn<QByteArray>("index");
     QTest::addColumn<QByteArray>("videoSize");
     QTest::addColumn<QByteArray>("logLine");
-    QTest::newRow("no camera at that index")
-        << QByteArray("7") << QByteArray("1920x1080") << QByteArray("av_find_input_format error!");
-    QTest::newRow("index that is no number")
-        << QByteArray("video0") << QByteArray("1920x1080") << QByteArray("av_find_input_format error!");
-    QTest::newRow("size that is no size")
-        << QByteArray("0") << QByteArray("large") << QByteArray("av_find_input_format error!");
+    QTest::newRow("no camera at that index") << QByteArray("7") << QByteArray("1920x1080")
+                                             << QByteArray("avformat_open_input error -19(No such device)");
+    QTest::newRow("index that is no number") << QByteArray("video0") << QByteArray("1920x1080")
+                                             << QByteArray("avformat_open_input error -19(No such device)");
+    QTest::newRow("size that is no size") << QByteArray("0") << QByteArray("large")
+                                          << QByteArray("avformat_open_input error -19(No such device)");
     QTest::newRow("source that does not decode")
         << QByteArray("2") << QByteArray("640x480") << QByteArray("avformat_open_input error");
 }
@@ -250,6 +250,8 @@ void TestCaptureThread::openingFailures()
     const QByteArray log = logText().mid(logBefore);
     QVERIFY2(log.contains("openCamera start") && log.contains("run start"), log.constData());
     QVERIFY2(log.contains(logLine), log.constData());
+    // The camera input itself is always there; it is the device that fails.
+    QVERIFY2(log.contains("av_find_input_format ok"), log.constData());
     QVERIFY(!log.contains("avformat_open_input ok"));
     QVERIFY(!log.contains("run end"));
 }
