@@ -150,18 +150,44 @@ private slots:
         QCOMPARE(ini.value("Set/Recformat").toString(), QString("avi"));
     }
 
-    void resizeBeforeAnyCameraKeepsTheScene()
+    void resizeKeepsThePreviewFilling_data()
     {
+        QTest::addColumn<int>("opened"); // width of the camera's picture, 0 before any camera
+        QTest::newRow("before any camera") << 0;
+        QTest::newRow("camera opened") << 1280;
+    }
+
+    void resizeKeepsThePreviewFilling()
+    {
+        QFETCH(int, opened);
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        op_width = opened;
+        op_height = opened * 3 / 4;
         auto* view = window.findChild<QGraphicsView*>("graphicsView");
+        auto* display = window.findChild<QWidget*>("displayWidget");
+        auto* countdown = window.findChild<QWidget*>("wiseTimeLabel");
+        auto* cropOverlay = window.findChild<QWidget*>("manualCutLabel");
         const QRectF sceneBefore = view->scene()->sceneRect();
+        const QPoint countdownBefore = countdown->pos();
         window.resize(1300, 900);
-        QTRY_COMPARE(view->width(), window.findChild<QWidget*>("displayWidget")->width());
+        QTRY_COMPARE(view->size(), display->size());
         QCOMPARE(SceneShowWidth, view->width());
         QCOMPARE(SceneShowHeight, view->height());
-        QCOMPARE(view->scene()->sceneRect(), sceneBefore);
+        auto centred = [display](const QWidget* widget) {
+            const QPoint offset = widget->geometry().center() - display->rect().center();
+            return qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1;
+        };
+        QVERIFY(centred(cropOverlay));
+        if (opened == 0) {
+            // Nothing to fit yet: the scene and the countdown stay where they were.
+            QCOMPARE(view->scene()->sceneRect(), sceneBefore);
+            QCOMPARE(countdown->pos(), countdownBefore);
+        } else {
+            QCOMPARE(view->scene()->sceneRect(), QRectF(0, 0, SceneShowWidth, SceneShowHeight));
+            QVERIFY(centred(countdown));
+        }
     }
 };
 

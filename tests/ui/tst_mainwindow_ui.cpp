@@ -131,6 +131,10 @@ private slots:
     void cropModeShowsOverlay_data();
     void cropModeShowsOverlay();
     void simpleOptionSlots();
+    void recordingOptions_data();
+    void recordingOptions();
+    void keyboardFocusAfterAChoice_data();
+    void keyboardFocusAfterAChoice();
 
     void languageSwitchKeepsChoices();
     void everyTextTranslated();
@@ -930,6 +934,10 @@ void TestMainWindowUi::startupState()
     QVERIFY(!isDelBlackedge);
     QVERIFY(!w("barcodeRadioBt")->isEnabled());
     QVERIFY(!w("qrcodeRadioBt")->isEnabled());
+    // Recordings are named by date and time; the custom text waits for another choice.
+    QCOMPARE(recordNameType, 1);
+    QVERIFY(!w("v_customLabel")->isEnabled());
+    QVERIFY(!w("v_customTextEdit")->isEnabled());
     QVERIFY(w("camTwoLabel")->isHidden());
     QVERIFY(w("wiseTimeLabel")->isHidden());
     QVERIFY(w("manualCutLabel")->isHidden());
@@ -1144,6 +1152,97 @@ void TestMainWindowUi::simpleOptionSlots()
     choose(w<QComboBox>("formatComBox"), 0);
     choose(w<QComboBox>("colorComBox"), 0);
     choose(w<QComboBox>("nameComBox"), 0);
+}
+
+void TestMainWindowUi::recordingOptions_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("nameType");
+    QTest::addColumn<bool>("customFields");
+    QTest::newRow("MOV, date and time") << 0 << "mov" << 1 << false;
+    QTest::newRow("AVI, custom") << 1 << "avi" << 2 << true;
+    QTest::newRow("MP4, name as folder") << 2 << "mp4" << 3 << true;
+}
+
+void TestMainWindowUi::recordingOptions()
+{
+    QFETCH(int, index);
+    QFETCH(QString, format);
+    QFETCH(int, nameType);
+    QFETCH(bool, customFields);
+    choose(w<QComboBox>("v_formatComBox"), index);
+    QCOMPARE(fRecformat, format);
+    choose(w<QComboBox>("v_nameComBox"), index);
+    QCOMPARE(recordNameType, nameType);
+    QCOMPARE(w("v_customLabel")->isEnabled(), customFields);
+    QCOMPARE(w("v_customTextEdit")->isEnabled(), customFields);
+    choose(w<QComboBox>("v_formatComBox"), 0);
+    choose(w<QComboBox>("v_nameComBox"), 0);
+}
+
+void TestMainWindowUi::keyboardFocusAfterAChoice_data()
+{
+    // The widget the user works with, and whether the keyboard focus then
+    // leaves it for the central widget (so that keys no longer change it).
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("focusBack");
+    for (const char* list : {"formatComBox", "cropComBox", "colorComBox", "nameComBox", "v_formatComBox",
+                             "v_nameComBox", "languageComBox"}) {
+        QTest::newRow(list) << QString(list) << true;
+    }
+    for (const char* radio : {"barcodeRadioBt", "qrcodeRadioBt", "twoPageRadioBt", "threePageRadioBt",
+                              "fourPageRadioBt", "verticalRadioBt", "horizontalRadioBt"}) {
+        QTest::newRow(radio) << QString(radio) << true;
+    }
+    QTest::newRow("qualitySlider") << "qualitySlider" << true;
+    QTest::newRow("TrimCheckBox") << "TrimCheckBox" << false;
+    QTest::newRow("bt_record") << "bt_record" << false;
+    QTest::newRow("bt_set") << "bt_set" << false;
+}
+
+void TestMainWindowUi::keyboardFocusAfterAChoice()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, focusBack);
+    // The code radio buttons can be chosen only while files are named by code.
+    choose(w<QComboBox>("nameComBox"), 4);
+    // From the opposite radio button, so that the click is a change.
+    const QHash<QString, QString> opposite = {
+        {"barcodeRadioBt", "qrcodeRadioBt"},     {"qrcodeRadioBt", "barcodeRadioBt"},
+        {"twoPageRadioBt", "fourPageRadioBt"},   {"threePageRadioBt", "twoPageRadioBt"},
+        {"fourPageRadioBt", "twoPageRadioBt"},   {"verticalRadioBt", "horizontalRadioBt"},
+        {"horizontalRadioBt", "verticalRadioBt"}};
+    if (opposite.contains(name)) {
+        w<QAbstractButton>(opposite[name].toLatin1().constData())->click();
+    }
+
+    QWidget* widget = w(name.toLatin1().constData());
+    widget->setFocus(Qt::TabFocusReason);
+    QCOMPARE(window->focusWidget(), widget);
+    if (auto* list = qobject_cast<QComboBox*>(widget)) {
+        choose(list, 1);
+    } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+        slider->setValue(slider->value() == 60 ? 61 : 60);
+    } else {
+        qobject_cast<QAbstractButton*>(widget)->click();
+    }
+    QCOMPARE(window->focusWidget(), focusBack ? w("centralWidget") : widget);
+
+    // Back to the start-up choices.
+    w<QAbstractButton>("barcodeRadioBt")->click();
+    w<QAbstractButton>("twoPageRadioBt")->click();
+    w<QAbstractButton>("verticalRadioBt")->click();
+    if (isDelBlackedge) {
+        w<QAbstractButton>("TrimCheckBox")->click();
+    }
+    w<QSlider>("qualitySlider")->setValue(80);
+    w<QComboBox>("languageComBox")->setCurrentIndex(0);
+    for (const char* list :
+         {"formatComBox", "cropComBox", "colorComBox", "nameComBox", "v_formatComBox", "v_nameComBox"}) {
+        choose(w<QComboBox>(list), 0);
+    }
+    clickMode("bt_document");
 }
 
 // ---- language
