@@ -312,6 +312,11 @@ void CameraThread::run()
                 ret = avcodec_send_packet(codec, packet);
                 if (ret < 0 && ret != AVERROR(EAGAIN)) {
                     qDebug("Decode Error.\n");
+                    if (isoutlog) {
+                        char text[1024] = {0};
+                        av_strerror(ret, text, sizeof text);
+                        WriteLog(QString("Decode Error %1(%2)").arg(ret).arg(text).toUtf8().constData());
+                    }
                     av_packet_unref(packet);
                     break;
                 }
