@@ -197,6 +197,38 @@ private slots:
         QCOMPARE(first.readAll(), bytes);
     }
 
+    // A folder the still cannot go to: nothing is listed and the running
+    // number stays where it was.
+    void noFolderNoFileNoNumber_data()
+    {
+        QTest::addColumn<QString>("saveFolder");
+        QTest::addColumn<int>("nameType");
+        QTest::addColumn<QString>("custom");
+        QTest::newRow("save folder missing") << "/gone" << 0 << "Page";
+        QTest::newRow("name as folder that cannot be made") << "" << 3 << "no/such";
+    }
+    void noFolderNoFileNoNumber()
+    {
+        QFETCH(QString, saveFolder);
+        QFETCH(int, nameType);
+        QFETCH(QString, custom);
+        const QString kept = SaveFolderPath;
+        SaveFolderPath += saveFolder;
+        fNameType = nameType;
+        fNumIndex = 7;
+        line("customTextEdit")->setText(custom);
+        line("numTextEdit")->setText("6");
+        const auto before = filesIn(kept);
+        window->on_bt_captrue_clicked();
+        SaveFolderPath = kept;
+        QCOMPARE(imageList()->count(), 0);
+        QCOMPARE(fNumIndex, 7);
+        QCOMPARE(line("numTextEdit")->text(), QString("6"));
+        QCOMPARE(filesIn(kept), before);
+        QVERIFY(!QFileInfo::exists(kept + "/gone"));
+        QVERIFY(!QFileInfo::exists(kept + "/no"));
+    }
+
     void nameAsFolder()
     {
         fNameType = 3;
