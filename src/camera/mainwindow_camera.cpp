@@ -47,6 +47,9 @@ void MainWindow::getAndOpenCamera()
 {
     retire(videoThread);
     videoThread = new IVideoTread(nullptr);
+    // The view keeps its rotation across a rebuild; the new thread must turn
+    // the pixels the same way, or the fitted picture would be distorted.
+    videoThread->setRotateAngle(ui->graphicsView->getRotateAngle());
     connect(videoThread, &IVideoTread::sgImage, this, &MainWindow::slImage);
 
     if (camParams) {

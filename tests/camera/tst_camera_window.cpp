@@ -231,11 +231,17 @@ void TestCameraWindow::unplugAndPlugBack()
     window->on_timer_timeout(); // an unchanged count does nothing
     QCOMPARE(videoThread, before.data());
 
-    // Plugged back without the assist camera: everything is rebuilt.
+    // Plugged back without the assist camera: everything is rebuilt. The
+    // view was turned meanwhile; the new thread turns the pixels with it.
+    Gr_View* view = window->findChild<Gr_View*>("graphicsView");
+    QVERIFY(view);
+    view->rotateRight();
     writeCameras(true, false);
     window->on_timer_timeout();
     QCOMPARE(allCameraCount, 1);
     QVERIFY(videoThread != before.data());
+    QVERIFY(waitForSize(QSize(2448, 3264)));
+    view->rotateLeft();
     QVERIFY(waitForSize(QSize(3264, 2448)));
     QCOMPARE(items(combo("deviceComBox")), QStringList{"Calmerix demo camera"});
     // The replaced capture thread object has been released.
