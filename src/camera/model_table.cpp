@@ -61,7 +61,8 @@ QByteArray builtInRows()
 void parseModelTable(const QByteArray& text, const QString& source, ModelTable& table, QStringList* problems)
 {
     enum Section { None, Main, Assist, Insert } section = None;
-    const QList<QByteArray> lines = text.split('\n');
+    // Some editors start a UTF-8 file with a byte order mark.
+    const QList<QByteArray> lines = (text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text).split('\n');
     for (int n = 0; n < lines.size(); ++n) {
         const QString line = QString::fromUtf8(lines[n]).trimmed();
         if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) {

@@ -270,6 +270,13 @@ void TestCameraModes::userModelRows()
     const ModelTable garbage = loadModelTable();
     QCOMPARE(garbage.main.size(), 27);
     QVERIFY(QFile::remove(path));
+
+    // A file saved with a byte order mark and Windows line ends is read whole.
+    problems.clear();
+    ModelTable marked;
+    parseModelTable("\xEF\xBB\xBF[main]\r\n1234 abcd\r\n", path, marked, &problems);
+    QCOMPARE(problems, QStringList());
+    QCOMPARE(marked.main.size(), 1);
 }
 
 void TestCameraModes::scanDevices_data()
