@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString iniPath()
@@ -59,7 +61,10 @@ private slots:
     void firstStartCreatesSettingsFolderAndLog()
     {
         {
+            // The save folder gets its own permissions whatever the creation mask.
+            const mode_t mask = umask(0);
             MainWindow window;
+            umask(mask);
             QVERIFY(isLoadFormFinish);
             QCOMPARE(pMainWin, &window);
         }
@@ -77,7 +82,13 @@ private slots:
         for (auto it = expected.begin(); it != expected.end(); ++it) {
             QCOMPARE(ini.value(it.key()).toString(), it.value().toString());
         }
-        QVERIFY(QFileInfo(documentsFolder() + "/Image").isDir());
+        const QFileInfo saveFolder(documentsFolder() + "/Image");
+        QVERIFY(saveFolder.isDir());
+        const QFile::Permissions rwxr_xr_x = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                             QFile::ExeOther;
+        const QFile::Permissions kinds = rwxr_xr_x | QFile::WriteGroup | QFile::WriteOther;
+        QCOMPARE(saveFolder.permissions() & kinds, rwxr_xr_x);
         const QByteArray log = readLog();
         QVERIFY(log.contains(" start scanner \r\n"));
         QVERIFY(log.contains(" scanner run ... \r\n"));
