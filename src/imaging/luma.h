@@ -2,13 +2,10 @@
 
 #include <cstdint>
 
-// ITU-R BT.601 luma, the one gray level of the program, rounded to the
-// nearest integer whatever order the channels are stored in.
-std::uint8_t lumaOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
-
-// The same luma truncated towards zero, as the gray and binarisation colour
-// modes use it. Integer arithmetic keeps neutral grays exact: the double sum
-// of the three weights lands just below many integers (128 would become 127).
+// ITU-R BT.601 luma, the one gray level of the program whatever order the
+// channels are stored in, truncated towards zero. Integer arithmetic keeps
+// neutral grays exact: the double sum of the three weights lands just below
+// many integers (128 would become 127).
 inline std::uint8_t grayLevelOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     return static_cast<std::uint8_t>((299u * red + 587u * green + 114u * blue) / 1000u);
