@@ -6,12 +6,17 @@
 // with the live document outline off and on: frames per second and CPU time
 // per frame of a process running the main capture thread, beside the ffmpeg
 // tool decoding the same lavfi source and converting it to rgb24 into the
-// null muxer; the peak resident memory of each run. Then the 90 degree turn
-// of a 3264x2448 frame beside cv::rotate. Each run is a child process of its
-// own, so that its CPU time and peak memory are its own.
+// null muxer; the peak resident memory of each run. The process CPU time is
+// the figure compared; beside it, the share of the busiest thread (the decode
+// loop, which converts, turns and outlines) and of all other threads (the
+// decoder's and filter's threads, any OpenCV workers) shows where it went.
+// Then the 90 degree turn of a 3264x2448 frame beside cv::rotate, and the
+// quarter-size reduction of the edge overlay beside cv::resize. Each run is a
+// child process of its own, so that its CPU time and peak memory are its own.
 
 #include "app/globals.h"
 #include "camera/ivideotread.h"
+#include "imaging/document_edges.h"
 #include "platform/virtual_cameras.h"
 
 #include <QCoreApplication>
@@ -21,10 +26,16 @@
 #include <QTimer>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <functional>
+#include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -98,8 +109,45 @@ double processCpuSeconds()
            usage.ru_stime.tv_usec / 1e6;
 }
 
+// CPU seconds of each live thread of this process, by thread id.
+std::map<long, double> threadCpuSeconds()
+{
+    std::map<long, double> result;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir) {
+        return result;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const long tid = std::atol(entry->d_name);
+        if (tid <= 0) {
+            continue;
+        }
+        FILE* file = std::fopen(("/proc/self/task/" + std::to_string(tid) + "/stat").c_str(), "r");
+        if (!file) {
+            continue;
+        }
+        char line[1024] = {0};
+        const size_t n = std::fread(line, 1, sizeof line - 1, file);
+        std::fclose(file);
+        // Fields after the name in parentheses; utime and stime are the 12th and 13th of them.
+        const char* rest = std::strrchr(line, ')');
+        if (n == 0 || !rest) {
+            continue;
+        }
+        unsigned long long utime = 0, stime = 0;
+        if (std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) ==
+            2) {
+            result[tid] = (utime + stime) / tick;
+        }
+    }
+    closedir(dir);
+    return result;
+}
+
 // Child: the capture thread at one size; prints the frames delivered to the
-// interface thread and the CPU time spent after the first one.
+// interface thread, the CPU time spent after the first one, and of that the
+// busiest thread's share.
 int captureRun(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -111,9 +159,11 @@ int captureRun(int argc, char** argv)
     IVideoTread thread;
     int frames = 0;
     double cpuAtFirst = 0;
+    std::map<long, double> threadsAtFirst;
     QElapsedTimer clock;
     QObject::connect(&thread, &IVideoTread::sgImage, &app, [&](const QImage&) {
         if (frames++ == 0) {
+            threadsAtFirst = threadCpuSeconds();
             cpuAtFirst = processCpuSeconds();
             clock.start();
             QTimer::singleShot(int(seconds * 1000), &app, &QCoreApplication::quit);
@@ -124,8 +174,13 @@ int captureRun(int argc, char** argv)
     app.exec();
     const double wall = clock.isValid() ? clock.nsecsElapsed() / 1e9 : 0;
     const double cpu = processCpuSeconds() - cpuAtFirst;
+    double busiest = 0;
+    for (const auto& t : threadCpuSeconds()) {
+        const auto before = threadsAtFirst.find(t.first);
+        busiest = std::max(busiest, t.second - (before == threadsAtFirst.end() ? 0.0 : before->second));
+    }
     thread.closeCamera();
-    std::printf("%d %.6f %.6f\n", frames - 1, wall, cpu);
+    std::printf("%d %.6f %.6f %.6f\n", frames - 1, wall, cpu, busiest);
     return frames > 0 ? 0 : 1;
 }
 
@@ -139,6 +194,27 @@ double bestMs(int rounds, const std::function<void()>& work)
         best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
     return best;
+}
+
+// The overlay's quarter-size reduction beside the OpenCV call it stands for,
+// on the same 3264x2448 picture, both on one thread.
+void reductionBench()
+{
+    cv::Mat picture(2448, 3264, CV_8UC3);
+    cv::randu(picture, cv::Scalar::all(0), cv::Scalar::all(256));
+    cv::Mat ours, opencv;
+    std::vector<unsigned short> rowSums;
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    const double oursMs = bestMs(15, [&] { reduceToQuarter(picture, ours, rowSums); });
+    const double opencvMs =
+        bestMs(15, [&] { cv::resize(picture, opencv, cv::Size(816, 612), 0, 0, cv::INTER_AREA); });
+    cv::setNumThreads(threads);
+    std::printf("\nquarter-size reduction of 3264x2448, one thread (best of 15)\n");
+    std::printf("  reduceToQuarter   %8.2f ms\n", oursMs);
+    std::printf("  cv::resize AREA   %8.2f ms\n", opencvMs);
+    std::printf("  ratio ours/opencv %8.2f   (same pixels: %s)\n", oursMs / opencvMs,
+                cv::norm(ours, opencv, cv::NORM_INF) == 0 ? "yes" : "NO");
 }
 
 void rotationBench()
@@ -191,8 +267,8 @@ int main(int argc, char** argv)
     const std::string exe = len > 0 ? std::string(selfPath, size_t(len)) : self;
 
     std::printf("capture of the demo scene, %.0f s per run after the first frame\n", seconds);
-    std::printf("%-22s %8s %10s %9s   %-10s %8s %10s %9s   %9s\n", "run", "fps", "CPU ms/fr", "peak MB", "",
-                "fps", "CPU ms/fr", "peak MB", "CPU ratio");
+    std::printf("%-22s %8s %10s %9s %9s %9s   %-10s %8s %10s %9s   %9s\n", "run", "fps", "CPU ms/fr",
+                "busiest", "others", "peak MB", "", "fps", "CPU ms/fr", "peak MB", "CPU ratio");
     struct Size
     {
         int w, h, fps;
@@ -214,8 +290,9 @@ int main(int argc, char** argv)
             const ChildRun ours =
                 runChild({exe, "--capture", size, rate, overlay ? "1" : "0", std::to_string(seconds)});
             int frames = 0;
-            double wall = 0, cpu = 0;
-            if (std::sscanf(ours.output.c_str(), "%d %lf %lf", &frames, &wall, &cpu) != 3 || frames < 1) {
+            double wall = 0, cpu = 0, busiest = 0;
+            if (std::sscanf(ours.output.c_str(), "%d %lf %lf %lf", &frames, &wall, &cpu, &busiest) != 4 ||
+                frames < 1) {
                 std::printf("%s@%s overlay %s: no frames\n", size.c_str(), rate.c_str(),
                             overlay ? "on" : "off");
                 continue;
@@ -225,13 +302,16 @@ int main(int argc, char** argv)
             char label[64];
             std::snprintf(label, sizeof label, "%s@%s %s", size.c_str(), rate.c_str(),
                           overlay ? "outline" : "plain");
-            std::printf("%-22s %8.1f %10.2f %9.1f   %-10s %8.1f %10.2f %9.1f   %9.2f\n", label, fps,
-                        cpuPerFrame, ours.peakRssKb / 1024.0, "ffmpeg", toolFps, toolCpu,
-                        tool.peakRssKb / 1024.0, cpuPerFrame / toolCpu);
+            std::printf("%-22s %8.1f %10.2f %9.2f %9.2f %9.1f   %-10s %8.1f %10.2f %9.1f   %9.2f\n", label,
+                        fps, cpuPerFrame, busiest * 1000 / frames, (cpu - busiest) * 1000 / frames,
+                        ours.peakRssKb / 1024.0, "ffmpeg", toolFps, toolCpu, tool.peakRssKb / 1024.0,
+                        cpuPerFrame / toolCpu);
         }
     }
-    std::printf("(CPU ms/fr of the capture: whole process after the first frame; of ffmpeg: whole run.\n"
-                " The source is paced at the requested rate, so fps below it means frames were missed.)\n");
+    std::printf("(CPU ms/fr of the capture: whole process after the first frame, split into its busiest\n"
+                " thread and all others; of ffmpeg: whole run. The source is paced at the requested\n"
+                " rate, so fps below it means frames were missed.)\n");
     rotationBench();
+    reductionBench();
     return 0;
 }

@@ -61,9 +61,9 @@ FrameSnapshot IVideoTread::takeSnapshot()
     return snapshot;
 }
 
-int IVideoTread::DrawingEdge(unsigned char* buf, int width, int height, int mode)
+int IVideoTread::DrawingEdge(unsigned char* buf, int width, int height, int mode, unsigned char* stillCopy)
 {
-    const int found = edgeDetector.findAndOutline(buf, width, height, mode, areaPoints);
+    const int found = edgeDetector.findAndOutline(buf, width, height, mode, areaPoints, stillCopy);
     if (found < 1) {
         return -1;
     }
@@ -185,10 +185,11 @@ void IVideoTread::processPicture(const AVFrame* picture)
         std::lock_guard<std::mutex> lock(frameLock);
         frameWidth = fw;
         frameHeight = fh;
-        std::memcpy(captureBuf.data(), source, captureBuf.size());
         const int mode = cutMode;
         if (mode == 1 || mode == 3) {
-            DrawingEdge(source, fw, fh, mode);
+            DrawingEdge(source, fw, fh, mode, captureBuf.data());
+        } else {
+            std::memcpy(captureBuf.data(), source, captureBuf.size());
         }
     }
     deliverFrame(QImage(source, fw, fh, fw * 3, QImage::Format_RGB888).copy());

@@ -34,8 +34,9 @@ public:
 
     // Draws the live document outline into buf (mode = cutMode 1 or 3) and
     // stores the areas found; 0 when areas were stored, -1 otherwise. Called
-    // by the decode loop with frameLock held.
-    int DrawingEdge(unsigned char* buf, int width, int height, int mode);
+    // by the decode loop with frameLock held. stillCopy, when given, receives
+    // buf as it was before the outline, copied in the detection's own pass.
+    int DrawingEdge(unsigned char* buf, int width, int height, int mode, unsigned char* stillCopy = nullptr);
 
     // Rotations of a packed 3-byte-per-pixel picture of width x height (the
     // source's size). 90: source (x, y) -> (h-1-y, x); 180: -> (w-1-x, h-1-y);

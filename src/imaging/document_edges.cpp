@@ -1,10 +1,12 @@
 #include "imaging/document_edges.h"
 
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -46,35 +48,73 @@ cv::RotatedRect inCropConvention(cv::RotatedRect box)
     return box;
 }
 
+// Rows from..to-1 of picture into copy, rows without gaps.
+void copyRows(const cv::Mat& picture, int from, int to, unsigned char* copy)
+{
+    const size_t rowBytes = picture.cols * picture.elemSize();
+    for (int y = from; y < to; ++y)
+        std::memcpy(copy + rowBytes * y, picture.ptr(y), rowBytes);
+}
+
 } // namespace
 
-void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned short>& rowSums)
+void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned short>& rowSums,
+                     unsigned char* copy)
 {
     const int w = picture.cols / 4, h = picture.rows / 4;
-    if (w < 1 || h < 1) {
-        out.release();
-        return;
-    }
-    if (picture.type() != CV_8UC3 || picture.cols % 4 != 0 || picture.rows % 4 != 0) {
-        cv::resize(picture, out, cv::Size(w, h), 0, 0, cv::INTER_AREA);
+    if (w < 1 || h < 1 || picture.type() != CV_8UC3 || picture.cols % 4 != 0 || picture.rows % 4 != 0) {
+        if (copy)
+            copyRows(picture, 0, picture.rows, copy);
+        if (w < 1 || h < 1)
+            out.release();
+        else
+            cv::resize(picture, out, cv::Size(w, h), 0, 0, cv::INTER_AREA);
         return;
     }
     out.create(h, w, CV_8UC3);
-    const int rowBytes = picture.cols * 3;
-    rowSums.resize(static_cast<size_t>(rowBytes));
+    // Per block row: the sums of four rows, then of each value and the one
+    // three along (the same channel of the next pixel), then of each pair and
+    // the pair six along. A pixel's channels sit three apart, so element
+    // 12x + c ends as the sum of block x's channel c.
+    const int n = picture.cols * 3;
+    rowSums.resize(static_cast<size_t>(n) * 3);
     unsigned short* sums = rowSums.data();
+    unsigned short* pairs = sums + n;
+    unsigned short* quads = pairs + n;
     for (int y = 0; y < h; ++y) {
+        // The copy reads the four rows into the cache that the sums read next.
+        if (copy)
+            copyRows(picture, 4 * y, 4 * y + 4, copy);
         const uchar* r0 = picture.ptr<uchar>(4 * y);
         const uchar* r1 = picture.ptr<uchar>(4 * y + 1);
         const uchar* r2 = picture.ptr<uchar>(4 * y + 2);
         const uchar* r3 = picture.ptr<uchar>(4 * y + 3);
-        for (int i = 0; i < rowBytes; ++i)
+        int i = 0;
+#if CV_SIMD128
+        for (; i + 8 <= n; i += 8)
+            cv::v_store(sums + i, cv::v_load_expand(r0 + i) + cv::v_load_expand(r1 + i) +
+                                      cv::v_load_expand(r2 + i) + cv::v_load_expand(r3 + i));
+#endif
+        for (; i < n; ++i)
             sums[i] = static_cast<unsigned short>(r0[i] + r1[i] + r2[i] + r3[i]);
+        i = 0;
+#if CV_SIMD128
+        for (; i + 8 <= n - 3; i += 8)
+            cv::v_store(pairs + i, cv::v_load(sums + i) + cv::v_load(sums + i + 3));
+#endif
+        for (; i < n - 3; ++i)
+            pairs[i] = static_cast<unsigned short>(sums[i] + sums[i + 3]);
+        i = 0;
+#if CV_SIMD128
+        for (; i + 8 <= n - 9; i += 8)
+            cv::v_store(quads + i, cv::v_load(pairs + i) + cv::v_load(pairs + i + 6));
+#endif
+        for (; i < n - 9; ++i)
+            quads[i] = static_cast<unsigned short>(pairs[i] + pairs[i + 6]);
         uchar* d = out.ptr<uchar>(y);
         for (int x = 0; x < w; ++x) {
-            const unsigned short* block = sums + x * 12;
             for (int c = 0; c < 3; ++c) {
-                const unsigned sum = block[c] + block[c + 3] + block[c + 6] + block[c + 9];
+                const unsigned sum = quads[x * 12 + c];
                 // sum / 16 rounded half to even, as OpenCV rounds its float mean
                 d[x * 3 + c] = static_cast<uchar>((sum + 7 + ((sum >> 4) & 1)) >> 4);
             }
@@ -90,27 +130,30 @@ bool Comp_int(int a, int b)
 int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2])
 {
     DocumentEdgeDetector detector;
-    return detector.detect(rgb, width, height, mode, areaPoints);
+    return detector.detect(rgb, width, height, mode, areaPoints, nullptr);
 }
 
 int DocumentEdgeDetector::findAndOutline(unsigned char* rgb, int width, int height, int mode,
-                                         int areaPoints[8][4][2])
+                                         int areaPoints[8][4][2], unsigned char* copy)
 {
     // OpenCV runs the parallel loops met inside one of its own loops on the
     // thread that meets them; a loop of a single task runs on the caller.
     int found = 0;
     cv::parallel_for_(cv::Range(0, 1),
-                      [&](const cv::Range&) { found = detect(rgb, width, height, mode, areaPoints); });
+                      [&](const cv::Range&) { found = detect(rgb, width, height, mode, areaPoints, copy); });
     return found;
 }
 
-int DocumentEdgeDetector::detect(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2])
+int DocumentEdgeDetector::detect(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2],
+                                 unsigned char* copy)
 {
-    if (!rgb || width / 4 < 1 || height / 4 < 1)
+    if (!rgb || width < 1 || height < 1)
         return 0;
 
     cv::Mat frame(height, width, CV_8UC3, rgb, static_cast<size_t>(width) * 3);
-    reduceToQuarter(frame, small, rowSums);
+    reduceToQuarter(frame, small, rowSums, copy);
+    if (small.empty())
+        return 0;
     cv::cvtColor(small, gray, cv::COLOR_RGB2GRAY);
     cv::GaussianBlur(gray, blurred, cv::Size(21, 21), 0);
 

@@ -28,11 +28,17 @@ int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode,
 class DocumentEdgeDetector
 {
 public:
-    int findAndOutline(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2]);
+    // copy, when given, receives the frame as it was before any outline was
+    // drawn (width * height * 3 bytes), in the same pass over the frame that
+    // reduces it: a caller that keeps every frame for stills saves reading
+    // the whole frame once more.
+    int findAndOutline(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2],
+                       unsigned char* copy = nullptr);
 
 private:
     friend int findAndOutlineDocuments(unsigned char*, int, int, int, int[8][4][2]);
-    int detect(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2]);
+    int detect(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2],
+               unsigned char* copy);
 
     std::vector<unsigned short> rowSums;
     cv::Mat small;
@@ -49,7 +55,9 @@ private:
 // output pixel is the rounded mean of its 4 x 4 block, in a pass over the
 // rows that takes a fraction of OpenCV's general area loop. Empty when a
 // side is shorter than four. rowSums is working memory kept by the caller.
-void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned short>& rowSums);
+// copy, when given, receives the picture's rows without gaps in the same pass.
+void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned short>& rowSums,
+                     unsigned char* copy = nullptr);
 
 // The ordering that puts the largest area first.
 bool Comp_int(int a, int b);
