@@ -72,15 +72,13 @@ void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned 
         return;
     }
     out.create(h, w, CV_8UC3);
-    // Per block row: the sums of four rows, then of each value and the one
-    // three along (the same channel of the next pixel), then of each pair and
-    // the pair six along. A pixel's channels sit three apart, so element
-    // 12x + c ends as the sum of block x's channel c.
+    // Per block row: the sums of four rows, then of each value and the ones
+    // three, six and nine along (the same channel of the next three pixels).
+    // Element 12x + c of the latter is the sum of block x's channel c.
     const int n = picture.cols * 3;
-    rowSums.resize(static_cast<size_t>(n) * 3);
+    rowSums.resize(static_cast<size_t>(n) * 2);
     unsigned short* sums = rowSums.data();
-    unsigned short* pairs = sums + n;
-    unsigned short* quads = pairs + n;
+    unsigned short* quads = sums + n;
     for (int y = 0; y < h; ++y) {
         // The copy reads the four rows into the cache that the sums read next.
         if (copy)
@@ -99,18 +97,12 @@ void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned 
             sums[i] = static_cast<unsigned short>(r0[i] + r1[i] + r2[i] + r3[i]);
         i = 0;
 #if CV_SIMD128
-        for (; i + 8 <= n - 3; i += 8)
-            cv::v_store(pairs + i, cv::v_load(sums + i) + cv::v_load(sums + i + 3));
-#endif
-        for (; i < n - 3; ++i)
-            pairs[i] = static_cast<unsigned short>(sums[i] + sums[i + 3]);
-        i = 0;
-#if CV_SIMD128
         for (; i + 8 <= n - 9; i += 8)
-            cv::v_store(quads + i, cv::v_load(pairs + i) + cv::v_load(pairs + i + 6));
+            cv::v_store(quads + i, (cv::v_load(sums + i) + cv::v_load(sums + i + 3)) +
+                                       (cv::v_load(sums + i + 6) + cv::v_load(sums + i + 9)));
 #endif
         for (; i < n - 9; ++i)
-            quads[i] = static_cast<unsigned short>(pairs[i] + pairs[i + 6]);
+            quads[i] = static_cast<unsigned short>(sums[i] + sums[i + 3] + sums[i + 6] + sums[i + 9]);
         uchar* d = out.ptr<uchar>(y);
         for (int x = 0; x < w; ++x) {
             for (int c = 0; c < 3; ++c) {
