@@ -4,6 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -68,6 +69,9 @@ private slots:
     void nothingQualifies();
     void areaLimit_data();
     void areaLimit();
+    void quarterReductionMatchesOpenCv_data();
+    void quarterReductionMatchesOpenCv();
+    void reusedDetectorMatchesOneShot();
 };
 
 void TestDocumentEdges::detectsCards_data()
@@ -223,6 +227,77 @@ void TestDocumentEdges::areaLimit()
 
     int areas[8][4][2] = {};
     QCOMPARE(findAndOutlineDocuments(rgb.data, rgb.cols, rgb.rows, 3, areas), count);
+}
+
+void TestDocumentEdges::quarterReductionMatchesOpenCv_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("subPicture");
+    QTest::newRow("smallest") << 4 << 4 << false;
+    QTest::newRow("1920x1080") << 1920 << 1080 << false;
+    QTest::newRow("odd block count") << 644 << 484 << false;
+    QTest::newRow("sides not multiples of four") << 642 << 481 << false;
+    QTest::newRow("too small") << 3 << 7 << false;
+    QTest::newRow("rows with gaps") << 320 << 240 << true;
+}
+
+void TestDocumentEdges::quarterReductionMatchesOpenCv()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, subPicture);
+    cv::Mat whole(height + 8, width + 12, CV_8UC3);
+    cv::randu(whole, cv::Scalar::all(0), cv::Scalar::all(256));
+    const cv::Mat picture =
+        subPicture ? whole(cv::Rect(5, 3, width, height)) : whole(cv::Rect(0, 0, width, height)).clone();
+
+    cv::Mat ours;
+    std::vector<unsigned short> rowSums;
+    std::vector<unsigned char> copy(size_t(width) * height * 3);
+    reduceToQuarter(picture, ours, rowSums, copy.data());
+    if (width < 4 || height < 4) {
+        QVERIFY(ours.empty());
+        return;
+    }
+    cv::Mat theirs;
+    cv::resize(picture, theirs, cv::Size(width / 4, height / 4), 0, 0, cv::INTER_AREA);
+    QCOMPARE(ours.size(), theirs.size());
+    QCOMPARE(cv::norm(ours, theirs, cv::NORM_INF), 0.0);
+    // The copy is the picture's rows without gaps.
+    QCOMPARE(cv::norm(cv::Mat(height, width, CV_8UC3, copy.data()), picture, cv::NORM_INF), 0.0);
+}
+
+void TestDocumentEdges::reusedDetectorMatchesOneShot()
+{
+    // One detector across frames of changing size and content, as the capture
+    // thread uses it: no working state of one frame may leak into the next.
+    const std::vector<std::pair<cv::Size, std::vector<Card>>> frames{
+        {{1920, 1080}, {{{600, 500}, {500, 350}, 12}, {{1400, 500}, {300, 420}, -20}}},
+        {{640, 480}, {}},
+        {{1280, 720}, {{{640, 360}, {700, 500}, 5}}},
+        {{1920, 1080},
+         {{{500, 300}, {200, 150}, 0}, {{900, 700}, {260, 180}, 30}, {{1500, 400}, {240, 300}, -8}}},
+    };
+    DocumentEdgeDetector detector;
+    for (const auto& [size, cards] : frames) {
+        for (int mode : {1, 3}) {
+            cv::Mat expected = drawFrame(size, cards);
+            cv::Mat actual = expected.clone();
+            const cv::Mat before = expected.clone();
+            int expectedAreas[8][4][2] = {};
+            int actualAreas[8][4][2] = {};
+            std::vector<unsigned char> copy(size_t(size.area()) * 3);
+            const int n =
+                findAndOutlineDocuments(expected.data, size.width, size.height, mode, expectedAreas);
+            QCOMPARE(
+                detector.findAndOutline(actual.data, size.width, size.height, mode, actualAreas, copy.data()),
+                n);
+            QCOMPARE(std::memcmp(expectedAreas, actualAreas, sizeof expectedAreas), 0);
+            QCOMPARE(cv::norm(expected, actual, cv::NORM_INF), 0.0);
+            QCOMPARE(cv::norm(cv::Mat(size, CV_8UC3, copy.data()), before, cv::NORM_INF), 0.0);
+        }
+    }
 }
 
 CALMERIX_TEST_MAIN(TestDocumentEdges, QCoreApplication)
