@@ -2,6 +2,8 @@
 
 #include "app/globals.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 extern "C" {
@@ -23,6 +25,32 @@ inline void copyPixel(unsigned char* dst, const unsigned char* src)
     dst[0] = src[0];
     dst[1] = src[1];
     dst[2] = src[2];
+}
+
+// A quarter turn: the pixel (x, y) of the source goes to the destination
+// pixel target(x, y); the pixels of one source row land one destination row
+// apart, rowStep bytes (negative upwards).
+template <typename Target>
+void turnQuarter(unsigned char* dst, const unsigned char* src, int w, int h, Target target, ptrdiff_t rowStep)
+{
+    if (!dst || !src || w < 1) {
+        return;
+    }
+    for (int y0 = 0; y0 < h; y0 += kTile) {
+        const int y1 = std::min(h, y0 + kTile);
+        for (int x0 = 0; x0 < w; x0 += kTile) {
+            const int x1 = std::min(w, x0 + kTile);
+            for (int y = y0; y < y1; ++y) {
+                const unsigned char* in = src + (size_t(y) * w + x0) * 3;
+                unsigned char* out = dst + target(x0, y) * 3;
+                for (int x = x0; x < x1; ++x) {
+                    copyPixel(out, in);
+                    in += 3;
+                    out += rowStep;
+                }
+            }
+        }
+    }
 }
 
 } // namespace
@@ -73,27 +101,10 @@ int IVideoTread::DrawingEdge(unsigned char* buf, int width, int height, int mode
 
 void IVideoTread::NoMirrorRotate90(unsigned char* dst, unsigned char* src, int width, int height)
 {
-    if (!dst || !src || width < 1) {
-        return;
-    }
-    const int w = width, h = height;
-    const size_t dstRow = size_t(h) * 3;
-    for (int y0 = 0; y0 < h; y0 += kTile) {
-        const int y1 = std::min(h, y0 + kTile);
-        for (int x0 = 0; x0 < w; x0 += kTile) {
-            const int x1 = std::min(w, x0 + kTile);
-            for (int y = y0; y < y1; ++y) {
-                // a piece of source row y becomes a piece of destination column h-1-y
-                const unsigned char* in = src + (size_t(y) * w + x0) * 3;
-                unsigned char* out = dst + (size_t(x0) * h + (h - 1 - y)) * 3;
-                for (int x = x0; x < x1; ++x) {
-                    copyPixel(out, in);
-                    in += 3;
-                    out += dstRow;
-                }
-            }
-        }
-    }
+    // Source row y becomes destination column h-1-y, downwards.
+    turnQuarter(
+        dst, src, width, height, [height](int x, int y) { return size_t(x) * height + (height - 1 - y); },
+        ptrdiff_t(height) * 3);
 }
 
 void IVideoTread::NoMirrorRotate180(unsigned char* dst, unsigned char* src, int width, int height)
@@ -113,27 +124,10 @@ void IVideoTread::NoMirrorRotate180(unsigned char* dst, unsigned char* src, int 
 
 void IVideoTread::NoMirrorRotate270(unsigned char* dst, unsigned char* src, int width, int height)
 {
-    if (!dst || !src || width < 1) {
-        return;
-    }
-    const int w = width, h = height;
-    const size_t dstRow = size_t(h) * 3;
-    for (int y0 = 0; y0 < h; y0 += kTile) {
-        const int y1 = std::min(h, y0 + kTile);
-        for (int x0 = 0; x0 < w; x0 += kTile) {
-            const int x1 = std::min(w, x0 + kTile);
-            for (int y = y0; y < y1; ++y) {
-                // a piece of source row y becomes a piece of destination column y, upwards
-                const unsigned char* in = src + (size_t(y) * w + x0) * 3;
-                unsigned char* out = dst + (size_t(w - 1 - x0) * h + y) * 3;
-                for (int x = x0; x < x1; ++x) {
-                    copyPixel(out, in);
-                    in += 3;
-                    out -= dstRow;
-                }
-            }
-        }
-    }
+    // Source row y becomes destination column y, upwards.
+    turnQuarter(
+        dst, src, width, height, [width, height](int x, int y) { return size_t(width - 1 - x) * height + y; },
+        -ptrdiff_t(height) * 3);
 }
 
 void IVideoTread::allocateBuffers(int width, int height)
