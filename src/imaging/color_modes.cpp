@@ -109,14 +109,7 @@ cv::Mat FillBlackEdgeToWhite(const cv::Mat& image)
     if (image.empty() || image.type() != CV_8UC3)
         return e;
 
-    cv::Mat g;
-    GammaCorrection(image, g, 0.4f);
-    cv::Mat gray;
-    cv::cvtColor(g, gray, cv::COLOR_BGR2GRAY);
-    g.release();
-    cv::threshold(gray, gray, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    const cv::Mat outline = outlineLargeRegions(gray, 30001);
-    gray.release();
+    const cv::Mat outline = outlineSheets(image);
 
     // Gray or black desk is passed over; colour or the sheet's outline stops the scan.
     cv::Mat stop(image.size(), CV_8UC1);

@@ -1,5 +1,7 @@
 #include "imaging/edge_fill.h"
 
+#include "imaging/trimming.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <vector>
@@ -88,4 +90,13 @@ cv::Mat fillOutsideRuns(const cv::Mat& stop)
             f[x] = (x <= le || x >= rs || y <= topEnd[x] || y >= bottomStart[x]) ? 255 : 0;
     }
     return fill;
+}
+
+cv::Mat outlineSheets(const cv::Mat& bgr)
+{
+    cv::Mat gray;
+    GammaCorrection(bgr, gray, 0.4f);
+    cv::cvtColor(gray, gray, cv::COLOR_BGR2GRAY);
+    cv::threshold(gray, gray, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    return outlineLargeRegions(gray, 30001);
 }

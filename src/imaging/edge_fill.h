@@ -11,6 +11,11 @@
 // new single-channel mask (value 255, thickness 2).
 cv::Mat outlineLargeRegions(cv::Mat& binary, int minArea);
 
+// The outline of the sheets of a BGR picture: gamma 0.4 brightens the paper,
+// Otsu's threshold of its gray level separates it from the desk, and the
+// regions of at least 30001 pixels are outlined as by outlineLargeRegions.
+cv::Mat outlineSheets(const cv::Mat& bgr);
+
 // For a single-channel stop picture (non-zero = stop), marks with 255 what
 // each of the four sides sees up to and including its first run of three
 // consecutive stop pixels; a row or column without such a run is marked whole.

@@ -34,14 +34,7 @@ void FN_DeleteBlackEdge(cv::Mat image)
                 p[0] = p[1] = p[2] = 128;
         }
     }
-    GammaCorrection(work, work, 0.4f);
-
-    cv::Mat gray;
-    cv::cvtColor(work, gray, cv::COLOR_BGR2GRAY);
+    const cv::Mat mask = outlineSheets(work);
     work.release();
-    cv::threshold(gray, gray, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-
-    const cv::Mat mask = outlineLargeRegions(gray, 30001);
-    gray.release();
     image.setTo(cv::Scalar(255, 255, 255), fillOutsideRuns(mask));
 }
