@@ -83,10 +83,7 @@ int CamParams::getCameraCount()
 
     myDevCount = 0;
     CamdeviceName.clear();
-    is500wTo800w = false;
-    is800wTo1000w = false;
-    is800wTo1200w = false;
-    is800wTo1300w = false;
+    clearInsertFlags();
 
     reloadSupportedModels();
     const ModelTable& table = supportedModels();

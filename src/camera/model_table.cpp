@@ -176,6 +176,13 @@ bool* insertFlagByName(const QString& name)
     return nullptr;
 }
 
+void clearInsertFlags()
+{
+    for (const NamedFlag& f : kInsertFlags) {
+        *f.flag = false;
+    }
+}
+
 void CheckInsertValue(QString vid, QString pid)
 {
     for (const InsertRow& row : supportedModels().insert) {

@@ -52,6 +52,10 @@ bool isAssistModel(const ModelTable& table, const QString& vid, const QString& p
 // The interpolated-resolution flag with that name, or null.
 bool* insertFlagByName(const QString& name);
 
+// Clears all fifteen interpolated-resolution flags, so that a camera rebuild
+// that brings another model offers none of the earlier model's sizes.
+void clearInsertFlags();
+
 // Sets the flag of every insert row that equals the camera's ids (rows in
 // table order; no flag is cleared here).
 void CheckInsertValue(QString vid, QString pid);

@@ -210,7 +210,7 @@ void TestCameraProbe::discovery()
 {
     writeCameras(kAssistGroup + kOtherGroup + kMainGroup);
     CamParams params;
-    // A flag of the eleven that a camera rebuild keeps, and one it clears.
+    // Flags of an earlier model: a rebuild may bring another model, so none stays.
     is1600wTo2100w = true;
     is500wTo800w = true;
     QCOMPARE(params.getCameraCount(), 2);
@@ -222,8 +222,7 @@ void TestCameraProbe::discovery()
     QCOMPARE(params.geCameraID(1), 0);
     QVERIFY(is800wTo1300w);
     QVERIFY(!is500wTo800w);
-    QVERIFY(is1600wTo2100w);
-    is1600wTo2100w = false;
+    QVERIFY(!is1600wTo2100w);
     QCOMPARE(params.checkCameraCount(), 2);
 }
 
