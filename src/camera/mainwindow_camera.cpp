@@ -9,6 +9,7 @@
 #include "camera/ivideotread.h"
 #include "camera/ivideotwothread.h"
 #include "camera/resolution_choice.h"
+#include "ui/message_text.h"
 #include "ui_mainwindow.h"
 #include "view/gr_camitem.h"
 #include "view/gr_view.h"
@@ -62,7 +63,9 @@ void MainWindow::getAndOpenCamera()
 
     allCameraCount = camParams->getCameraCount();
     if (allCameraCount < 1) {
-        QMessageBox box(QMessageBox::Information, QString(), tr("No camera!"), QMessageBox::NoButton, this);
+        QMessageBox box(QMessageBox::Information, QString(),
+                        messageText(QT_TRANSLATE_NOOP("MainWindow", "No camera!")), QMessageBox::NoButton,
+                        this);
         box.setStandardButtons(QMessageBox::NoButton); // otherwise an OK button is added on show
         QTimer::singleShot(3000, &box, &QDialog::accept);
         box.exec();

@@ -1,5 +1,7 @@
 #include "modes/thumbnail_list.h"
 
+#include "ui/message_text.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -40,8 +42,8 @@ bool appendListEntry(QListWidget* list, const QString& path, const QString& text
 bool confirmDelete(QWidget* parent)
 {
     const auto answer =
-        QMessageBox::question(parent, QCoreApplication::translate("MainWindow", "Warning"),
-                              QCoreApplication::translate("MainWindow", "Are you sure to delete?"),
+        QMessageBox::question(parent, messageText(QT_TRANSLATE_NOOP("MainWindow", "Warning")),
+                              messageText(QT_TRANSLATE_NOOP("MainWindow", "Are you sure to delete?")),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
     return answer == QMessageBox::Yes;
 }
@@ -163,7 +165,7 @@ bool openCurrentEntryFolder(const QListWidget* list, const QString& saveFolder)
 void showExportPdfFailedBox(int closeAfterMs)
 {
     QMessageBox box(QMessageBox::Information, QString(),
-                    QCoreApplication::translate("MainWindow", "Export PDF failed!"), QMessageBox::NoButton,
+                    messageText(QT_TRANSLATE_NOOP("MainWindow", "Export PDF failed!")), QMessageBox::NoButton,
                     nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     QTimer::singleShot(closeAfterMs, &box, &QMessageBox::accept);
     box.exec();

@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/mainwindow.h"
 #include "ui/icon_resources.h"
+#include "ui/message_text.h"
 #include "ui_mainwindow.h"
 
 #include <QAbstractButton>
@@ -138,6 +139,8 @@ private slots:
 
     void languageSwitchKeepsChoices();
     void everyTextTranslated();
+    void messagesFollowTheLanguage_data();
+    void messagesFollowTheLanguage();
     void chineseListsWithoutChineseFile();
     void listMenusFollowLanguage();
     void indicatorsVisible_data();
@@ -1539,6 +1542,32 @@ void TestMainWindowUi::iconsTellDirectionsApart()
         const QImage b = iconImage(pair.second).scaled(64, 64);
         QVERIFY2(meanDifference(a, b) > 3.0, pair.first);
     }
+}
+
+// Message boxes appear after the language update has removed its translator.
+void TestMainWindowUi::messagesFollowTheLanguage_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("chinese");
+    QTest::newRow("no camera") << QByteArray("No camera!") << QString::fromUtf8("没有摄像头！");
+    QTest::newRow("delete question") << QByteArray("Are you sure to delete?")
+                                     << QString::fromUtf8("确定要删除吗？");
+    QTest::newRow("warning") << QByteArray("Warning") << QString::fromUtf8("警告");
+    QTest::newRow("export failed") << QByteArray("Export PDF failed!") << QString::fromUtf8("导出PDF失败！");
+}
+
+void TestMainWindowUi::messagesFollowTheLanguage()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, chinese);
+    const int language = sLanguage;
+    sLanguage = 1;
+    const QString inChinese = messageText(source.constData());
+    sLanguage = 0;
+    const QString inEnglish = messageText(source.constData());
+    sLanguage = language;
+    QCOMPARE(inChinese, chinese);
+    QCOMPARE(inEnglish, QString::fromLatin1(source));
 }
 
 CALMERIX_TEST_MAIN(TestMainWindowUi, QApplication)
