@@ -2,9 +2,12 @@
 
 #include "app/globals.h"
 
+#include <QDebug>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <exception>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -180,9 +183,17 @@ void IVideoTread::processPicture(const AVFrame* picture)
         frameWidth = fw;
         frameHeight = fh;
         const int mode = cutMode;
+        bool copied = false;
         if (mode == 1 || mode == 3) {
-            DrawingEdge(source, fw, fh, mode, captureBuf.data());
-        } else {
+            try {
+                DrawingEdge(source, fw, fh, mode, captureBuf.data());
+                copied = true;
+            } catch (const std::exception& e) {
+                // The frame still goes to stills and the preview, without areas.
+                qWarning() << "live detection failed:" << e.what();
+            }
+        }
+        if (!copied) {
             std::memcpy(captureBuf.data(), source, captureBuf.size());
         }
     }

@@ -6,6 +6,10 @@
 #include "app/globals.h"
 #include "capture/still_capture.h"
 
+#include <QDebug>
+
+#include <exception>
+
 StillResult captureMainStill(IVideoTread& thread, const std::string& path, bool recog)
 {
     if (!thread.isRunning) {
@@ -20,7 +24,15 @@ StillResult captureMainStill(IVideoTread& thread, const std::string& path, bool 
     for (int i = 0; i < 4; ++i) {
         request.manualCutRect[i] = thread.manualCutRect[i];
     }
-    const StillResult result = captureStill(thread.takeSnapshot(), request);
+    StillResult result;
+    try {
+        result = captureStill(thread.takeSnapshot(), request);
+    } catch (const std::exception& e) {
+        // An OpenCV failure (or no memory for a huge frame) costs this still,
+        // never the session: what was written so far stays written.
+        qWarning() << "capture failed:" << e.what();
+        return {};
+    }
     thread.savePath = result.savePath;
     thread.codeResult = result.codeResult;
     if (request.cutMode == 2) {
