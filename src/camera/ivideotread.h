@@ -45,16 +45,13 @@ public:
     static void NoMirrorRotate180(unsigned char* dst, unsigned char* src, int width, int height);
     static void NoMirrorRotate270(unsigned char* dst, unsigned char* src, int width, int height);
 
-    // Still pipeline (src/capture, src/modes): defined by those subsystems.
+    // Still pipeline: defined in src/capture.
     std::string CaptureImage(char* path, bool recognise);
-    std::string CombineMainAssistImage(char* path, int ax, int ay, int aw, int ah);
 
     // Per-capture state of the still pipeline (interface thread only).
     int recogCodeType = 0;
     std::string codeResult;
     std::string savePath;
-    int areaRect[4] = {0, 0, 0, 0};
-    int areaSize[2] = {0, 0};
     int manualCutRect[4] = {0, 0, 0, 0};
 
     // Guards captureBuf, frameWidth, frameHeight, areaCount and areaPoints.

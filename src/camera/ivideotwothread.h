@@ -23,12 +23,6 @@ public:
     // The latest frame (no areas), copied under frameLock; empty while none.
     FrameSnapshot takeSnapshot();
 
-    // The assist still (defined with the picture-in-picture writer, which
-    // owns SaveCamTwoImage): works on takeSnapshot().
-    std::string CaptureImage(char* path);
-    int capture(std::string path, unsigned char* buf, int width, int height);
-    std::string savePath;
-
     // Guards rgbBuf, frameWidth and frameHeight.
     std::mutex frameLock;
 
