@@ -18,6 +18,7 @@
 #include <QGraphicsScene>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace {
@@ -72,13 +73,18 @@ void MainWindow::getAndOpenCamera()
         return;
     }
 
-    ui->deviceComBox->clear();
-    for (int i = 0; i < allCameraCount; ++i) {
-        ui->deviceComBox->addItem(camParams->getCameraName(i));
+    {
+        // Refilling is no choice of the user's: it must not start a probe of
+        // its own beside the one below.
+        const QSignalBlocker quiet(ui->deviceComBox);
+        ui->deviceComBox->clear();
+        for (int i = 0; i < allCameraCount; ++i) {
+            ui->deviceComBox->addItem(camParams->getCameraName(i));
+        }
+        ui->deviceComBox->setCurrentIndex(0);
     }
     registerCameraInputs();
     camid = camParams->geCameraID(0);
-    ui->deviceComBox->setCurrentIndex(0);
     camParams->setChangeDeviceMode(false);
     camParams->getResolutionCount(camid);
 }
