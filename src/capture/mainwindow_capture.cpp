@@ -100,7 +100,8 @@ void MainWindow::on_bt_captrue_clicked()
         qDebug() << "imgpath: nothing written";
         return;
     }
-    if (ext != QLatin1String(".pdf")) {
+    // Multi-pdf writes JPEG pages whatever the format: the file decides.
+    if (!path.endsWith(QLatin1String(".pdf"))) {
         ImageInsertPix(path);
     }
     qDebug() << "imgpath:" << path;
