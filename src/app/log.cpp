@@ -1,5 +1,6 @@
 #include "app/log.h"
 
+#include "app/globals.h"
 #include "app/paths.h"
 
 #include <QDir>
@@ -50,4 +51,11 @@ void WriteLog(const char* message)
         return;
     }
     file.write(record);
+}
+
+void logText(const QString& text)
+{
+    if (isoutlog) {
+        WriteLog(text.toUtf8().constData());
+    }
 }

@@ -8,6 +8,9 @@
 // isoutlog first. Safe to call from any thread.
 void WriteLog(const char* message);
 
+// WriteLog of the text in UTF-8, when logging is on (isoutlog).
+void logText(const QString& text);
+
 // The log file's path, and one record as it is written: time stamp, space,
 // message, " \r\n".
 QString logFilePath();

@@ -24,13 +24,6 @@ QString settingsPath()
     return documentsFolder() + "/scanner.ini";
 }
 
-void log(const QString& text)
-{
-    if (isoutlog) {
-        WriteLog(text.toUtf8().constData());
-    }
-}
-
 // The recording list's entries are "MOV", "AVI", "MP4".
 int recordFormatIndex(const QString& format)
 {
@@ -51,7 +44,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
 
     const QString iniPath = settingsPath();
     qDebug() << "settings path" << iniPath;
-    log("start scanner");
+    logText("start scanner");
 
     SaveFolderPath = documentsFolder() + "/Image";
     if (QFileInfo::exists(iniPath)) {
@@ -66,7 +59,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
                                                   QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                                   QFile::ExeOther);
     }
-    log(SaveFolderPath);
+    logText(SaveFolderPath);
 
     UiLayoutPro();
 
@@ -93,7 +86,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     connect(timer, &QTimer::timeout, this, &MainWindow::on_timer_timeout);
     timer->start();
 
-    log("scanner run ...");
+    logText("scanner run ...");
     isLoadFormFinish = true;
 }
 

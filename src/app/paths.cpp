@@ -1,6 +1,5 @@
 #include "app/paths.h"
 
-#include "app/globals.h"
 #include "app/log.h"
 #include "platform/external_tool.h"
 
@@ -13,17 +12,10 @@ namespace {
 
 const QString kBundle = QStringLiteral("Tamblo.app");
 
-void logLine(const char* text)
-{
-    if (isoutlog) {
-        WriteLog(text);
-    }
-}
-
 void logPath(const char* label, const QString& path)
 {
-    logLine(label);
-    logLine(path.toUtf8().constData());
+    logText(label);
+    logText(path);
 }
 
 } // namespace
@@ -48,16 +40,16 @@ QString toolPathFor(const QString& appDir, const QString& toolName)
     }
     logPath("ffmpeg path 01:", candidate);
     if (QFileInfo::exists(candidate)) {
-        logLine("fpath 01 file exists");
+        logText("fpath 01 file exists");
     } else {
         candidate = appDir + "/" + toolName;
         logPath("ffmpeg path 02:", candidate);
         if (QFileInfo::exists(candidate)) {
-            logLine("fpath 02 is exist");
+            logText("fpath 02 is exist");
         } else {
             candidate = appDir + "/" + kBundle + "/Contents/MacOS/" + toolName;
             if (QFileInfo::exists(candidate)) {
-                logLine("fpath 03 is exist");
+                logText("fpath 03 is exist");
             }
         }
     }

@@ -11,13 +11,6 @@
 
 namespace {
 
-void log(const QString& text)
-{
-    if (isoutlog) {
-        WriteLog(text.toUtf8().constData());
-    }
-}
-
 constexpr int kMaxDevices = 10;
 
 } // namespace
@@ -79,7 +72,7 @@ CamParams::~CamParams()
 int CamParams::getCameraCount()
 {
     qDebug() << ">>>>>>>>>>>>>>>getCameraCount start";
-    log("getCameraCount start");
+    logText("getCameraCount start");
 
     myDevCount = 0;
     CamdeviceName.clear();
@@ -92,14 +85,14 @@ int CamParams::getCameraCount()
     // The log follows the search for the main camera up to the one found.
     for (int i = 0; i < cameras.size(); ++i) {
         qDebug() << "camera: " << cameras[i].description;
-        log("cameraInfo.description:" + cameras[i].description);
+        logText("cameraInfo.description:" + cameras[i].description);
         const QString vidpid = cameras[i].deviceName.right(8);
-        log("vidpid:" + vidpid);
+        logText("vidpid:" + vidpid);
         QString vidstr, pidstr;
         idsFromDeviceName(cameras[i].deviceName, vidstr, pidstr);
         qDebug() << "vidstr:" << vidstr;
         qDebug() << "pidstr:" << pidstr;
-        log("vidstr:" + vidstr + ",pidstr:" + pidstr);
+        logText("vidstr:" + vidstr + ",pidstr:" + pidstr);
         if (mainModelRow(table, vidstr, pidstr) >= 0) {
             CheckInsertValue(vidstr, pidstr);
             qDebug("camera index:%d", i);
@@ -114,12 +107,12 @@ int CamParams::getCameraCount()
         ++myDevCount;
     }
 
-    log("myDevCount:" + QString::number(myDevCount));
+    logText("myDevCount:" + QString::number(myDevCount));
     qDebug() << "myDevCount:" << myDevCount;
     for (int k = 0; k < myDevCount; ++k) {
         qDebug() << "Camera ID:" << Camdevice[k];
     }
-    log("getCameraCount end");
+    logText("getCameraCount end");
     qDebug() << ">>>>>>>>>>>>>>>getCameraCount end";
     return myDevCount;
 }
@@ -163,7 +156,7 @@ void CamParams::retireProbe()
 int CamParams::getResolutionCount(int cameraIndex)
 {
     qDebug() << "getResolutionCount start";
-    log("getResolutionCount start");
+    logText("getResolutionCount start");
     qDebug() << "camid:" << cameraIndex;
     for (int k = 0; k < myDevCount && k < kMaxDevices; ++k) {
         if (Camdevice[k] == cameraIndex) {
@@ -178,7 +171,7 @@ int CamParams::getResolutionCount(int cameraIndex)
     poc = probe;
 
     const QString index = QString::number(cameraIndex);
-    log("cmdstr:" + probeTool + " -f avfoundation -i \"" + index + "\"");
+    logText("cmdstr:" + probeTool + " -f avfoundation -i \"" + index + "\"");
     connect(probe, &QProcess::readyReadStandardOutput, this, &CamParams::sltOnReadOutput);
     connect(probe, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &CamParams::probeFinished);
@@ -190,14 +183,14 @@ int CamParams::getResolutionCount(int cameraIndex)
             const QString why =
                 "probe tool " + probeTool + " could not be started: " + started->errorString();
             qWarning().noquote() << why;
-            log(why);
+            logText(why);
         }
     });
     probe->setProcessChannelMode(QProcess::MergedChannels);
     probe->start(probeTool, {"-f", "avfoundation", "-i", index}, QIODevice::ReadWrite);
 
     qDebug() << "getResolutionCount end";
-    log("getResolutionCount end");
+    logText("getResolutionCount end");
     return probeResList.size();
 }
 
@@ -206,12 +199,12 @@ void CamParams::sltOnReadOutput()
     if (!probe) {
         return;
     }
-    log("sltOnReadOutput start");
+    logText("sltOnReadOutput start");
     const QByteArray chunk = probe->readAll();
     probeOutput.append(chunk);
-    log("out info:" +
-        QString::fromUtf8(chunk.constData(), int(qstrnlen(chunk.constData(), uint(chunk.size())))));
-    log("sltOnReadOutput end");
+    logText("out info:" +
+            QString::fromUtf8(chunk.constData(), int(qstrnlen(chunk.constData(), uint(chunk.size())))));
+    logText("sltOnReadOutput end");
 }
 
 void CamParams::probeFinished()
@@ -224,7 +217,7 @@ void CamParams::probeFinished()
     QStringList& fpsList = targetIsMain() ? probeFpsList : probeFpsList2;
     probeOutput.parse(resList, fpsList);
     for (const QString& size : resList) {
-        log(size);
+        logText(size);
     }
     if (resList.isEmpty()) {
         return;

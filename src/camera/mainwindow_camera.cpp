@@ -23,13 +23,6 @@
 
 namespace {
 
-void log(const QString& text)
-{
-    if (isoutlog) {
-        WriteLog(text.toUtf8().constData());
-    }
-}
-
 // A replaced capture thread object goes once its loop has ended.
 void retire(CameraThread* thread)
 {
@@ -126,7 +119,7 @@ void MainWindow::ToGetResCountResult(int count)
 {
     isCanDo = false;
     qDebug() << "ToGetResCountResult start";
-    log("ToGetResCountResult start");
+    logText("ToGetResCountResult start");
     if (count >= 1) {
         try {
             resList.clear();
@@ -154,8 +147,8 @@ void MainWindow::ToGetResCountResult(int count)
                 const QString size = QString("%1x%2").arg(op_width).arg(op_height);
                 qDebug() << "o_resolution:" << size;
                 if (videoThread) {
-                    log(size);
-                    log(plan.openFps);
+                    logText(size);
+                    logText(plan.openFps);
                     videoThread->openCamera(std::to_string(camid), size.toStdString(),
                                             plan.openFps.toStdString());
                 }
@@ -171,7 +164,7 @@ void MainWindow::ToGetResCountResult(int count)
                                      QMessageBox::Ok);
         }
     }
-    log("ToGetResCountResult end");
+    logText("ToGetResCountResult end");
     qDebug() << "ToGetResCountResult end";
     isCanDo = true;
 }
@@ -245,7 +238,7 @@ void MainWindow::on_deviceComBox_currentIndexChanged(int index)
 void MainWindow::ToGetResCountResult2(int count)
 {
     qDebug() << "ToGetResCountResult2 start";
-    log("ToGetResCountResult2 start");
+    logText("ToGetResCountResult2 start");
     if (count >= 1) {
         QList<ProbeMode> modes;
         for (int i = 0; i < count; ++i) {
@@ -271,7 +264,7 @@ void MainWindow::ToGetResCountResult2(int count)
         connect(videoTwoThread, &IVideoTwoThread::sgImageTwo, this, &MainWindow::slImageTwo);
         videoTwoThread->openCamera(device, size.toStdString(), std::to_string(chosen.fps));
     }
-    log("ToGetResCountResult2 end");
+    logText("ToGetResCountResult2 end");
     qDebug() << "ToGetResCountResult2 end";
 }
 
