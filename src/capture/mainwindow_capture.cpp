@@ -8,6 +8,7 @@
 #include "capture/manual_rect.h"
 #include "capture/still_capture.h"
 #include "imaging/enlarge.h"
+#include "modes/thumbnail_tile.h"
 #include "ui_mainwindow.h"
 #include "view/gr_camitem.h"
 #include "view/manualcutctl.h"
@@ -31,11 +32,6 @@ QString extensionFor(int format)
     default:
         return QStringLiteral(".jpg");
     }
-}
-
-QString fileNameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 bool interpolatedResolutionSelected()
@@ -95,7 +91,7 @@ void MainWindow::on_bt_captrue_clicked()
         }
     }
     path = written;
-    name = fileNameOf(written);
+    name = fileNameOfPath(written);
     if (written.isEmpty()) {
         qDebug() << "imgpath: nothing written";
         return;
@@ -141,9 +137,9 @@ void MainWindow::addMultiCropImgToList(QString path, int funMode)
             continue;
         }
         if (funMode == Multipdf) {
-            addToPdfImageList(full, fileNameOf(full));
+            addToPdfImageList(full, fileNameOfPath(full));
         } else {
-            addToImageList(full, fileNameOf(full));
+            addToImageList(full, fileNameOfPath(full));
         }
     }
 }
