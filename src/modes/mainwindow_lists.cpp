@@ -115,13 +115,7 @@ void MainWindow::on_listWidget1_doubleClicked(const QModelIndex&)
 
 void MainWindow::on_bt_delete_clicked()
 {
-    if (ui->listWidget1->count() == 0)
-        return;
-    if (!confirmDelete(this))
-        return;
-    removeCheckedEntries(ui->listWidget1);
-    if (ui->listWidget1->count() == 0)
-        isSeletAllFlag = false;
+    deleteCheckedEntries(this, ui->listWidget1, isSeletAllFlag, false);
 }
 
 void MainWindow::on_bt_selectall_clicked()

@@ -21,13 +21,7 @@ void MainWindow::on_pdflistWidget_doubleClicked(const QModelIndex&)
 
 void MainWindow::on_bt_delete2_clicked()
 {
-    if (ui->pdflistWidget->count() == 0)
-        return;
-    if (!confirmDelete(this))
-        return;
-    removeCheckedEntries(ui->pdflistWidget);
-    if (ui->pdflistWidget->count() == 0)
-        isSeletAllFlagB = true;
+    deleteCheckedEntries(this, ui->pdflistWidget, isSeletAllFlagB, true);
 }
 
 void MainWindow::on_bt_selectall2_clicked()

@@ -82,6 +82,17 @@ bool hasCheckedEntry(const QListWidget* list)
     return false;
 }
 
+void deleteCheckedEntries(QWidget* parent, QListWidget* list, bool& selectFlag, bool emptyFlag)
+{
+    if (list->count() == 0 || !confirmDelete(parent)) {
+        return;
+    }
+    removeCheckedEntries(list);
+    if (list->count() == 0) {
+        selectFlag = emptyFlag;
+    }
+}
+
 void toggleAllEntries(QListWidget* list, bool& flag)
 {
     if (list->count() == 0)

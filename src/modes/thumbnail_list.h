@@ -29,6 +29,11 @@ bool confirmDelete(QWidget* parent);
 // unchecked entries keep their order. Returns the number of entries removed.
 int removeCheckedEntries(QListWidget* list);
 
+// A list's delete button: nothing on an empty list; otherwise, after the
+// question, removes the checked entries and their files, and an emptied list
+// sets its select button's flag back to emptyFlag.
+void deleteCheckedEntries(QWidget* parent, QListWidget* list, bool& selectFlag, bool emptyFlag);
+
 void setAllEntriesChecked(QListWidget* list, bool checked);
 bool hasCheckedEntry(const QListWidget* list);
 
