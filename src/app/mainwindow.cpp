@@ -178,6 +178,7 @@ void MainWindow::resizeEvent(QResizeEvent*)
     qDebug() << "resizeEvent->SceneShowWidth:" << SceneShowWidth;
     qDebug() << "resizeEvent->SceneShowHeight:" << SceneShowHeight;
     centreInDisplay(ui->manualCutLabel);
+    placeNotice();
     if (op_width < 1 || op_height < 1) {
         return;
     }

@@ -37,6 +37,14 @@ public:
     void SetBottomFunWidgetBtStyle(int mode);
     void updateUiLanguage();
 
+    // src/ui: notices. A short text over the preview that goes by itself, for
+    // work that wrote nothing or went wrong; source is the English text
+    // (marked with QT_TRANSLATE_NOOP("MainWindow", ...)), shown in the
+    // interface language and logged in English with the detail.
+    void showNotice(const char* source, const QString& detail = QString());
+    // The notice on show, or empty when none is.
+    QString currentNotice() const;
+
     // src/camera: discovery and opening
     void getAndOpenCamera();
     void addInsertResolution(QString fps);
@@ -166,6 +174,7 @@ protected:
 
 private:
     void fitPreviewToDisplay();
+    void placeNotice();
     void centreInDisplay(QWidget* widget);
 
     Ui_MainWindow* ui = nullptr;
@@ -175,6 +184,8 @@ private:
     CamParams* camParams = nullptr;
     Recorder* recorder = nullptr;
     QTimer* timer = nullptr;
+    class QLabel* noticeLabel = nullptr;
+    QTimer* noticeTimer = nullptr;
     QStringList resList;
     QStringList fpsList;
 };
