@@ -185,7 +185,7 @@ void MainWindow::resizeEvent(QResizeEvent*)
     scene->setSceneRect(0, 0, SceneShowWidth, SceneShowHeight);
     ui->graphicsView->toSuitable();
     centreInDisplay(ui->wiseTimeLabel);
-    if (isOpenCameraTwo) {
+    if (isOpenAssistCam) {
         ui->camTwoLabel->move(camItem->getShowGeometry().topLeft());
     }
 }

@@ -14,6 +14,7 @@ class Gr_ShapeItem;
 class CamParams;
 class Recorder;
 class Ui_MainWindow;
+struct StillResult;
 
 class MainWindow : public QMainWindow
 {
@@ -103,6 +104,17 @@ public:
     class QAction* pdfShiftUpAction = nullptr;
     class QAction* pdfShiftDownAction = nullptr;
 
+    // src/modes: the assist camera. The placement of the inset in main-frame
+    // pixels; whether captures inset the assist picture; the capture's still
+    // with it inset; the assist camera's own file beside the main one (when
+    // on and not merged); and what follows when its thread ends while on.
+    void CalculateCombinePos(int& ax, int& ay, int& aw, int& ah);
+    bool insetsAssistPicture() const;
+    StillResult captureCombinedStill(const QString& path, bool byCode);
+    void captureAssistFile(const QString& ext);
+    void assistCameraStopped();
+    bool assistCameraEnded = false;
+
 public slots:
     // src/app
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -167,6 +179,11 @@ public slots:
     void on_bt_selectall2_clicked();
     void on_bt_addfile2_clicked();
     void on_bt_exportpdf_clicked();
+    void on_checkBox_clicked(bool checked);
+    void on_positionComBox_currentIndexChanged(int index);
+    void on_sizeComBox_currentIndexChanged(int index);
+    void on_bt_cam2_on_clicked();
+    void on_bt_cam2_off_clicked();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct CombinedStill;
+
 // The main camera's capture thread: decodes the camera, converts every
 // picture to RGB24, rotates it by the preview's angle, keeps an untouched copy
 // for stills (captureBuf), lets the live edge overlay draw on the preview copy
@@ -47,6 +49,9 @@ public:
 
     // Still pipeline: defined in src/capture.
     std::string CaptureImage(char* path, bool recognise);
+    // The whole frame with the assist camera's picture inset: defined in
+    // src/capture (assist_capture.h).
+    CombinedStill CombineMainAssistImage(const std::string& path, bool recognise, const cv::Rect& placement);
 
     // Per-capture state of the still pipeline (interface thread only).
     int recogCodeType = 0;

@@ -23,6 +23,11 @@ public:
     // The latest frame (no areas), copied under frameLock; empty while none.
     FrameSnapshot takeSnapshot();
 
+    // The latest frame as a still at path or a free name beside it (defined
+    // in src/capture): the path written; empty when the thread is not
+    // running, has no frame yet or the write failed.
+    std::string CaptureImage(const std::string& path);
+
     // Guards rgbBuf, frameWidth and frameHeight.
     std::mutex frameLock;
 

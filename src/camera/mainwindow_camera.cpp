@@ -17,7 +17,6 @@
 #include <QDebug>
 #include <QGraphicsScene>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -239,7 +238,8 @@ void MainWindow::ToGetResCountResult2(int count)
 {
     qDebug() << "ToGetResCountResult2 start";
     logText("ToGetResCountResult2 start");
-    if (count >= 1) {
+    // The probe may report after Close: nothing to open then.
+    if (count >= 1 && isOpenAssistCam) {
         QList<ProbeMode> modes;
         for (int i = 0; i < count; ++i) {
             ProbeMode mode;
@@ -262,6 +262,7 @@ void MainWindow::ToGetResCountResult2(int count)
         }
         videoTwoThread = new IVideoTwoThread(nullptr);
         connect(videoTwoThread, &IVideoTwoThread::sgImageTwo, this, &MainWindow::slImageTwo);
+        connect(videoTwoThread, &QThread::finished, this, &MainWindow::assistCameraStopped);
         videoTwoThread->openCamera(device, size.toStdString(), std::to_string(chosen.fps));
     }
     logText("ToGetResCountResult2 end");
@@ -286,9 +287,4 @@ void MainWindow::slImage(QImage image)
     if (camItem) {
         camItem->SetQImage(&image);
     }
-}
-
-void MainWindow::slImageTwo(QImage image)
-{
-    ui->camTwoLabel->setPixmap(QPixmap::fromImage(image));
 }
