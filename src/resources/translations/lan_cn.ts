@@ -303,5 +303,21 @@
         <source>Warning</source>
         <translation>警告</translation>
     </message>
+    <message>
+        <source>No assist camera is connected.</source>
+        <translation>未连接辅助摄像头。</translation>
+    </message>
+    <message>
+        <source>The assist camera stopped. Press Open to start it again.</source>
+        <translation>辅助摄像头已停止。请按“打开”重新启动。</translation>
+    </message>
+    <message>
+        <source>No picture from the assist camera: nothing was written.</source>
+        <translation>辅助摄像头没有画面：未保存任何文件。</translation>
+    </message>
+    <message>
+        <source>No picture from the assist camera: its file was not written.</source>
+        <translation>辅助摄像头没有画面：其文件未保存。</translation>
+    </message>
 </context>
 </TS>

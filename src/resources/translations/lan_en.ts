@@ -303,5 +303,21 @@
         <source>Warning</source>
         <translation>Warning</translation>
     </message>
+    <message>
+        <source>No assist camera is connected.</source>
+        <translation>No assist camera is connected.</translation>
+    </message>
+    <message>
+        <source>The assist camera stopped. Press Open to start it again.</source>
+        <translation>The assist camera stopped. Press Open to start it again.</translation>
+    </message>
+    <message>
+        <source>No picture from the assist camera: nothing was written.</source>
+        <translation>No picture from the assist camera: nothing was written.</translation>
+    </message>
+    <message>
+        <source>No picture from the assist camera: its file was not written.</source>
+        <translation>No picture from the assist camera: its file was not written.</translation>
+    </message>
 </context>
 </TS>
