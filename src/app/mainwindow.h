@@ -113,6 +113,7 @@ public:
     StillResult captureCombinedStill(const QString& path, bool byCode);
     void captureAssistFile(const QString& ext);
     void assistCameraStopped();
+    void probeAssistCamera();
     bool assistCameraEnded = false;
 
 public slots:

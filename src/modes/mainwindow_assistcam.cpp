@@ -18,6 +18,7 @@
 
 #include <QDebug>
 #include <QPixmap>
+#include <QProcess>
 
 void MainWindow::on_checkBox_clicked(bool)
 {
@@ -51,9 +52,7 @@ void MainWindow::on_bt_cam2_on_clicked()
     ui->bt_cam2_on->setEnabled(false);
     ui->camTwoLabel->clear();
     if (allCameraCount >= 2 && camParams) {
-        const int id = camParams->geCameraID(1);
-        camParams->setChangeDeviceMode(false);
-        camParams->getResolutionCount(id); // ToGetResCountResult2 opens it
+        probeAssistCamera(); // ToGetResCountResult2 opens it
     } else {
         showNotice(QT_TRANSLATE_NOOP("MainWindow", "No assist camera is connected."));
     }
@@ -63,6 +62,25 @@ void MainWindow::on_bt_cam2_on_clicked()
     ui->camTwoLabel->move(camItem->getShowGeometry().topLeft());
     ui->camTwoLabel->show();
     ui->centralWidget->setFocus(Qt::OtherFocusReason);
+}
+
+// The probe runs for one camera at a time: one still running (the main
+// camera's, at start-up or after a camera rebuild) finishes first.
+void MainWindow::probeAssistCamera()
+{
+    QProcess* running = poc;
+    if (running && running->state() != QProcess::NotRunning) {
+        auto* once = new QObject(this);
+        connect(running, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), once, [this, once] {
+            once->deleteLater();
+            if (isOpenAssistCam && !assistCameraEnded && allCameraCount >= 2 && camParams) {
+                probeAssistCamera();
+            }
+        });
+        return;
+    }
+    camParams->setChangeDeviceMode(false);
+    camParams->getResolutionCount(camParams->geCameraID(1));
 }
 
 void MainWindow::on_bt_cam2_off_clicked()

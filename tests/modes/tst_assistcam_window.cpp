@@ -465,11 +465,14 @@ void TestAssistCamWindow::unplugWhileOnAndOpenAgain()
     QCOMPARE(capture(), QStringList());
     QCOMPARE(window->currentNotice(), QString("No picture from the assist camera: nothing was written."));
 
+    // Open while the rebuilt main camera is still being probed: the assist
+    // camera's probe waits for it, and both open.
     writeCameras(true);
     window->on_timer_timeout();
     QCOMPARE(allCameraCount, 2);
-    QVERIFY(QTest::qWaitFor([this] { return mainDelivers(); }, 30000));
+    QVERIFY(!isOpenCamera);
     switchOn();
+    QVERIFY(QTest::qWaitFor([this] { return mainDelivers(); }, 30000));
     QVERIFY(videoTwoThread != before.data());
     QTRY_VERIFY_WITH_TIMEOUT(before.isNull(), 5000);
     QCOMPARE(capture().size(), 1);
