@@ -84,6 +84,10 @@ private:
     Names names;
     std::atomic<int> phase{Idle};
     std::atomic<QImage*> pendingFrame{nullptr};
+    // Held while the queued flushFrame call is posted, and taken by
+    // flushFrame: the posted call is complete before it runs, also for
+    // ThreadSanitizer, which cannot see the lock of Qt's event queue.
+    std::mutex handOver;
 };
 
 // Registers FFmpeg's input devices once per process.

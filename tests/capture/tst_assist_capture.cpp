@@ -57,9 +57,12 @@ private slots:
         QVERIFY(folder.isValid());
         ImgQuality = 80;
         colorMode = 0;
+        // One after the other: the event queue they both post their frames
+        // to has grown for one before the other joins.
         main.openCamera("0", "1280x960", "15");
+        QVERIFY(QTest::qWaitFor([this] { return delivers(&main); }, 60000));
         openAssist();
-        QVERIFY(QTest::qWaitFor([this] { return delivers(&main) && delivers(videoTwoThread); }, 60000));
+        QVERIFY(QTest::qWaitFor([] { return delivers(videoTwoThread); }, 60000));
     }
     void cleanupTestCase()
     {
@@ -74,7 +77,7 @@ private slots:
     {
         const cv::Rect placement(900, 660, 320, 240);
         for (int i = 0; i < 6; ++i) {
-            const std::string path = folder.filePath(QString("inset%1.png").arg(i)).toStdString();
+            const std::string path = folder.filePath(QString("inset%1.jpg").arg(i)).toStdString();
             const CombinedStill combined = main.CombineMainAssistImage(path, false, placement);
             QCOMPARE(combined.still.savePath, path);
             QVERIFY(!combined.noAssistPicture);
