@@ -47,6 +47,9 @@ QSize assistOverlaySize(int index)
 
 QPoint clampOverlayPosition(QPoint pos, const QSize& size, const QRect& allowed)
 {
+    if (allowed.isEmpty()) {
+        return pos;
+    }
     pos.setX(qMax(pos.x(), allowed.left()));
     pos.setY(qMax(pos.y(), allowed.top()));
     if (pos.x() + size.width() > allowed.right() + 1) {

@@ -36,5 +36,6 @@ QSize assistOverlaySize(int index);
 
 // pos moved so that an overlay of size lies inside allowed: left and top
 // first, then right and bottom, so that an overlay larger than allowed sits
-// flush with allowed's right or bottom edge.
+// flush with allowed's right or bottom edge. No picture drawn (an empty
+// allowed) leaves pos.
 QPoint clampOverlayPosition(QPoint pos, const QSize& size, const QRect& allowed);

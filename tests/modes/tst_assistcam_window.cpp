@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 
@@ -126,6 +127,7 @@ private slots:
     void mergedCaptureInsetsTheCard_data();
     void mergedCaptureInsetsTheCard();
     void insetReachingOutIsCut();
+    void codeNamesTheInsetStill();
     void sizeChoiceKeepsTheOverlayOnThePicture();
     void separateFiles_data();
     void separateFiles();
@@ -243,6 +245,14 @@ void TestAssistCamWindow::openShowsTheCardAtThePicturesCorner()
     child<QToolButton>("Bt_RightRotate")->click();
     QCOMPARE(videoThread->getRotateAngle(), 0);
     QCOMPARE(videoTwoThread->takeSnapshot().width, 640);
+
+    // A resized window draws the picture elsewhere: the overlay goes back to
+    // its corner.
+    drag(QPoint(120, 80));
+    window->resize(1000, 700);
+    QCOMPARE(overlay()->pos(), shown().topLeft());
+    window->resize(1200, 800);
+    QCOMPARE(overlay()->pos(), shown().topLeft());
 }
 
 void TestAssistCamWindow::mergedCaptureInsetsTheCard_data()
@@ -337,6 +347,35 @@ void TestAssistCamWindow::insetReachingOutIsCut()
     QVERIFY2(std::abs(found.x - int((g.width() - 100) * sx)) <= 3, qPrintable(describe(found)));
     QCOMPARE(found.y, 0);
     QCOMPARE(found.br().x, kWidth);
+}
+
+// Name type "Barcode number": the inset still is named after the page's code
+// (the inset in the upper left corner hides none of it), the running number
+// stays. A press during a page turn finds no code: it is pressed again.
+void TestAssistCamWindow::codeNamesTheInsetStill()
+{
+    child<QComboBox>("positionComBox")->setCurrentIndex(1);
+    QVERIFY(isCamCombine);
+    fNameType = 4;
+    BarQrCodeType = 0;
+    fNumIndex = 5;
+    QStringList added;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        added = capture();
+        QCOMPARE(added.size(), 1);
+        if (added[0].startsWith("CALMERIX-")) {
+            break;
+        }
+        QTest::qWait(1500);
+    }
+    QVERIFY2(QRegularExpression("^CALMERIX-000[123]\\.jpg$").match(added[0]).hasMatch(),
+             qPrintable(added[0]));
+    QCOMPARE(fNumIndex, 5);
+    QCOMPARE(child<QListWidget>("listWidget1")->item(child<QListWidget>("listWidget1")->count() - 1)->text(),
+             added[0]);
+    const cv::Mat file = cv::imread((SaveFolderPath + "/" + added[0]).toStdString());
+    const cv::Rect found = cardBox(file);
+    QVERIFY2(found.x <= 2 && found.y <= 2, qPrintable(describe(found)));
 }
 
 void TestAssistCamWindow::sizeChoiceKeepsTheOverlayOnThePicture()

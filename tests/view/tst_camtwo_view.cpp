@@ -62,6 +62,8 @@ private slots:
         // flush with its right and bottom edges and reaches out left and above.
         QTest::newRow("larger than the picture")
             << QRect(0, 0, 400, 300) << QRect(0, 0, 500, 375) << QPoint(-10, -10) << QPoint(-100, -75);
+        QTest::newRow("no picture drawn")
+            << QRect() << QRect(10, 10, 200, 150) << QPoint(30, 40) << QPoint(40, 50);
     }
     void dragIsClamped()
     {
