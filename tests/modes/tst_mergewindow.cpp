@@ -298,10 +298,27 @@ private slots:
         QCOMPARE(newFiles().size(), 2);
     }
 
-    // A page that could not be written: the set merges nothing, says so, and
-    // keeps the page it has; the number advances as after any merge.
+    // A page that could not be written: the set merges nothing, says so in
+    // the interface language, and keeps the page it has; the number advances
+    // as after any merge.
+    void missingPageMergesNothingAndSaysWhy_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("pageNotice");
+        QTest::addColumn<QString>("mergeNotice");
+        QTest::newRow("English") << 0 << "The page was not captured, so this set cannot be merged."
+                                 << "A page of the set is missing or unreadable: nothing was merged. "
+                                    "The pages stay in the save folder.";
+        QTest::newRow("Chinese") << 1 << QString::fromUtf8("页面未能拍摄，本组无法合并。")
+                                 << QString::fromUtf8("本组有页面缺失或无法读取：未合并任何内容。"
+                                                      "页面保留在保存文件夹中。");
+    }
     void missingPageMergesNothingAndSaysWhy()
     {
+        QFETCH(int, language);
+        QFETCH(QString, pageNotice);
+        QFETCH(QString, mergeNotice);
+        combo("languageComBox")->setCurrentIndex(language);
         combo("nameComBox")->setCurrentIndex(0);
         fNumIndex = 5;
         line("numTextEdit")->setText("4");
@@ -310,12 +327,12 @@ private slots:
         SaveFolderPath += "/gone";
         button("bt_captrue")->click();
         SaveFolderPath = kept;
-        QCOMPARE(window->currentNotice(),
-                 QString("The page was not captured, so this set cannot be merged."));
+        QCOMPARE(window->currentNotice(), pageNotice);
         QVERIFY(thumbnail(2).isNull());
         QVERIFY(QTest::qWaitFor([] { return fNumIndex == 6; }, 5000));
         QCOMPARE(images()->count(), 0);
-        QVERIFY(window->currentNotice().startsWith("A page of the set is missing or unreadable"));
+        QCOMPARE(window->currentNotice(), mergeNotice);
+        combo("languageComBox")->setCurrentIndex(0);
         QCOMPARE(newFiles().size(), 1); // the first page
         QVERIFY(!QFileInfo::exists(kept + "/gone"));
     }
