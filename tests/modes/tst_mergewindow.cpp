@@ -73,11 +73,13 @@ private slots:
     {
         const QString camFolder = privateDocuments() + "/camera";
         QDir().mkpath(camFolder);
-        // A page with a dark frame, so that the merged sheet's white bands
-        // stand apart from the pages.
+        // Two cards on a dark desk: a page with print and a smaller note,
+        // so that the sheet's white bands stand apart from the pages and a
+        // multi-graph crop finds two documents.
         cv::Mat scene(kHeight, kWidth, CV_8UC3, cv::Scalar(60, 50, 40));
-        cv::rectangle(scene, cv::Rect(160, 120, 960, 720), cv::Scalar(230, 235, 240), cv::FILLED);
-        cv::putText(scene, "Calmerix", {300, 520}, cv::FONT_HERSHEY_SIMPLEX, 4.0, cv::Scalar(20, 20, 20), 4);
+        cv::rectangle(scene, cv::Rect(100, 120, 720, 600), cv::Scalar(230, 235, 240), cv::FILLED);
+        cv::putText(scene, "Calmerix", {180, 440}, cv::FONT_HERSHEY_SIMPLEX, 3.0, cv::Scalar(20, 20, 20), 4);
+        cv::rectangle(scene, cv::Rect(920, 300, 280, 360), cv::Scalar(200, 230, 240), cv::FILLED);
         QVERIFY(cv::imwrite((camFolder + "/page.png").toStdString(), scene));
         QFile ini(camFolder + "/cameras.ini");
         QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -296,6 +298,21 @@ private slots:
         button("bt_captrue")->click();
         QVERIFY(QTest::qWaitFor([this] { return images()->count() == 2; }, 5000));
         QCOMPARE(newFiles().size(), 2);
+    }
+
+    // A multi-graph crop takes the largest document as the page; the other
+    // documents it finds are no page and leave no file behind.
+    void multiGraphCropLeavesOnlyTheMergedFile()
+    {
+        combo("cropComBox")->setCurrentIndex(3);
+        QVERIFY(QTest::qWaitFor([] { return videoThread->takeSnapshot().areaCount == 2; }, 5000));
+        button("bt_captrue")->click();
+        button("bt_captrue")->click();
+        QVERIFY(QTest::qWaitFor([this] { return images()->count() == 1; }, 5000));
+        const QString path = entryPath(images()->item(0));
+        QCOMPARE(newFiles(), QSet<QString>({fileNameOfPath(path)}));
+        const QSize merged = pictureSize(path);
+        QVERIFY2(merged.width() > 600 && merged.width() < 800, qPrintable(QString::number(merged.width())));
     }
 
     // A page that could not be written: the set merges nothing, says so in
