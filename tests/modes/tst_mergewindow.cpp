@@ -209,7 +209,7 @@ private slots:
         const QByteArray mine = "a file of the user";
         QStringList own{"Merged.jpg"};
         const QDateTime now = QDateTime::currentDateTime();
-        for (int ms = 0; ms < 4000; ++ms) {
+        for (int ms = 0; ms < 10000; ++ms) {
             own << dateTimeStem(now.addMSecs(ms)) + ".jpg";
         }
         for (const QString& name : own) {
@@ -218,6 +218,7 @@ private slots:
             f.write(mine);
         }
         button("bt_captrue")->click();
+        QVERIFY2(combinePathList.value(0).endsWith(" (2).jpg"), qPrintable(combinePathList.value(0)));
         button("bt_captrue")->click();
         QVERIFY(QTest::qWaitFor([this] { return images()->count() == 1; }, 5000));
         QCOMPARE(images()->item(0)->text(), QString("Merged (2).jpg"));
