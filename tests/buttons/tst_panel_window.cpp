@@ -155,6 +155,22 @@ private slots:
         view->toRotate(0);
     }
 
+    // A path that is no terminal: the reason is logged, the window goes on.
+    void portThatCannotOpenIsLogged()
+    {
+        const QString notATerminal = camFolder + "/not-a-port";
+        writeText(notATerminal, "x");
+        qputenv("CALMERIX_SERIAL_PORTS", notATerminal.toUtf8());
+        window->openPanelPort();
+        QVERIFY(serial && !serial->isOpen());
+        QFile log(privateDocuments() + "/scanerlog");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains(("key panel port " + notATerminal + " cannot be opened: ").toUtf8()));
+        const int before = images->count();
+        window->on_bt_captrue_clicked();
+        QCOMPARE(images->count(), before + 1);
+    }
+
 private:
     void press(PanelKey key)
     {
