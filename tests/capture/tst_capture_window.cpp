@@ -194,6 +194,26 @@ private slots:
         QCOMPARE(imageList()->count(), 0);
     }
 
+    // Export into a folder that takes no files: the pages stay listed, no
+    // document is listed, and the notice says why. Into a good folder the
+    // same pages export.
+    void exportIntoAFolderThatTakesNoFiles()
+    {
+        currentFunMode = Multipdf;
+        QVERIFY(!pressAndTakeOne(pdfList()).isEmpty());
+        const QString kept = SaveFolderPath;
+        SaveFolderPath = "/proc"; // refuses new files even to root
+        window->on_bt_exportpdf_clicked();
+        SaveFolderPath = kept;
+        QCOMPARE(pdfList()->count(), 1);
+        QCOMPARE(imageList()->count(), 0);
+        QCOMPARE(window->currentNotice(), QString("Nothing saved: the folder is not writable"));
+        const auto before = filesIn(SaveFolderPath);
+        window->on_bt_exportpdf_clicked();
+        QCOMPARE((filesIn(SaveFolderPath) - before).size(), 1);
+        QCOMPARE(imageList()->count(), 1);
+    }
+
     void runningNumber()
     {
         fNameType = 0;
