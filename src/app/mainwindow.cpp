@@ -111,6 +111,7 @@ MainWindow::~MainWindow()
     storeSettings(nullptr, settingsPath());
     timer->stop();
     releaseCameras();
+    closePanelPort();
     delete ui;
     // The scene has no parent: it goes with the view that showed it.
     delete scene;
