@@ -107,6 +107,8 @@ void MainWindow::SetSettingModeUI()
 {
     appendTranslated(ui->languageComBox, {"English", "中文"});
     ui->qualitySlider->setValue(ImgQuality);
+    // The folder is chosen with "Select"; a typed path would go unchecked.
+    ui->savepathLineEdit->setReadOnly(true);
     ui->savepathLineEdit->setText(SaveFolderPath);
 }
 
