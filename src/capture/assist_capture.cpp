@@ -3,18 +3,15 @@
 #include "app/globals.h"
 #include "camera/ivideotread.h"
 #include "camera/ivideotwothread.h"
-#include "capture/free_name.h"
-#include "capture/pdf_writer.h"
+#include "capture/image_writer.h"
 #include "imaging/picture_in_picture.h"
 
 #include <QDebug>
 #include <QString>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <exception>
-#include <vector>
 
 namespace {
 
@@ -34,48 +31,31 @@ cv::Mat bgrOf(const FrameSnapshot& snapshot)
 
 } // namespace
 
-int SaveCamTwoImage(std::string path, cv::Mat image, std::string* written)
+int SaveCamTwoImage(std::string path, cv::Mat image, std::string* written, FailureReport* failure)
 {
-    if (written) {
-        written->clear();
-    }
     if (image.empty() || image.type() != CV_8UC3) {
-        return -1;
-    }
-    const cv::Mat still = assistStillPicture(image, colorMode);
-    const std::string ext = path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
-    if (ext == "pdf") {
-        return TempImgToPdf(path.c_str(), still, written);
-    }
-    std::vector<unsigned char> bytes;
-    try {
-        if (!cv::imencode("." + ext, still, bytes, {cv::IMWRITE_JPEG_QUALITY, ImgQuality})) {
-            return -1;
+        if (written) {
+            written->clear();
         }
-    } catch (const cv::Exception& e) {
-        qDebug() << "SaveCamTwoImage: encoding failed:" << e.what();
+        if (failure) {
+            *failure = {CaptureFailure::Encoder, "not a colour picture"};
+        }
         return -1;
     }
-    const QString done = writeNewFile(QString::fromStdString(path), bytes.data(), qint64(bytes.size()));
-    if (done.isEmpty()) {
-        return -1;
-    }
-    if (written) {
-        *written = done.toStdString();
-    }
-    return 0;
+    return writeStillFile(path, assistStillPicture(image, colorMode), written, failure);
 }
 
-std::string IVideoTwoThread::CaptureImage(const std::string& path)
+std::string IVideoTwoThread::CaptureImage(const std::string& path, FailureReport* failure)
 {
-    if (!isRunning) {
+    const cv::Mat frame = isRunning ? bgrOf(takeSnapshot()) : cv::Mat();
+    if (frame.empty()) {
+        if (failure) {
+            *failure = {CaptureFailure::NoFrame, "no frame from the assist camera"};
+        }
         return {};
     }
-    const cv::Mat frame = bgrOf(takeSnapshot());
     std::string written;
-    if (frame.empty() || SaveCamTwoImage(path, frame, &written) != 0) {
-        return {};
-    }
+    SaveCamTwoImage(path, frame, &written, failure);
     return written;
 }
 
@@ -86,6 +66,7 @@ CombinedStill IVideoTread::CombineMainAssistImage(const std::string& path, bool 
     CombinedStill result;
     IVideoTwoThread* assist = videoTwoThread;
     if (!isRunning) {
+        result.still.failure = {CaptureFailure::NoFrame, "the capture thread is not running"};
         return result;
     }
     if (!assist || !assist->isRunning) {
@@ -100,6 +81,7 @@ CombinedStill IVideoTread::CombineMainAssistImage(const std::string& path, bool 
         cv::Mat sheet = bgrOf(takeSnapshot());
         const cv::Mat inset = bgrOf(assist->takeSnapshot());
         if (sheet.empty()) {
+            result.still.failure = {CaptureFailure::NoFrame, "no frame yet"};
             return result;
         }
         if (inset.empty()) {
@@ -111,6 +93,8 @@ CombinedStill IVideoTread::CombineMainAssistImage(const std::string& path, bool 
     } catch (const std::exception& e) {
         // No memory for a huge frame costs this still, never the session.
         qWarning() << "combined capture failed:" << e.what();
+        result.still = {};
+        result.still.failure = {CaptureFailure::Encoder, e.what()};
         return result;
     }
     savePath = result.still.savePath;

@@ -13,13 +13,15 @@
 // binarised colour modes (assistStillPicture), encoded by the path's
 // extension: jpg at ImgQuality, pdf as one page, others in the format they
 // name. A taken name gets a free name beside it; a failed encoding leaves no
-// file. 0 when written, the path in *written; -1 otherwise.
-int SaveCamTwoImage(std::string path, cv::Mat image, std::string* written = nullptr);
+// file. 0 when written, the path in *written; -1 otherwise, *failure saying why.
+int SaveCamTwoImage(std::string path, cv::Mat image, std::string* written = nullptr,
+                    FailureReport* failure = nullptr);
 
 struct CombinedStill
 {
     StillResult still;
-    // Nothing was written because the assist camera had no picture.
+    // Nothing was written because the assist camera had no picture (the
+    // still's failure says nothing then).
     bool noAssistPicture = false;
 };
 

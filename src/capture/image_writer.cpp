@@ -36,9 +36,6 @@ int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written
     if (image.empty() || image.type() != CV_8UC3) {
         return failWith(failure, CaptureFailure::Encoder, "not a colour picture");
     }
-    const std::string ext = path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
-    const std::vector<int> params{cv::IMWRITE_JPEG_QUALITY, ImgQuality};
-
     if (isDelBlackedge && colorMode != 3 && !merged) {
         FN_DeleteBlackEdge(image);
         qDebug() << "FN_DeleteBlackEdge";
@@ -53,6 +50,20 @@ int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written
         applyBinarization(image);
     }
 
+    return writeStillFile(path, image, written, failure);
+}
+
+int writeStillFile(const std::string& path, const cv::Mat& image, std::string* written,
+                   FailureReport* failure)
+{
+    if (written) {
+        written->clear();
+    }
+    if (failure) {
+        *failure = {};
+    }
+    const std::string ext = path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
+    const std::vector<int> params{cv::IMWRITE_JPEG_QUALITY, ImgQuality};
     if (ext == "pdf") {
         if (TempImgToPdf(path.c_str(), image, written) == 0) {
             return 0;

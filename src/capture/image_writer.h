@@ -18,3 +18,9 @@
 // and *failure says why.
 int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written = nullptr,
               FailureReport* failure = nullptr);
+
+// SaveImage's writing without the treatments: image (BGR, or one grey
+// channel) encoded by the path's extension and written as a new file, under
+// a free name when taken. Results as SaveImage's.
+int writeStillFile(const std::string& path, const cv::Mat& image, std::string* written = nullptr,
+                   FailureReport* failure = nullptr);

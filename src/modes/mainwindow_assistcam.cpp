@@ -9,6 +9,7 @@
 #include "camera/ivideotread.h"
 #include "camera/ivideotwothread.h"
 #include "capture/assist_capture.h"
+#include "capture/capture_failure.h"
 #include "imaging/picture_in_picture.h"
 #include "modes/thumbnail_tile.h"
 #include "ui_mainwindow.h"
@@ -165,11 +166,17 @@ void MainWindow::captureAssistFile(const QString& ext)
     const QString name = currentFunMode == Multipdf ? getNameForFile(1) + QStringLiteral(".jpg")
                                                     : getNameForFile(fNameType) + ext;
     const QString path = SaveFolderPath + QLatin1Char('/') + name;
+    FailureReport failure{CaptureFailure::NoFrame, "no assist capture thread"};
     const QString written =
-        videoTwoThread ? QString::fromStdString(videoTwoThread->CaptureImage(path.toStdString())) : QString();
+        videoTwoThread ? QString::fromStdString(videoTwoThread->CaptureImage(path.toStdString(), &failure))
+                       : QString();
     if (written.isEmpty()) {
-        showNotice(
-            QT_TRANSLATE_NOOP("MainWindow", "No picture from the assist camera: its file was not written."));
+        if (failure.kind == CaptureFailure::NoFrame) {
+            showNotice(QT_TRANSLATE_NOOP("MainWindow",
+                                         "No picture from the assist camera: its file was not written."));
+        } else {
+            showNotice(captureFailureText(failure.kind), QString::fromStdString(failure.detail));
+        }
         return;
     }
     UpdateNumberIndex();

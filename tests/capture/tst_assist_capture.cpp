@@ -100,9 +100,12 @@ private slots:
         assist->closeCamera();
         QVERIFY(!isOpenCameraTwo);
         const std::string path = folder.filePath("closed.jpg").toStdString();
-        QVERIFY(assist->CaptureImage(path).empty());
+        FailureReport failure;
+        QVERIFY(assist->CaptureImage(path, &failure).empty());
+        QCOMPARE(int(failure.kind), int(CaptureFailure::NoFrame));
         const CombinedStill combined = main.CombineMainAssistImage(path, false, cv::Rect(0, 0, 100, 100));
         QVERIFY(combined.noAssistPicture);
+        QCOMPARE(int(combined.still.failure.kind), int(CaptureFailure::None)); // said by the caller
         QVERIFY(combined.still.savePath.empty());
         QVERIFY(!QFile::exists(QString::fromStdString(path)));
         std::string plain = path;
@@ -125,6 +128,7 @@ private slots:
         const CombinedStill combined = main.CombineMainAssistImage(path, false, cv::Rect(0, 0, 100, 100));
         QVERIFY(combined.still.savePath.empty());
         QVERIFY(!combined.noAssistPicture);
+        QCOMPARE(int(combined.still.failure.kind), int(CaptureFailure::NoFrame));
         QVERIFY(!QFile::exists(QString::fromStdString(path)));
     }
 

@@ -115,18 +115,24 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("emptyPicture");
-        QTest::newRow("no picture") << "none.jpg" << true;
-        QTest::newRow("no format of that name") << "none.xyz" << false;
-        QTest::newRow("missing folder") << "missing/none.jpg" << false;
+        QTest::addColumn<int>("why");
+        QTest::newRow("no picture") << "none.jpg" << true << int(CaptureFailure::Encoder);
+        QTest::newRow("no format of that name") << "none.xyz" << false << int(CaptureFailure::Encoder);
+        QTest::newRow("missing folder") << "missing/none.jpg" << false << int(CaptureFailure::Folder);
+        QTest::newRow("missing folder, pdf") << "missing/none.pdf" << false << int(CaptureFailure::Folder);
     }
     void nothingToWrite()
     {
         QFETCH(QString, name);
         QFETCH(bool, emptyPicture);
+        QFETCH(int, why);
         const QString path = folder.filePath(name);
         std::string written = "stale";
-        QCOMPARE(SaveCamTwoImage(path.toStdString(), emptyPicture ? cv::Mat() : card(), &written), -1);
+        FailureReport failure;
+        QCOMPARE(SaveCamTwoImage(path.toStdString(), emptyPicture ? cv::Mat() : card(), &written, &failure),
+                 -1);
         QVERIFY(written.empty());
+        QCOMPARE(int(failure.kind), why);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter("none"), QStringList());
     }
