@@ -13,6 +13,8 @@
 
 bool MainWindow::addToImageList(QString path, QString text)
 {
+    if (thumbnailSourceFor(path) == path && refuseTooLargePicture(path))
+        return false;
     return appendListEntry(ui->listWidget1, path, text, ThumbnailList::Image);
 }
 

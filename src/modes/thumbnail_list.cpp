@@ -1,5 +1,6 @@
 #include "modes/thumbnail_list.h"
 
+#include "modes/picture_file.h"
 #include "ui/message_text.h"
 
 #include <QCoreApplication>
@@ -7,12 +8,46 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QIcon>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <functional>
+
+namespace {
+
+// Set on an entry whose picture is still being decoded.
+constexpr int kPicturePendingRole = Qt::UserRole + 1;
+
+// Decodes off the interface thread (a large or damaged file must not freeze
+// the window) and gives every entry of path still waiting the picture. The
+// entries are looked up when the picture is ready, not remembered: by then
+// they may have moved or been removed.
+void decodeLater(QListWidget* list, QListWidgetItem* item, const QString& path,
+                 std::function<QImage()> decode)
+{
+    item->setData(kPicturePendingRole, true);
+    auto* watcher = new QFutureWatcher<QImage>(list);
+    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, list, [list, watcher, path] {
+        const QIcon icon(QPixmap::fromImage(watcher->result()));
+        for (int row = 0; row < list->count(); ++row) {
+            QListWidgetItem* entry = list->item(row);
+            if (entry->data(kPicturePendingRole).toBool() && entryPath(entry) == path) {
+                entry->setIcon(icon);
+                entry->setData(kPicturePendingRole, QVariant());
+            }
+        }
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(decode)));
+}
+
+} // namespace
 
 QString entryPath(const QListWidgetItem* item)
 {
@@ -29,12 +64,13 @@ bool appendListEntry(QListWidget* list, const QString& path, const QString& text
     auto* item = new QListWidgetItem();
     item->setSizeHint(thumbnailTileSize(kind));
     const QString source = kind == ThumbnailList::Image ? thumbnailSourceFor(path) : path;
-    const QImage tile = makeThumbnailTile(QImage(source), kind);
-    item->setIcon(QIcon(QPixmap::fromImage(tile)));
+    // The empty framed tile until the picture is decoded.
+    item->setIcon(QIcon(QPixmap::fromImage(makeThumbnailTile(QImage(), kind))));
     item->setText(text);
     item->setCheckState(kind == ThumbnailList::Pdf ? Qt::Checked : Qt::Unchecked);
+    item->setData(Qt::ToolTipRole, path);
     list->addItem(item);
-    list->item(list->count() - 1)->setData(Qt::ToolTipRole, path);
+    decodeLater(list, item, path, [source, kind] { return makeFileThumbnailTile(source, kind); });
     list->scrollToBottom();
     return true;
 }
@@ -138,10 +174,21 @@ int insertPhotoRow(const QListWidget* list)
 
 void insertPageEntry(QListWidget* list, int row, const QString& path, const QString& text)
 {
-    auto* item = new QListWidgetItem(QIcon(path), text);
+    auto* item = new QListWidgetItem(text);
     item->setData(Qt::ToolTipRole, path);
     item->setCheckState(Qt::Checked);
     list->insertItem(row, item);
+    const QSize box = thumbnailTileSize(ThumbnailList::Pdf);
+    decodeLater(list, item, path, [path, box] { return decodePictureToFit(path, box); });
+}
+
+bool hasPendingPictures(const QListWidget* list)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->data(kPicturePendingRole).toBool())
+            return true;
+    }
+    return false;
 }
 
 void openOnDesktop(const QString& path)

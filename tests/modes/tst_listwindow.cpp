@@ -112,6 +112,7 @@ private:
 void TestListWindow::initTestCase()
 {
     window = new MainWindow();
+    window->show(); // notices are shown over it
     window->CreatListWidgetMenu(); // start-up builds them; a second call changes nothing
     QDesktopServices::setUrlHandler("file", this, "openUrl");
     QDir().mkpath(SaveFolderPath);
@@ -407,11 +408,11 @@ void TestListWindow::exportCheckedPages()
     QListWidget* images = list("listWidget1");
     QCOMPARE(texts(images), QStringList({"doc.pdf"}));
     QCOMPARE(entryPath(images->item(0)), written);
-    const QImage pdfIcon(kPdfIcon);
-    QVERIFY(!pdfIcon.isNull());
+    QVERIFY(!QImage(kPdfIcon).isNull());
+    QVERIFY(picturesDecoded(images));
     const QIcon icon = images->item(0)->icon();
     QCOMPARE(icon.pixmap(icon.availableSizes().value(0)).toImage().convertToFormat(QImage::Format_RGB32),
-             makeThumbnailTile(pdfIcon, ThumbnailList::Image));
+             makeFileThumbnailTile(kPdfIcon, ThumbnailList::Image));
     QCOMPARE(fNumIndex, 4);
     QCOMPARE(texts(pages), QStringList({"p1.jpg", "p2.jpg", "p3.jpg"}));
     QCOMPARE(checks(pages), QList<Qt::CheckState>({Qt::Checked, Qt::Unchecked, Qt::Checked}));
@@ -425,6 +426,9 @@ void TestListWindow::exportCheckedPages()
     setAllEntriesChecked(images, true);
     const QString second = window->exportCheckedEntriesToPdf(images, "mixed.pdf");
     QCOMPARE(pageSizes(second), QStringList({"150x90", "90x150"}));
+    // Nothing left out without a word.
+    QCOMPARE(window->currentNotice(), QString("Left out of the PDF (missing, incomplete or not a JPEG or PNG "
+                                              "picture): doc.pdf, q2.bmp, q3.jpg"));
     QCOMPARE(images->item(images->count() - 1)->text(), QString("mixed.pdf"));
 }
 
