@@ -60,6 +60,9 @@ void MainWindow::CreatListWidgetMenu()
 
     MenuEventPro();
 
+    setUpThumbnailList(ui->listWidget1);
+    setUpThumbnailList(ui->pdflistWidget);
+
     ui->listWidget1->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->pdflistWidget->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->listWidget1, &QWidget::customContextMenuRequested, this,

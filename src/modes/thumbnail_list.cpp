@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -47,7 +49,44 @@ void decodeLater(QListWidget* list, QListWidgetItem* item, const QString& path,
     watcher->setFuture(QtConcurrent::run(std::move(decode)));
 }
 
+// A tile is as wide as the list, so a shown scroll bar covers its right edge.
+// The name is elided (in the middle, keeping the number at its end) to the
+// width that can be seen, not to the tile's.
+class VisibleWidthDelegate : public QStyledItemDelegate
+{
+public:
+    explicit VisibleWidthDelegate(QListWidget* list) : QStyledItemDelegate(list), list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem visible = option;
+        visible.rect = option.rect.intersected(
+            list->viewport()->rect().adjusted(0, -option.rect.height(), 0, option.rect.height()));
+        QStyledItemDelegate::paint(painter, visible, index);
+    }
+
+private:
+    QListWidget* list;
+};
+
+// The list's grey background would also paint its scroll bar, leaving the
+// handle grey on grey.
+const char* const kListScrollBar =
+    "QScrollBar:vertical { background: rgb(210, 210, 210); width: 12px; margin: 0; }"
+    "QScrollBar::handle:vertical { background: rgb(110, 110, 110); min-height: 30px; border-radius: 4px;"
+    " margin: 2px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
+
 } // namespace
+
+void setUpThumbnailList(QListWidget* list)
+{
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->verticalScrollBar()->setStyleSheet(kListScrollBar);
+    list->setItemDelegate(new VisibleWidthDelegate(list));
+}
 
 QString entryPath(const QListWidgetItem* item)
 {

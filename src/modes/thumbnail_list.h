@@ -14,6 +14,10 @@ class QListWidget;
 class QListWidgetItem;
 class QWidget;
 
+// Sets up a list's view once: names elided in the middle to the width that
+// can be seen (the tool tip keeps the full path), a scroll bar that shows.
+void setUpThumbnailList(QListWidget* list);
+
 // The file an entry refers to (its tool tip).
 QString entryPath(const QListWidgetItem* item);
 
