@@ -3,6 +3,7 @@
 // through the real message box, PDFs read back with poppler's tools.
 
 #include "app/globals.h"
+#include "app/log.h"
 #include "app/mainwindow.h"
 #include "bad_pictures.h"
 #include "list_helpers.h"
@@ -59,6 +60,12 @@ QString writePicture(const QString& name, QSize size = QSize(320, 200))
 QString writeText(const QString& name)
 {
     return writeFile(folder() + "/" + name, "\xff\xd8 not really a JPEG");
+}
+
+QByteArray loggedText()
+{
+    QFile file(logFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QList<Qt::CheckState> checks(const QListWidget* list)
@@ -664,8 +671,9 @@ void TestListWindow::badFilesInTheLists()
         QCOMPARE(imageList ? window->addToImageList(path, name) : window->addToPdfImageList(path, name),
                  added);
         QCOMPARE(l->count(), added ? 1 : 0);
-        QCOMPARE(window->currentNotice(),
-                 added ? QString("unrelated") : "Not added, the picture is too large: " + name);
+        const QString refusal = "Not added, the picture is too large: " + name;
+        QCOMPARE(window->currentNotice(), added ? QString("unrelated") : refusal);
+        QCOMPARE(loggedText().contains("notice: " + refusal.toUtf8()), !added);
         QVERIFY(picturesDecoded(l));
         QVERIFY(QFileInfo::exists(path)); // refused, never removed
     }
