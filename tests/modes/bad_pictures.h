@@ -4,10 +4,16 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
-#include <QtEndian>
 
 // Damaged picture files as users meet them: a JPEG cut off in its data, and
 // small files whose headers declare an enormous size.
+
+// Stores value big-endian in the count bytes at at.
+inline void putBigEndian(QByteArray& bytes, int at, quint32 value, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bytes[at + i] = char((value >> (8 * (count - 1 - i))) & 0xff);
+}
 
 inline QByteArray encodedPicture(const QImage& picture, const char* format)
 {
@@ -41,8 +47,8 @@ inline QByteArray jpegDeclaring(QSize size)
     const int sof = bytes.indexOf(QByteArray("\xff\xc0", 2));
     if (sof < 0)
         qFatal("no baseline frame header in the JPEG fixture");
-    qToBigEndian<quint16>(quint16(size.height()), bytes.data() + sof + 5);
-    qToBigEndian<quint16>(quint16(size.width()), bytes.data() + sof + 7);
+    putBigEndian(bytes, sof + 5, quint32(size.height()), 2);
+    putBigEndian(bytes, sof + 7, quint32(size.width()), 2);
     return bytes;
 }
 
@@ -55,14 +61,14 @@ inline QByteArray pngDeclaring(QSize size)
     QByteArray bytes = encodedPicture(picture, "PNG");
     // Signature (8), IHDR length (4), "IHDR" at 12, width at 16, height at
     // 20, its checksum over type and data at 29.
-    qToBigEndian<quint32>(quint32(size.width()), bytes.data() + 16);
-    qToBigEndian<quint32>(quint32(size.height()), bytes.data() + 20);
+    putBigEndian(bytes, 16, quint32(size.width()), 4);
+    putBigEndian(bytes, 20, quint32(size.height()), 4);
     quint32 crc = 0xffffffffu;
     for (int i = 12; i < 29; ++i) {
         crc ^= quint8(bytes[i]);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
     }
-    qToBigEndian<quint32>(~crc, bytes.data() + 29);
+    putBigEndian(bytes, 29, ~crc, 4);
     return bytes;
 }
