@@ -10,25 +10,32 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QTimer>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
 // The export decodes every page to check it, which takes seconds for large
-// pictures: it runs in the background while the window keeps painting. Input
-// waits until it is done, so that nothing changes the lists or starts a
+// pictures: it runs on a thread of its own while the window keeps painting.
+// Input waits until it is done, so that nothing changes the lists or starts a
 // second export meanwhile.
 PdfExportResult writeInBackground(const QString& path, const QStringList& pages)
 {
-    QFutureWatcher<PdfExportResult> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<PdfExportResult>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(writePagesToPdf, path, pages));
-    if (!watcher.isFinished())
+    std::future<PdfExportResult> result = std::async(std::launch::async, writePagesToPdf, path, pages);
+    auto done = [&result] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    if (!done()) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        poll.start(10);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    watcher.waitForFinished(); // also when the application quit the loop early
-    return watcher.result();
+    }
+    return result.get(); // waits, should the application have quit the loop early
 }
 
 QString fileNames(const QStringList& paths)

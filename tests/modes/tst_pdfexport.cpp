@@ -3,6 +3,7 @@
 // read back with poppler's pdfinfo and pdfimages.
 
 #include "bad_pictures.h"
+#include "capture/pdf_writer.h"
 #include "modes/pdf_export.h"
 #include "pdf_pages.h"
 #include "support/test_main.h"
@@ -14,6 +15,8 @@
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <future>
 
 namespace {
 
@@ -72,6 +75,7 @@ private slots:
     void unplaceableEntriesAreSkipped();
     void noPageNoDocument();
     void takenNameIsNeverReplaced();
+    void exportBesideAStillInPdfFormat();
 };
 
 void TestPdfExport::pagesInListOrder()
@@ -213,6 +217,32 @@ void TestPdfExport::takenNameIsNeverReplaced()
     QFile kept(target);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("the user's own file"));
+}
+
+void TestPdfExport::exportBesideAStillInPdfFormat()
+{
+    // A list export runs on a thread of its own; a still saved as PDF on the
+    // interface thread meanwhile must not mix into its document.
+    QStringList pages;
+    for (int i = 0; i < 12; ++i)
+        pages << writePicture(QString("many%1.jpg").arg(i), 200 + i, 150);
+    const QString target = folder() + "/many.pdf";
+    std::future<PdfExportResult> exported = std::async(std::launch::async, writePagesToPdf, target, pages);
+    QStringList stills;
+    for (int i = 0; i < 12; ++i) {
+        std::string written;
+        const cv::Mat still(90, 60 + i, CV_8UC3, cv::Scalar(20, 200, 20));
+        const std::string path = folder().toStdString() + "/still.pdf";
+        QCOMPARE(TempImgToPdf(path.c_str(), still, &written), 0);
+        stills << QString::fromStdString(written);
+    }
+    const PdfExportResult r = exported.get();
+    QVERIFY(r.written);
+    QCOMPARE(pdfPageCount(r.path), 12);
+    QCOMPARE(pageSizes(r.path).first(), QString("200x150"));
+    QCOMPARE(pageSizes(r.path).last(), QString("211x150"));
+    for (int i = 0; i < stills.size(); ++i)
+        QCOMPARE(pageSizes(stills[i]), QStringList({QString("%1x90").arg(60 + i)}));
 }
 
 CALMERIX_TEST_MAIN(TestPdfExport, QGuiApplication)
