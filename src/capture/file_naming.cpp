@@ -7,6 +7,22 @@ QString dateTimeStem(const QDateTime& when)
     return when.toString(QStringLiteral("yyyyMMddHHmmsszzz"));
 }
 
+QString formatExtension(int format)
+{
+    switch (format) {
+    case 1:
+        return QStringLiteral(".bmp");
+    case 2:
+        return QStringLiteral(".png");
+    case 3:
+        return QStringLiteral(".tif");
+    case 4:
+        return QStringLiteral(".pdf");
+    default:
+        return QStringLiteral(".jpg");
+    }
+}
+
 QString fileNameStem(int type, const QString& customText, const QString& numberField, int& numIndex,
                      const QDateTime& now)
 {

@@ -11,6 +11,10 @@
 // "yyyyMMddHHmmsszzz": 17 digits, local time.
 QString dateTimeStem(const QDateTime& when);
 
+// The extension of image format fImgformat: 0 ".jpg", 1 ".bmp", 2 ".png",
+// 3 ".tif", 4 ".pdf"; any other value ".jpg".
+QString formatExtension(int format);
+
 // The stem for name type type. For type 0 a number field that differs from
 // numIndex - 1 is a start number typed by the user and becomes numIndex.
 QString fileNameStem(int type, const QString& customText, const QString& numberField, int& numIndex,

@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "camera/ivideotread.h"
+#include "capture/file_naming.h"
 #include "capture/manual_rect.h"
 #include "capture/still_capture.h"
 #include "imaging/enlarge.h"
@@ -17,22 +18,6 @@
 #include <QFileInfo>
 
 namespace {
-
-QString extensionFor(int format)
-{
-    switch (format) {
-    case 1:
-        return QStringLiteral(".bmp");
-    case 2:
-        return QStringLiteral(".png");
-    case 3:
-        return QStringLiteral(".tif");
-    case 4:
-        return QStringLiteral(".pdf");
-    default:
-        return QStringLiteral(".jpg");
-    }
-}
 
 bool interpolatedResolutionSelected()
 {
@@ -49,10 +34,10 @@ void MainWindow::on_bt_captrue_clicked()
         return;
     }
     if (currentFunMode == MergeImage) {
-        // Merge image mode captures its pages through the merge workflow.
+        MergeImageCaptruePro();
         return;
     }
-    const QString ext = extensionFor(fImgformat);
+    const QString ext = formatExtension(fImgformat);
     QString name = getNameForFile(fNameType) + ext;
     if (currentFunMode == Multipdf) {
         // The PDF list takes JPEG pages named by date and time.

@@ -294,6 +294,7 @@ void MainWindow::on_twoPageRadioBt_clicked(bool checked)
         mergePages = 2;
         ui->labelPage3->setEnabled(false);
         ui->labelPage4->setEnabled(false);
+        completeMergeSetIfFull();
         ui->centralWidget->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -304,6 +305,7 @@ void MainWindow::on_threePageRadioBt_clicked(bool checked)
         mergePages = 3;
         ui->labelPage3->setEnabled(true);
         ui->labelPage4->setEnabled(false);
+        completeMergeSetIfFull();
         ui->centralWidget->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -311,5 +311,21 @@
         <source>Warning</source>
         <translation>警告</translation>
     </message>
+    <message>
+        <source>The page was not captured, so this set cannot be merged.</source>
+        <translation>页面未能拍摄，本组无法合并。</translation>
+    </message>
+    <message>
+        <source>A page of the set is missing or unreadable: nothing was merged. The pages stay in the save folder.</source>
+        <translation>本组有页面缺失或无法读取：未合并任何内容。页面保留在保存文件夹中。</translation>
+    </message>
+    <message>
+        <source>The merged picture could not be written: the pages stay in the save folder.</source>
+        <translation>无法写入合并后的图片：页面保留在保存文件夹中。</translation>
+    </message>
+    <message>
+        <source>The merged picture is too large to be made: the pages stay in the save folder.</source>
+        <translation>合并后的图片太大，无法生成：页面保留在保存文件夹中。</translation>
+    </message>
 </context>
 </TS>

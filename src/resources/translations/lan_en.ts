@@ -311,5 +311,21 @@
         <source>Warning</source>
         <translation>Warning</translation>
     </message>
+    <message>
+        <source>The page was not captured, so this set cannot be merged.</source>
+        <translation>The page was not captured, so this set cannot be merged.</translation>
+    </message>
+    <message>
+        <source>A page of the set is missing or unreadable: nothing was merged. The pages stay in the save folder.</source>
+        <translation>A page of the set is missing or unreadable: nothing was merged. The pages stay in the save folder.</translation>
+    </message>
+    <message>
+        <source>The merged picture could not be written: the pages stay in the save folder.</source>
+        <translation>The merged picture could not be written: the pages stay in the save folder.</translation>
+    </message>
+    <message>
+        <source>The merged picture is too large to be made: the pages stay in the save folder.</source>
+        <translation>The merged picture is too large to be made: the pages stay in the save folder.</translation>
+    </message>
 </context>
 </TS>
