@@ -60,6 +60,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
                                                   QFile::ExeOther);
     }
     logText(SaveFolderPath);
+    setupRecorder();
 
     UiLayoutPro();
 
@@ -94,6 +95,7 @@ MainWindow::~MainWindow()
 {
     writecfgini(settingsPath());
     timer->stop();
+    closeRecorder();
     releaseCameras();
     delete ui;
     // The scene has no parent: it goes with the view that showed it.
