@@ -203,7 +203,7 @@ int main(int argc, char** argv)
     std::printf("Recording the screen %s, %dx%d, %d x %d s, MP4 (H.264), no microphone:\n\n",
                 qPrintable(qEnvironmentVariable("DISPLAY")), window.width(), window.height(), rounds,
                 seconds);
-    std::printf("| path | file s | frames | expected | dropped | fps | CPU ms/frame "
+    std::printf("| path | file s | frames | expected | frames / expected | fps | CPU ms/frame "
                 "|\n|---|---|---|---|---|---|---|\n");
     print("recorder + tool + ffmpeg", viaRecorder);
     print("ffmpeg directly", direct);

@@ -68,6 +68,7 @@ void Recorder::releaseProcess()
 void Recorder::getScreenDevID()
 {
     listing.clear();
+    listingQuitSent = false;
     QProcess* process = newProcess();
     connect(process, &QProcess::readyReadStandardOutput, this, &Recorder::getScreenDevIDResult);
     process->start(getFFmpegPath(), {"-f", "avfoundation", "-list_devices", "true", "-i", "0"},
@@ -90,7 +91,11 @@ void Recorder::getScreenDevIDResult()
         }
         disconnect(process, &QProcess::readyReadStandardOutput, this, &Recorder::getScreenDevIDResult);
     }
-    process->write("q");
+    // One "q" ends the listing; a second could meet a tool already gone.
+    if (!listingQuitSent) {
+        listingQuitSent = true;
+        process->write("q");
+    }
 }
 
 int Recorder::getInputAudioDevCount()

@@ -66,6 +66,7 @@ private:
     QString frameRate = QStringLiteral("30");
     QString audioDevID = QStringLiteral("0");
     QByteArray listing;
+    bool listingQuitSent = false;
     bool recording = false;
     bool stopAsked = false;
     bool failureShown = false;

@@ -50,12 +50,14 @@ template <typename T> T* widget(MainWindow* window, const char* name)
     return window->findChild<T*>(QString::fromLatin1(name));
 }
 
-// The "Recording failed!" boxes on show.
+// The "Recording failed!" boxes on show, in English or in Chinese.
 inline int failureBoxes(MainWindow* window)
 {
     int n = 0;
     for (QMessageBox* box : window->findChildren<QMessageBox*>()) {
-        n += box->isVisible() && box->text() == QLatin1String("Recording failed!") ? 1 : 0;
+        const bool failed = box->text() == QLatin1String("Recording failed!") ||
+                            box->text() == QString::fromUtf8("录像失败！");
+        n += box->isVisible() && failed ? 1 : 0;
     }
     return n;
 }

@@ -190,21 +190,32 @@ private slots:
         QTest::addColumn<QByteArray>("variable");
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QByteArray>("reason");
-        QTest::newRow("ffmpeg missing")
-            << QByteArray("PATH") << QByteArray("/nonexistent") << QByteArray("ffmpeg not found");
-        QTest::newRow("ffmpeg fails")
-            << QByteArray("DISPLAY") << QByteArray(":9999") << QByteArray("Cannot open display :9999");
-        QTest::newRow("Wayland without X11")
-            << QByteArray("DISPLAY") << QByteArray() << QByteArray("a Wayland session without X11");
-        QTest::newRow("tool cannot start") << QByteArray() << QByteArray() << QByteArray("could not start");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("shown");
+        const QString english = "Recording failed!";
+        QTest::newRow("ffmpeg missing") << QByteArray("PATH") << QByteArray("/nonexistent")
+                                        << QByteArray("ffmpeg not found") << 0 << english;
+        QTest::newRow("ffmpeg missing, Chinese interface")
+            << QByteArray("PATH") << QByteArray("/nonexistent") << QByteArray("ffmpeg not found") << 1
+            << QString::fromUtf8("录像失败！");
+        QTest::newRow("ffmpeg fails") << QByteArray("DISPLAY") << QByteArray(":9999")
+                                      << QByteArray("Cannot open display :9999") << 0 << english;
+        QTest::newRow("Wayland without X11") << QByteArray("DISPLAY") << QByteArray()
+                                             << QByteArray("a Wayland session without X11") << 0 << english;
+        QTest::newRow("tool cannot start")
+            << QByteArray() << QByteArray() << QByteArray("could not start") << 0 << english;
     }
 
-    // "Recording failed!" once, the page back to Idle, nothing listed.
+    // "Recording failed!" once, in the interface language, the page back to
+    // Idle, nothing listed.
     void failures()
     {
         QFETCH(QByteArray, variable);
         QFETCH(QByteArray, value);
         QFETCH(QByteArray, reason);
+        QFETCH(int, language);
+        QFETCH(QString, shown);
+        sLanguage = language;
         const QString tool = QCoreApplication::applicationDirPath() + "/calmerix-avtool";
         const QByteArray saved = qgetenv(variable.isEmpty() ? "PATH" : variable.constData());
         const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
@@ -229,7 +240,11 @@ private slots:
         qputenv("WAYLAND_DISPLAY", wayland);
         QVERIFY(idle);
         QTest::qWait(1500);
+        sLanguage = 0;
         QCOMPARE(failureBoxes(window), 1);
+        const QList<QMessageBox*> boxes = window->findChildren<QMessageBox*>();
+        QVERIFY(std::any_of(boxes.begin(), boxes.end(),
+                            [&](QMessageBox* box) { return box->isVisible() && box->text() == shown; }));
         QVERIFY(!isRecord);
         QVERIFY(!stop->isEnabled());
         QCOMPARE(list->count(), rows);
