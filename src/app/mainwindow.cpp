@@ -97,6 +97,7 @@ MainWindow::~MainWindow()
     timer->stop();
     closeRecorder();
     releaseCameras();
+    closePanelPort();
     delete ui;
     // The scene has no parent: it goes with the view that showed it.
     delete scene;
