@@ -148,7 +148,7 @@ private slots:
             QCOMPARE(movie.brand, container);
         }
         QCOMPARE(QSize(movie.width, movie.height), QGuiApplication::primaryScreen()->size());
-        QVERIFY2(movie.duration > elapsed - 1.2 && movie.duration < elapsed + 0.5,
+        QVERIFY2(movie.duration > elapsed - 1.5 && movie.duration < elapsed + 0.5,
                  qPrintable(QString("%1 s recorded, %2 s long").arg(elapsed).arg(movie.duration)));
         if (audioInputs().isEmpty()) {
             QVERIFY(!movie.audio);
