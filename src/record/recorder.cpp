@@ -4,6 +4,7 @@
 #include "app/paths.h"
 #include "capture/free_name.h"
 #include "platform/audio_inputs.h"
+#include "platform/camera_list.h"
 #include "record/recording_rules.h"
 
 #include <QDebug>
@@ -69,6 +70,7 @@ void Recorder::getScreenDevID()
 {
     listing.clear();
     listingQuitSent = false;
+    listedCameras = platformCameras().size();
     QProcess* process = newProcess();
     connect(process, &QProcess::readyReadStandardOutput, this, &Recorder::getScreenDevIDResult);
     process->start(getFFmpegPath(), {"-f", "avfoundation", "-list_devices", "true", "-i", "0"},
@@ -125,6 +127,13 @@ void Recorder::StartREC(const QString& path)
 {
     if (recording) {
         return;
+    }
+    // The screen is listed after the cameras: one that came or went since the
+    // listing moved its index.
+    if (platformCameras().size() != listedCameras) {
+        logText(QStringLiteral("record: the cameras changed since the device listing; listing again"));
+        getScreenDevID();
+        recProcess->waitForFinished(listingWaitMs);
     }
     const int count = getInputAudioDevCount();
     // Never replace a file of the user: a taken name gets a free one.

@@ -25,7 +25,8 @@ public:
     // of inputs looked at (0 only when there is no input at all).
     int getInputAudioDevCount();
     // Starts recording into path, or into a free name beside it when path is
-    // taken; recordPath() tells which.
+    // taken; recordPath() tells which. When a camera came or went since the
+    // device listing, lists again first (waiting at most listingWaitMs).
     void StartREC(const QString& path);
     // Types "q" for the tool, which finishes the file and ends; recordEnded
     // follows. A tool that has not ended after stopWaitMs is ended.
@@ -38,8 +39,10 @@ public:
     const QString& screenId() const { return screenDevID; }
     const QString& audioId() const { return audioDevID; }
 
-    // How long the tool may take to finish the file after "q".
+    // How long the tool may take to finish the file after "q", and to list
+    // the devices again at a Start after a camera came or went.
     static constexpr int stopWaitMs = 10000;
+    static constexpr int listingWaitMs = 3000;
 
 signals:
     // false: the tool reported an error or could not run; once per run.
@@ -67,6 +70,7 @@ private:
     QString audioDevID = QStringLiteral("0");
     QByteArray listing;
     bool listingQuitSent = false;
+    int listedCameras = -1;
     bool recording = false;
     bool stopAsked = false;
     bool failureShown = false;

@@ -185,6 +185,31 @@ private slots:
         QCOMPARE(failureBoxes(window), 0);
     }
 
+    // A camera plugged in after start-up takes the screen's old index; the
+    // recording still gets the screen.
+    void cameraPluggedInAfterStartUp()
+    {
+        QFile ini(qEnvironmentVariable("CALMERIX_VIRTUAL_CAMERAS"));
+        const QByteArray before = [&] {
+            QFile file(ini.fileName());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(before +
+                  "\n[webcam]\nname=Plain webcam\nvid=1234\npid=5678\nsource=page.png\nmodes=320x240@5\n");
+        ini.close();
+        choose(0, 1, "plugged");
+        const int rows = list->count();
+        recordFor(window, 2);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(before);
+        ini.close();
+        QCOMPARE(failureBoxes(window), 0);
+        QCOMPARE(list->count(), rows + 1);
+        QVERIFY(probeMovie(SaveFolderPath + "/plugged.mov").duration > 0.5);
+        QVERIFY(readLog().contains("listing again"));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QByteArray>("variable");
