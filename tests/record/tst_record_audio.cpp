@@ -80,7 +80,8 @@ private slots:
         auto* list = widget<QListWidget>(window, "listWidget1");
         const int rows = list->count();
 
-        recordFor(window, 3);
+        // The null sink's monitor delivers its first sound about a second late.
+        recordFor(window, 5);
         QCOMPARE(failureBoxes(window), 0);
         QCOMPARE(list->count(), rows + 1);
         const QString path = list->item(rows)->toolTip();

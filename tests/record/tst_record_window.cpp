@@ -54,7 +54,12 @@ private slots:
         qunsetenv("CALMERIX_VIRTUAL_CAMERAS");
     }
 
-    void cleanup() { closeBoxes(window); }
+    void cleanup()
+    {
+        if (window) {
+            closeBoxes(window);
+        }
+    }
 
     void recordPath_data()
     {
