@@ -8,7 +8,35 @@
 
 #include <QRegularExpression>
 
+#include <csignal>
+
+#include <unistd.h>
+
 using namespace recordtest;
+
+namespace {
+
+// The process id of this process's child running the companion tool, 0 when
+// there is none.
+pid_t toolChild()
+{
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray text = stat.readAll();
+        const int close = text.lastIndexOf(')');
+        const QByteArray name = text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (name == "calmerix-avtool" && fields.size() > 1 && fields[1].toInt() == ::getpid()) {
+            return pid_t(entry.toInt());
+        }
+    }
+    return 0;
+}
+
+} // namespace
 
 class TestRecordWindow : public QObject
 {
@@ -213,6 +241,34 @@ private slots:
         QCOMPARE(list->count(), rows + 1);
         QVERIFY(probeMovie(SaveFolderPath + "/plugged.mov").duration > 0.5);
         QVERIFY(readLog().contains("listing again"));
+    }
+
+    // A tool that no longer reads "q" is ended after the bounded wait; the
+    // window goes on meanwhile and the file is still finished and listed.
+    void stopOfAHungTool()
+    {
+        choose(2, 1, "hung");
+        const int rows = list->count();
+        start->click();
+        QTest::qWait(2000);
+        const pid_t tool = toolChild();
+        QVERIFY(tool > 0);
+        QCOMPARE(::kill(tool, SIGSTOP), 0);
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(100);
+        QElapsedTimer waited;
+        waited.start();
+        stop->click();
+        QVERIFY(QTest::qWaitFor([&] { return start->isEnabled(); }, 30000));
+        QVERIFY2(waited.elapsed() >= 9000, "the tool had time to finish the file");
+        QVERIFY2(ticks >= waited.elapsed() / 100 / 2, "the window kept running");
+        QCOMPARE(list->count(), rows + 1);
+        const QString path = SaveFolderPath + "/hung.mp4";
+        QCOMPARE(list->item(rows)->toolTip(), path);
+        QVERIFY(QTest::qWaitFor([&] { return playsThrough(path); }, 15000));
+        QVERIFY(readLog().contains("had not finished 10 s after q"));
     }
 
     void failures_data()
