@@ -9,11 +9,6 @@
 #include <cstring>
 #include <exception>
 
-extern "C" {
-#include <libavutil/frame.h>
-#include <libswscale/swscale.h>
-}
-
 namespace {
 
 constexpr CameraThread::Names kNames{"openCamera start", "openCamera end",   "closeCamera start",
@@ -147,14 +142,9 @@ void IVideoTread::allocateBuffers(int width, int height)
 void IVideoTread::processPicture(const AVFrame* picture)
 {
     const int W = streamWidth, H = streamHeight;
-    scaler = sws_getCachedContext(scaler, picture->width, picture->height, AVPixelFormat(picture->format), W,
-                                  H, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!scaler) {
+    if (!converter.convert(picture, W, H, rgbBuf.data())) {
         return;
     }
-    uint8_t* planes[4] = {rgbBuf.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {W * 3, 0, 0, 0};
-    sws_scale(scaler, picture->data, picture->linesize, 0, picture->height, planes, strides);
 
     unsigned char* source = rotateBuf.data();
     int fw = W, fh = H;
@@ -202,8 +192,7 @@ void IVideoTread::processPicture(const AVFrame* picture)
 
 void IVideoTread::releaseBuffers()
 {
-    sws_freeContext(scaler);
-    scaler = nullptr;
+    converter.release();
     rgbBuf = {};
     rotateBuf = {};
     edgeDetector = DocumentEdgeDetector();

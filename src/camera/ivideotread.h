@@ -2,6 +2,7 @@
 
 #include "camera/camera_thread.h"
 #include "camera/frame_snapshot.h"
+#include "camera/rgb_converter.h"
 #include "imaging/document_edges.h"
 
 #include <QImage>
@@ -70,7 +71,7 @@ private:
     // Worker-only
     std::vector<unsigned char> rgbBuf;
     std::vector<unsigned char> rotateBuf;
-    struct SwsContext* scaler = nullptr;
+    RgbConverter converter;
     DocumentEdgeDetector edgeDetector;
     int streamWidth = 0;
     int streamHeight = 0;

@@ -6,12 +6,15 @@
 #include "app/log.h"
 #include "camera/ivideotread.h"
 #include "camera/ivideotwothread.h"
+#include "guarded_heap.h"
 #include "support/test_main.h"
 
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -102,6 +105,8 @@ private slots:
     void reopenAndParameterChange();
     void latestFrameWins();
     void assistCamera();
+    void everyFrameWidthStaysInItsBuffers_data();
+    void everyFrameWidthStaysInItsBuffers();
 
 private:
     QTemporaryDir dir;
@@ -360,6 +365,70 @@ void TestCaptureThread::assistCamera()
     const QByteArray log = logText();
     QVERIFY(log.contains("openCameraTwo start"));
     QVERIFY(log.contains("closeCameraTwo end"));
+}
+
+// Widths whose rows end inside a SIMD block of the converters (57, 424, 1400,
+// 1944 modulo 16 are 9 to 8), on both threads, turned and outlined. Every
+// large block of the process has guard pages while the camera runs: a write
+// past a buffer ends the test with a SIGSEGV.
+void TestCaptureThread::everyFrameWidthStaysInItsBuffers_data()
+{
+    QTest::addColumn<bool>("assist");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<int>("crop");
+    QTest::newRow("57x16384") << false << QSize(57, 16384) << 0 << 0;
+    QTest::newRow("424x240 turned") << false << QSize(424, 240) << 90 << 0;
+    QTest::newRow("1400x1050 outlined") << false << QSize(1400, 1050) << 0 << 1;
+    QTest::newRow("1944x1296 turned") << false << QSize(1944, 1296) << 270 << 0;
+    QTest::newRow("642x480 outlined") << false << QSize(642, 480) << 180 << 3;
+    QTest::newRow("assist 57x16384") << true << QSize(57, 16384) << 0 << 0;
+    QTest::newRow("assist 1400x1050") << true << QSize(1400, 1050) << 0 << 0;
+}
+
+void TestCaptureThread::everyFrameWidthStaysInItsBuffers()
+{
+    QFETCH(bool, assist);
+    QFETCH(QSize, size);
+    QFETCH(int, angle);
+    QFETCH(int, crop);
+    const long guardedBefore = guardedBlockCount();
+    cutMode = crop;
+    const std::string videoSize = QString("%1x%2").arg(size.width()).arg(size.height()).toStdString();
+
+    armGuardedHeap(true);
+    std::unique_ptr<CameraThread> thread;
+    std::unique_ptr<QSignalSpy> frames;
+    if (assist) {
+        auto* two = new IVideoTwoThread;
+        thread.reset(two);
+        frames.reset(new QSignalSpy(two, &IVideoTwoThread::sgImageTwo));
+    } else {
+        auto* one = new IVideoTread;
+        one->setRotateAngle(angle);
+        thread.reset(one);
+        frames.reset(new QSignalSpy(one, &IVideoTread::sgImage));
+    }
+    thread->openCamera("0", videoSize, "30");
+    QImage frame = waitForFrame(*frames);
+    frames->clear();
+    frame = waitForFrame(*frames);
+    thread->closeCamera();
+    const bool ended = thread->isFinished();
+    thread.reset();
+    armGuardedHeap(false);
+
+    QVERIFY(ended);
+    const QSize shown = angle % 180 ? size.transposed() : size;
+    QCOMPARE(frame.size(), shown);
+    // The top-left quarter stays red at 0 degrees: rows were copied whole.
+    if (angle == 0 && crop == 0) {
+        QCOMPARE(colourAt(frame, shown.width() / 4, shown.height() / 4), QString("red"));
+        QCOMPARE(colourAt(frame, shown.width() - 1, shown.height() - 1), QString("white"));
+    }
+    if (guardedHeapAvailable()) {
+        QVERIFY(guardedBlockCount() > guardedBefore);
+    }
 }
 
 CALMERIX_TEST_MAIN(TestCaptureThread, QCoreApplication)
