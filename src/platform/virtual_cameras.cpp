@@ -11,6 +11,10 @@
 #include <QThread>
 #include <QtDebug>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 namespace {
 
 constexpr int kMaxSide = 16384;
@@ -298,6 +302,28 @@ QByteArray lavfiEscapedValue(const QByteArray& value)
     return escaped;
 }
 
+bool isStillPicture(const QString& source)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QByteArray head = file.read(4096);
+    const int size = head.size();
+    head.append(QByteArray(AVPROBE_PADDING_SIZE, '\0'));
+    const QByteArray name = source.toUtf8();
+    AVProbeData probe = {};
+    probe.filename = name.constData();
+    probe.buf = reinterpret_cast<unsigned char*>(head.data());
+    probe.buf_size = size;
+    const AVInputFormat* format = av_probe_input_format(&probe, 1);
+    if (!format) {
+        return false;
+    }
+    const QByteArray demuxer(format->name);
+    return demuxer == "image2" || demuxer.endsWith("_pipe");
+}
+
 QByteArray lavfiGraphFor(const QString& source, int width, int height, double fps)
 {
     // "file:" keeps a colon in the path from naming a protocol. Timestamps are
@@ -306,12 +332,19 @@ QByteArray lavfiGraphFor(const QString& source, int width, int height, double fp
     // the decoder uses a few threads, not one per core.
     const QByteArray url = "file:" + QFileInfo(source).absoluteFilePath().toUtf8();
     const int threads = qBound(1, QThread::idealThreadCount(), 4);
-    QByteArray graph = "movie=filename=" + lavfiEscapedValue(url) +
-                       ":loop=0:dec_threads=" + QByteArray::number(threads) +
-                       ":format_opts=pattern_type\\=none";
-    graph += ",setpts=N/FRAME_RATE/TB";
-    graph += ",scale=" + QByteArray::number(width) + ":" + QByteArray::number(height) + ":flags=bilinear";
-    graph += ",fps=" + fpsText(fps).toLatin1();
-    graph += ",format=yuv420p,realtime";
+    const QByteArray scale = ",scale=" + QByteArray::number(width) + ":" + QByteArray::number(height) +
+                             ":flags=bilinear,format=yuv420p";
+    const bool still = isStillPicture(source);
+    QByteArray graph = "movie=filename=" + lavfiEscapedValue(url) + (still ? "" : ":loop=0") +
+                       ":dec_threads=" + QByteArray::number(threads) + ":format_opts=pattern_type\\=none";
+    if (still) {
+        // The movie source's own loop seeks in the file, which a single
+        // picture (a JPEG above all) does not survive: it is decoded and
+        // scaled once and that frame repeated.
+        graph += scale + ",loop=loop=-1:size=1,setpts=N/FRAME_RATE/TB";
+    } else {
+        graph += ",setpts=N/FRAME_RATE/TB" + scale;
+    }
+    graph += ",fps=" + fpsText(fps).toLatin1() + ",realtime";
     return graph;
 }

@@ -43,6 +43,10 @@ QList<VirtualCamera> readVirtualCameras(const QString& iniPath);
 // "WxH@fps, WxH@fps, ...": false for an empty or malformed list.
 bool parseModeList(const QString& text, QList<CameraMode>* modes, QString* error);
 
+// True when the file is a single picture (JPEG, PNG, BMP, TIFF, ...) rather
+// than a video, judged by its content as FFmpeg probes it.
+bool isStillPicture(const QString& source);
+
 // The lavfi graph that plays `source` in a loop as a camera would: scaled to
 // width x height, resampled to fps frames per second and paced in real time.
 // The path is escaped for both levels of the graph syntax.
