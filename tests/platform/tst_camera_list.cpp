@@ -192,6 +192,11 @@ private slots:
         QTest::newRow("missing source")
             << cameraGroup("bad", path("nowhere/missing.mkv").toUtf8()) << "does not exist";
         QTest::newRow("source is a folder") << cameraGroup("bad", dir_.path().toUtf8()) << "does not exist";
+        QTest::newRow("NUL byte") << cameraGroup("bad", clip).replace("name=", QByteArray("name=\0", 6))
+                                  << "line 8 holds a NUL byte";
+        QTest::newRow("mode FFmpeg refuses")
+            << cameraGroup("bad", clip, "DE00", "0001", "640x480@30, 16384x16384@30")
+            << "larger than FFmpeg decodes";
     }
 
     // The broken camera is skipped with a diagnostic naming it; the good
@@ -208,6 +213,9 @@ private slots:
         QCOMPARE(cams.size(), 2);
         QCOMPARE(cams[0].group, QStringLiteral("first"));
         QCOMPARE(cams[1].group, QStringLiteral("last"));
+        // Kept for the window, once.
+        QVERIFY(takeVirtualCameraProblems().filter(diagnostic).size() == 1);
+        QVERIFY(takeVirtualCameraProblems().isEmpty());
     }
 
     // The camera poll enumerates every two seconds: the same problems are
@@ -294,6 +302,8 @@ private slots:
         QTest::newRow("words") << "hd@30" << -1;
         QTest::newRow("too wide") << "20000x480@30" << -1;
         QTest::newRow("too fast") << "640x480@5000" << -1;
+        QTest::newRow("larger than FFmpeg decodes") << "16384x16384@30" << -1;
+        QTest::newRow("long side alone") << "16384x1200@30" << 1;
     }
 
     void parseModes()
