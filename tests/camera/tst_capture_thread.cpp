@@ -105,6 +105,8 @@ private slots:
     void reopenAndParameterChange();
     void latestFrameWins();
     void assistCamera();
+    void silentCameraIsReported();
+    void stopIsNoFailure();
     void everyFrameWidthStaysInItsBuffers_data();
     void everyFrameWidthStaysInItsBuffers();
 
@@ -244,10 +246,18 @@ void TestCaptureThread::openingFailures()
 
     IVideoTread thread;
     QSignalSpy frames(&thread, &IVideoTread::sgImage);
+    QSignalSpy failures(&thread, &CameraThread::openFailed);
+    QSignalSpy lost(&thread, &CameraThread::pictureLost);
     thread.openCamera(index.toStdString(), videoSize.toStdString(), "30");
     QVERIFY(thread.wait(15000)); // the thread ends by itself
     QCoreApplication::processEvents();
     QVERIFY(frames.isEmpty());
+    // The window hears why, once; an open that failed is no lost picture.
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures.at(0).at(0).toString().toUtf8().contains(logLine),
+             qPrintable(failures.at(0).at(0).toString()));
+    QTest::qWait(1500);
+    QVERIFY(lost.isEmpty());
     QVERIFY(!isOpenCamera);
     QVERIFY(!thread.isRunning);
     QVERIFY(thread.takeSnapshot().empty());
@@ -365,6 +375,51 @@ void TestCaptureThread::assistCamera()
     const QByteArray log = logText();
     QVERIFY(log.contains("openCameraTwo start"));
     QVERIFY(log.contains("closeCameraTwo end"));
+}
+
+// A camera that goes quiet (here its loop is held up, as by a read that hangs
+// in a driver) is reported once per silence; pictures that come again end
+// it, and a closed camera reports nothing.
+void TestCaptureThread::silentCameraIsReported()
+{
+    IVideoTread thread;
+    QSignalSpy frames(&thread, &IVideoTread::sgImage);
+    QSignalSpy lost(&thread, &CameraThread::pictureLost);
+    thread.openCamera("0", "640x480", "30");
+    QVERIFY(!waitForFrame(frames).isNull());
+    {
+        std::lock_guard<std::mutex> hold(thread.frameLock);
+        QVERIFY(lost.wait(CameraThread::kPictureLostMs + 3000));
+        QVERIFY2(lost.at(0).at(0).toString().startsWith("no picture for 5 s"),
+                 qPrintable(lost.at(0).at(0).toString()));
+        QTest::qWait(1500);
+        QCOMPARE(lost.size(), 1);
+        frames.clear();
+    }
+    QVERIFY(!waitForFrame(frames).isNull());
+    QTest::qWait(1500);
+    thread.closeCamera();
+    QTest::qWait(1500);
+    QCOMPARE(lost.size(), 1);
+}
+
+// Closing while the camera still opens, and reopening with other texts, end
+// loops on request: neither is a failure.
+void TestCaptureThread::stopIsNoFailure()
+{
+    IVideoTread thread;
+    QSignalSpy failures(&thread, &CameraThread::openFailed);
+    QSignalSpy lost(&thread, &CameraThread::pictureLost);
+    thread.openCamera("0", "1920x1080", "30");
+    thread.closeCamera();
+    thread.openCamera("0", "1280x720", "30");
+    thread.openCamera("1", "640x480", "30");
+    QSignalSpy frames(&thread, &IVideoTread::sgImage);
+    QVERIFY(!waitForFrame(frames).isNull());
+    thread.closeCamera();
+    QTest::qWait(1500);
+    QVERIFY(failures.isEmpty());
+    QVERIFY(lost.isEmpty());
 }
 
 // Widths whose rows end inside a SIMD block of the converters (57, 424, 1400,
