@@ -134,6 +134,9 @@ void CameraThread::stopForDestruction()
     *isOpenFlag = false;
     askToStop();
     wait();
+    // QThread::wait() of a thread that ended long ago synchronises inside Qt,
+    // where ThreadSanitizer cannot see it; this acquire says it in C++.
+    (void)loopEnded.load(std::memory_order_acquire);
     log(names.closeEnd);
 }
 
@@ -230,6 +233,13 @@ void CameraThread::flushFrame()
 
 void CameraThread::run()
 {
+    // The last act of the loop, whichever way it ends: the destructor's
+    // acquire of it orders every write of the loop before the object goes.
+    struct EndMark
+    {
+        std::atomic<bool>& ended;
+        ~EndMark() { ended.store(true, std::memory_order_release); }
+    } endMark{loopEnded};
     phase = Opening;
     if (!names.assist) {
         qDebug() << "run start.............";

@@ -105,6 +105,7 @@ private:
     QTimer* watchdog;
     std::atomic<bool> stopAsked{false};
     std::atomic<bool> reachedDecoding{false};
+    std::atomic<bool> loopEnded{false};
     std::atomic<qint64> lastPictureMs{0};
     bool lostReported = false;
     std::mutex problemLock;
