@@ -4,6 +4,8 @@
 // gives them their behaviour (mainwindow_*.cpp in each folder); each block
 // below names the folder that defines it.
 
+#include "buttons/panel_keys.h"
+
 #include <QMainWindow>
 #include <QStringList>
 
@@ -54,6 +56,12 @@ public:
     // Shutdown: closes both cameras and frees their capture threads.
     void releaseCameras();
 
+    // src/buttons: the key panel. Opens the first panel port (closing and
+    // releasing the previous one); closePanelPort runs at shutdown too.
+    void openPanelPort();
+    void closePanelPort();
+    void runPanelKey(PanelKey key);
+
     // src/capture: capture command
     QString getNameForFile(int type);
     QString getPath_NameByFolder();
@@ -64,6 +72,13 @@ public:
     // document areas it used: the pieces that addMultiCropImgToList lists.
     QStringList lastCaptureFiles;
     int lastCaptureAreas = 0;
+
+    // src/modes: Merge image. One capture of the mode: the next page of the
+    // set, and the merge once the set is complete.
+    void MergeImageCaptruePro();
+    // A set holding at least as many pages as the page count asks (the count
+    // was lowered under it) is merged at once with the pages taken.
+    void completeMergeSetIfFull();
 
     // src/modes: lists and workflows
     bool addToImageList(QString path, QString text);
@@ -146,6 +161,10 @@ public slots:
     void on_resolutionComBox_currentIndexChanged(const QString& text);
     void on_Bt_Focus_clicked();
 
+    // src/buttons
+    void receiveInfo();
+    void panelPortError(int error);
+
     // src/view: view tool bar
     void on_Bt_LeftRotate_clicked();
     void on_Bt_RightRotate_clicked();
@@ -173,6 +192,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // src/modes: the Merge image set's thumbnails and its merge step
+    void showMergePage(int page, const QString& path);
+    void clearMergePages(int fromPage);
+    void completeMergeSet();
+    void runMergeStep(const QString& output, const QStringList& pages);
+
     void fitPreviewToDisplay();
     void placeNotice();
     void centreInDisplay(QWidget* widget);
@@ -184,6 +209,7 @@ private:
     CamParams* camParams = nullptr;
     Recorder* recorder = nullptr;
     QTimer* timer = nullptr;
+    PanelKeyMatcher panelKeys;
     class QLabel* noticeLabel = nullptr;
     QTimer* noticeTimer = nullptr;
     QStringList resList;
