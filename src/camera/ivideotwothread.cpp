@@ -42,9 +42,10 @@ void IVideoTwoThread::processPicture(const AVFrame* picture)
     const int W = streamWidth, H = streamHeight;
     {
         std::lock_guard<std::mutex> lock(frameLock);
-        if (!converter.convert(picture, W, H, rgbBuf.data())) {
+        if (!converter.convert(picture, W, H)) {
             return;
         }
+        converter.copyPacked(rgbBuf.data());
         frameWidth = W;
         frameHeight = H;
     }

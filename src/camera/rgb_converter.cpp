@@ -33,9 +33,9 @@ bool RgbConverter::ensureTarget(int width, int height)
     return true;
 }
 
-bool RgbConverter::convert(const AVFrame* picture, int width, int height, unsigned char* packed)
+bool RgbConverter::convert(const AVFrame* picture, int width, int height)
 {
-    if (!picture || !packed || width < 1 || height < 1) {
+    if (!picture || width < 1 || height < 1) {
         return false;
     }
     scaler = sws_getCachedContext(scaler, picture->width, picture->height, AVPixelFormat(picture->format),
@@ -47,8 +47,25 @@ bool RgbConverter::convert(const AVFrame* picture, int width, int height, unsign
                   target->linesize) != height) {
         return false;
     }
-    av_image_copy_plane(packed, width * 3, target->data[0], target->linesize[0], width * 3, height);
     return true;
+}
+
+unsigned char* RgbConverter::rows() const
+{
+    return target ? target->data[0] : nullptr;
+}
+
+int RgbConverter::stride() const
+{
+    return target ? target->linesize[0] : 0;
+}
+
+void RgbConverter::copyPacked(unsigned char* packed) const
+{
+    if (target && packed) {
+        av_image_copy_plane(packed, target->width * 3, target->data[0], target->linesize[0],
+                            target->width * 3, target->height);
+    }
 }
 
 void RgbConverter::release()

@@ -15,9 +15,14 @@ public:
     RgbConverter& operator=(const RgbConverter&) = delete;
     ~RgbConverter();
 
-    // Scales picture to width x height and writes it to packed, which holds
-    // width * height * 3 bytes. False (packed untouched) when FFmpeg refuses.
-    bool convert(const AVFrame* picture, int width, int height, unsigned char* packed);
+    // Scales picture to width x height into the padded frame. False when
+    // FFmpeg refuses.
+    bool convert(const AVFrame* picture, int width, int height);
+    // The last converted frame: its rows, stride bytes apart, and a packed
+    // copy into width * height * 3 bytes.
+    unsigned char* rows() const;
+    int stride() const;
+    void copyPacked(unsigned char* packed) const;
     // Frees the converter and its frame.
     void release();
 

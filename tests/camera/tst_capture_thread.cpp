@@ -476,10 +476,16 @@ void TestCaptureThread::everyFrameWidthStaysInItsBuffers()
     QVERIFY(ended);
     const QSize shown = angle % 180 ? size.transposed() : size;
     QCOMPARE(frame.size(), shown);
-    // The top-left quarter stays red at 0 degrees: rows were copied whole.
-    if (angle == 0 && crop == 0) {
-        QCOMPARE(colourAt(frame, shown.width() / 4, shown.height() / 4), QString("red"));
-        QCOMPARE(colourAt(frame, shown.width() - 1, shown.height() - 1), QString("white"));
+    // Rows were read whole and in place, at the padded stride too.
+    if (crop == 0) {
+        const QMap<int, QStringList> corners = {{0, {"red", "green", "blue", "white"}},
+                                                {90, {"blue", "red", "white", "green"}},
+                                                {270, {"green", "white", "red", "blue"}}};
+        const int w = shown.width(), h = shown.height();
+        QCOMPARE((QStringList{colourAt(frame, w / 4, h / 4), colourAt(frame, 3 * w / 4, h / 4),
+                              colourAt(frame, w / 4, 3 * h / 4), colourAt(frame, 3 * w / 4, 3 * h / 4)}),
+                 corners.value(angle));
+        QCOMPARE(colourAt(frame, w - 1, h - 1), corners.value(angle).last());
     }
     if (guardedHeapAvailable()) {
         QVERIFY(guardedBlockCount() > guardedBefore);

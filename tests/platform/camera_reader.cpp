@@ -92,11 +92,11 @@ CameraRead readCamera(const CameraInput& input, int frameCount)
             out.height = frame->height;
             out.seconds = frame->pts == AV_NOPTS_VALUE ? -1 : frame->pts * av_q2d(st->time_base);
             out.rgb.resize(out.width * out.height * 3);
-            if (!converter.convert(frame.get(), out.width, out.height,
-                                   reinterpret_cast<uint8_t*>(out.rgb.data()))) {
+            if (!converter.convert(frame.get(), out.width, out.height)) {
                 result.error = QStringLiteral("no conversion to RGB24");
                 return result;
             }
+            converter.copyPacked(reinterpret_cast<uint8_t*>(out.rgb.data()));
             result.frames.append(out);
             av_frame_unref(frame.get());
         }
