@@ -61,6 +61,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     }
     logText(SaveFolderPath);
 
+    createWiseCaptrue();
     UiLayoutPro();
 
     // Filling the option lists stored their first entries; the file has the
@@ -94,6 +95,7 @@ MainWindow::~MainWindow()
 {
     writecfgini(settingsPath());
     timer->stop();
+    stopWiseCaptrue();
     releaseCameras();
     delete ui;
     // The scene has no parent: it goes with the view that showed it.

@@ -65,6 +65,11 @@ public:
     QStringList lastCaptureFiles;
     int lastCaptureAreas = 0;
 
+    // src/autocapture: the page-turn worker, created at start-up and
+    // switched off at shutdown
+    void createWiseCaptrue();
+    void stopWiseCaptrue();
+
     // src/modes: lists and workflows
     bool addToImageList(QString path, QString text);
     bool addToPdfImageList(QString path, QString text);
@@ -157,6 +162,10 @@ public slots:
     // src/capture
     void on_bt_captrue_clicked();
 
+    // src/autocapture
+    void on_bt_wiseCaptrue_clicked();
+    void wiseCaptrueEvent(bool capture);
+
     // src/modes
     void on_listWidget1_doubleClicked(const class QModelIndex& index);
     void on_bt_delete_clicked();
@@ -176,6 +185,8 @@ private:
     void fitPreviewToDisplay();
     void placeNotice();
     void centreInDisplay(QWidget* widget);
+    void wiseCaptrueTick();
+    void cancelWiseCountdown();
 
     Ui_MainWindow* ui = nullptr;
     QGraphicsScene* scene = nullptr;
@@ -186,6 +197,7 @@ private:
     QTimer* timer = nullptr;
     class QLabel* noticeLabel = nullptr;
     QTimer* noticeTimer = nullptr;
+    QTimer* wiseTimer = nullptr;
     QStringList resList;
     QStringList fpsList;
 };

@@ -1,0 +1,25 @@
+#pragma once
+
+// The two tests of the automatic capture on one frame of the main camera:
+// 24-bit RGB, the bytes R, G, B per pixel, rows of width * 3 bytes.
+
+#include <opencv2/core/mat.hpp>
+
+// Frames of at least this many pixels are searched for paper at a quarter of
+// their width and height.
+constexpr unsigned kPaperShrinkPixels = 3145728;
+// Frames of at least this many pixels (2592 x 1944) are compared at a quarter
+// of their width and height.
+constexpr unsigned kCompareShrinkPixels = 5038848;
+
+// 0 when a sheet of paper is in view (a contour of more than 1200 pixels
+// after Otsu's binarisation of the gray frame), -1 when not.
+int CheckIsHavePaper(const unsigned char* buf, unsigned int width, unsigned int height);
+
+// 0 when more than percent % of the pixels changed their gray level by less
+// than pixThreshold since previousImage, -1 otherwise. The frame's gray image
+// (shrunk as above) then replaces previousImage. An empty previousImage, or
+// one of another size, starts the comparison afresh: the frame is stored and
+// counts as similar.
+int CompareBuf(const unsigned char* buf, unsigned int width, unsigned int height, unsigned int pixThreshold,
+               unsigned int percent, cv::Mat& previousImage);

@@ -1,0 +1,225 @@
+// The page-turn worker: its detection driven frame by frame (no clock), and
+// its loop around a real capture thread decoding a virtual camera.
+
+#include "app/globals.h"
+#include "autocapture/wisecaptruethr.h"
+#include "camera/ivideotread.h"
+#include "page_frames.h"
+#include "support/test_main.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <memory>
+
+namespace {
+
+const cv::Size kFrame(640, 480);
+
+FrameSnapshot snapshotOf(const cv::Mat& picture)
+{
+    FrameSnapshot frame;
+    frame.width = picture.cols;
+    frame.height = picture.rows;
+    frame.rgb.assign(picture.data, picture.data + picture.total() * 3);
+    return frame;
+}
+
+// One frame of a sequence: A, B, C the pages 0, 1, 2; a page 0 nudged by two
+// pixels; T1..T3 page 0 sliding away over page 1; E the empty desk; L page 0
+// at 800x600 (the camera reopened at another size); 0 no frame at all.
+FrameSnapshot frameFor(const QString& token)
+{
+    if (token == "A" || token == "B" || token == "C") {
+        return snapshotOf(drawPage(kFrame, token[0].unicode() - 'A'));
+    }
+    if (token == "a") {
+        return snapshotOf(drawPage(kFrame, 0, {2, 2}));
+    }
+    if (token.startsWith('T')) {
+        return snapshotOf(drawTurn(kFrame, 0, 1, token.mid(1).toInt() * 0.25));
+    }
+    if (token == "E") {
+        return snapshotOf(drawEmptyDesk(kFrame));
+    }
+    if (token == "L") {
+        return snapshotOf(drawPage({800, 600}, 0));
+    }
+    return FrameSnapshot();
+}
+
+struct Signals
+{
+    int captures = 0;
+    int moving = 0;
+};
+
+// Feeds "A*16 B A" (a frame, optionally repeated) to the worker's step.
+Signals feed(wiseCaptrueThr& worker, const QString& sequence)
+{
+    Signals seen;
+    QObject::connect(&worker, &wiseCaptrueThr::wiseCaptrueSignal,
+                     [&seen](bool capture) { ++(capture ? seen.captures : seen.moving); });
+    for (const QString& item : sequence.split(' ', Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split('*');
+        const FrameSnapshot frame = frameFor(parts[0]);
+        const int times = parts.size() > 1 ? parts[1].toInt() : 1;
+        for (int i = 0; i < times; ++i) {
+            worker.step(frame);
+        }
+    }
+    worker.disconnect();
+    return seen;
+}
+
+int count(const QSignalSpy& spy, bool capture)
+{
+    int n = 0;
+    for (const QList<QVariant>& args : spy) {
+        n += args.at(0).toBool() == capture;
+    }
+    return n;
+}
+
+} // namespace
+
+class TestWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        cv::Mat page;
+        cv::cvtColor(drawPage(kFrame, 0), page, cv::COLOR_RGB2BGR);
+        QVERIFY(cv::imwrite(dir.filePath("page.png").toStdString(), page));
+        QFile ini(dir.filePath("cameras.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(
+            "[page]\nname=Page camera\nvid=DE00\npid=0001\nsource=page.png\nmodes=640x480@30, 320x240@30\n");
+        ini.close();
+        qputenv("CALMERIX_VIRTUAL_CAMERAS", dir.filePath("cameras.ini").toUtf8());
+    }
+    void cleanup() { isWiseCaptrue = false; }
+
+    void detection_data()
+    {
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<int>("captures");
+        QTest::addColumn<int>("moving");
+        QTest::newRow("15 still frames after switching on") << "A*15" << 0 << 0;
+        QTest::newRow("the 16th still frame captures without movement") << "A*16" << 1 << 0;
+        QTest::newRow("no second shot while the page lies still") << "A*80" << 1 << 0;
+        QTest::newRow("a nudge is no movement") << "A*16 a A*40" << 1 << 0;
+        QTest::newRow("movement restarts the count: 15 still") << "A*10 B*16" << 0 << 1;
+        QTest::newRow("movement restarts the count: 16 still") << "A*10 B*17" << 1 << 1;
+        QTest::newRow("the same page lifted and put back") << "A*16 E*10 A*40" << 1 << 0;
+        QTest::newRow("another page laid down unseen") << "A*16 E*10 B*40" << 1 << 1;
+        QTest::newRow("two changed frames do not re-arm") << "A*16 B A*40" << 1 << 2;
+        QTest::newRow("three changed frames re-arm: 15 still") << "A*16 B A B*16" << 1 << 3;
+        QTest::newRow("three changed frames re-arm: 16 still") << "A*16 B A B*17" << 2 << 3;
+        // The last frame of the turn shows little of the page that went.
+        QTest::newRow("a page turn") << "A*16 T1 T2 T3 B*40" << 2 << 3;
+        QTest::newRow("page after page") << "A*20 T1 T2 T3 B*20 C A B C*20" << 3 << 7;
+        QTest::newRow("no paper while moving") << "A*16 E B E A E B*40" << 2 << 3;
+        QTest::newRow("the camera gone and back") << "A*16 0*3 A*40" << 1 << 0;
+        QTest::newRow("the camera reopened at another size") << "A*16 L*40" << 1 << 0;
+        QTest::newRow("no camera at all") << "0*40" << 0 << 0;
+    }
+    void detection()
+    {
+        QFETCH(QString, sequence);
+        QFETCH(int, captures);
+        QFETCH(int, moving);
+        wiseCaptrueThr worker;
+        worker.isFirstShot = true; // as toStart leaves it
+        const Signals seen = feed(worker, sequence);
+        QCOMPARE(seen.captures, captures);
+        QCOMPARE(seen.moving, moving);
+    }
+
+    // Switching off and on again: the previous frame is dropped, and the
+    // first still period may capture again without movement.
+    void restartComparesAfresh()
+    {
+        wiseCaptrueThr worker;
+        worker.isFirstShot = true;
+        QCOMPARE(feed(worker, "A*16").captures, 1);
+        worker.toStop();
+        QVERIFY(worker.previousImage.empty());
+        QCOMPARE(worker.compareCount, 0);
+        worker.isFirstShot = true;
+        const Signals seen = feed(worker, "B*16");
+        QCOMPARE(seen.moving, 0);
+        QCOMPARE(seen.captures, 1);
+    }
+
+    // The loop on a real capture thread: one capture of a page lying still,
+    // none after it, and a stop that waits for the loop.
+    void loopOnACamera()
+    {
+        IVideoTread camera;
+        camera.openCamera("0", "640x480", "30");
+        QVERIFY(QTest::qWaitFor([&] { return !camera.takeSnapshot().empty(); }, 15000));
+
+        wiseCaptrueThr worker;
+        QSignalSpy spy(&worker, &wiseCaptrueThr::wiseCaptrueSignal);
+        worker.setFrameSource(&camera);
+        isWiseCaptrue = true;
+        worker.toStart();
+        QVERIFY(QTest::qWaitFor([&] { return count(spy, true) == 1; }, 10000));
+        QTest::qWait(1500);
+        QCOMPARE(count(spy, true), 1);
+        QCOMPARE(count(spy, false), 0);
+
+        worker.toStop();
+        QVERIFY(!worker.isRunning());
+        QVERIFY(worker.previousImage.empty());
+        camera.closeCamera();
+    }
+
+    // The camera closing, reopening at another size and its thread object
+    // going away while the loop runs: no crash, no comparison across sizes.
+    void cameraChangesUnderTheLoop()
+    {
+        auto camera = std::make_unique<IVideoTread>();
+        camera->openCamera("0", "640x480", "30");
+        QVERIFY(QTest::qWaitFor([&] { return !camera->takeSnapshot().empty(); }, 15000));
+
+        wiseCaptrueThr worker;
+        QSignalSpy spy(&worker, &wiseCaptrueThr::wiseCaptrueSignal);
+        worker.setFrameSource(camera.get());
+        isWiseCaptrue = true;
+        worker.toStart();
+        QVERIFY(QTest::qWaitFor([&] { return count(spy, true) == 1; }, 10000));
+
+        camera->closeCamera();
+        QTest::qWait(300);
+        camera->openCamera("0", "320x240", "30");
+        QVERIFY(QTest::qWaitFor([&] { return camera->takeSnapshot().width == 320; }, 15000));
+        QTest::qWait(1500);
+        QCOMPARE(count(spy, false), 0);
+        QCOMPARE(count(spy, true), 1);
+
+        auto replacement = std::make_unique<IVideoTread>();
+        worker.setFrameSource(replacement.get());
+        camera.reset();
+        QTest::qWait(300);
+        worker.setFrameSource(nullptr);
+        replacement.reset();
+        QTest::qWait(300);
+        QVERIFY(worker.isRunning());
+        worker.toStop();
+        QCOMPARE(count(spy, false), 0);
+    }
+
+private:
+    QTemporaryDir dir;
+};
+
+CALMERIX_TEST_MAIN(TestWorker, QCoreApplication)
+#include "tst_worker.moc"
