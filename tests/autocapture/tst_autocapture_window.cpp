@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(window->findChild<QListWidget*>("listWidget1")->count(), 3);
         QStringList texts = shown;
         texts.removeAll(QString());
-        QCOMPARE(texts, kCountdown + kCountdown + kCountdown);
+        QVERIFY2(texts == kCountdown + kCountdown + kCountdown, qPrintable(shown.join('|')));
     }
 
     // The texts follow the interface language.
