@@ -161,6 +161,7 @@ private slots:
         QCOMPARE(button->text(), QString("Stop captrue"));
         QVERIFY2(QTest::qWaitFor([] { return stills().size() == 3; }, 30000),
                  qPrintable(stills().join(", ")));
+        QVERIFY(QTest::qWaitFor([this] { return shown.last() == kCountdown.last(); }, 2000));
         button->click();
         QCOMPARE(button->text(), QString("Start captrue"));
         QVERIFY(!label->isVisible());
