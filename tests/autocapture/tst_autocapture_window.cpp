@@ -34,8 +34,10 @@ bool writeClip(const QString& path)
 {
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg",
-                 {"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
-                  "1280x960", "-r", QString::number(kFps), "-i", "pipe:0", "-c:v", "ffv1", path});
+                 {"-hide_banner", "-loglevel", "error",    "-y",       "-f",      "rawvideo",
+                  "-pix_fmt",     "rgb24",     "-s",       "1280x960", "-r",      QString::number(kFps),
+                  "-i",           "pipe:0",    "-c:v",     "libx264",  "-preset", "veryfast",
+                  "-crf",         "18",        "-pix_fmt", "yuv420p",  path});
     if (!ffmpeg.waitForStarted()) {
         return false;
     }

@@ -7,11 +7,9 @@
 #include "page_frames.h"
 #include "support/test_main.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include <memory>
 
@@ -94,9 +92,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        cv::Mat page;
-        cv::cvtColor(drawPage(kFrame, 0), page, cv::COLOR_RGB2BGR);
-        QVERIFY(cv::imwrite(dir.filePath("page.png").toStdString(), page));
+        const cv::Mat page = drawPage(kFrame, 0);
+        QVERIFY(QImage(page.data, page.cols, page.rows, int(page.step), QImage::Format_RGB888)
+                    .save(dir.filePath("page.png")));
         QFile ini(dir.filePath("cameras.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write(
