@@ -8,7 +8,6 @@
 #include "support/test_main.h"
 
 #include <QImage>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -73,14 +72,19 @@ Signals feed(wiseCaptrueThr& worker, const QString& sequence)
     return seen;
 }
 
-int count(const QSignalSpy& spy, bool capture)
+// The worker's signals as the window receives them: queued to this thread
+// (and dropped with this object).
+struct Received : QObject
 {
-    int n = 0;
-    for (const QList<QVariant>& args : spy) {
-        n += args.at(0).toBool() == capture;
+    explicit Received(wiseCaptrueThr& worker)
+    {
+        connect(
+            &worker, &wiseCaptrueThr::wiseCaptrueSignal, this,
+            [this](bool capture) { ++(capture ? captures : moving); }, Qt::QueuedConnection);
     }
-    return n;
-}
+    int captures = 0;
+    int moving = 0;
+};
 
 } // namespace
 
@@ -165,14 +169,14 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !camera.takeSnapshot().empty(); }, 15000));
 
         wiseCaptrueThr worker;
-        QSignalSpy spy(&worker, &wiseCaptrueThr::wiseCaptrueSignal);
+        const Received seen(worker);
         worker.setFrameSource(&camera);
         isWiseCaptrue = true;
         worker.toStart();
-        QVERIFY(QTest::qWaitFor([&] { return count(spy, true) == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return seen.captures == 1; }, 10000));
         QTest::qWait(1500);
-        QCOMPARE(count(spy, true), 1);
-        QCOMPARE(count(spy, false), 0);
+        QCOMPARE(seen.captures, 1);
+        QCOMPARE(seen.moving, 0);
 
         worker.toStop();
         QVERIFY(!worker.isRunning());
@@ -189,19 +193,19 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !camera->takeSnapshot().empty(); }, 15000));
 
         wiseCaptrueThr worker;
-        QSignalSpy spy(&worker, &wiseCaptrueThr::wiseCaptrueSignal);
+        const Received seen(worker);
         worker.setFrameSource(camera.get());
         isWiseCaptrue = true;
         worker.toStart();
-        QVERIFY(QTest::qWaitFor([&] { return count(spy, true) == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return seen.captures == 1; }, 10000));
 
         camera->closeCamera();
         QTest::qWait(300);
         camera->openCamera("0", "320x240", "30");
         QVERIFY(QTest::qWaitFor([&] { return camera->takeSnapshot().width == 320; }, 15000));
         QTest::qWait(1500);
-        QCOMPARE(count(spy, false), 0);
-        QCOMPARE(count(spy, true), 1);
+        QCOMPARE(seen.moving, 0);
+        QCOMPARE(seen.captures, 1);
 
         auto replacement = std::make_unique<IVideoTread>();
         worker.setFrameSource(replacement.get());
@@ -212,7 +216,7 @@ private slots:
         QTest::qWait(300);
         QVERIFY(worker.isRunning());
         worker.toStop();
-        QCOMPARE(count(spy, false), 0);
+        QCOMPARE(seen.moving, 0);
     }
 
 private:
