@@ -84,11 +84,17 @@ void wiseCaptrueThr::step(const FrameSnapshot& frame)
     }
     const unsigned char* rgb = frame.rgb.data();
     const unsigned w = unsigned(frame.width), h = unsigned(frame.height);
-    if (CheckIsHavePaper(rgb, w, h) != 0) {
+    const cv::Mat paperGray = pageTurnGray(rgb, w, h, kPaperShrinkPixels);
+    if (paperInGray(paperGray) != 0) {
         shotFlag = 0;
         return;
     }
-    const int similar = CompareBuf(rgb, w, h, kPixThreshold, kPercent, previousImage);
+    // Only frames between the two sizes are compared at another size than
+    // they are searched for paper.
+    const std::size_t pixels = std::size_t(w) * h;
+    const bool sameGray = (pixels >= kPaperShrinkPixels) == (pixels >= kCompareShrinkPixels);
+    const int similar = compareGray(sameGray ? paperGray : pageTurnGray(rgb, w, h, kCompareShrinkPixels),
+                                    kPixThreshold, kPercent, previousImage);
     ++compareCount;
     if (similar != 0) {
         isShotDone = false;

@@ -9,10 +9,14 @@ namespace {
 
 constexpr int kPaperArea = 1200;
 
-// The gray image of a frame, shrunk to a quarter of its width and height
-// (bilinear) when it has at least shrinkFrom pixels.
-cv::Mat grayOf(const unsigned char* buf, unsigned int width, unsigned int height, unsigned int shrinkFrom)
+} // namespace
+
+cv::Mat pageTurnGray(const unsigned char* buf, unsigned int width, unsigned int height,
+                     unsigned int shrinkFrom)
 {
+    if (!buf || width < 4 || height < 4) {
+        return cv::Mat();
+    }
     const cv::Mat rgb(int(height), int(width), CV_8UC3, const_cast<unsigned char*>(buf), size_t(width) * 3);
     cv::Mat gray;
     if (std::size_t(width) * height >= shrinkFrom) {
@@ -25,20 +29,13 @@ cv::Mat grayOf(const unsigned char* buf, unsigned int width, unsigned int height
     return gray;
 }
 
-bool usable(const unsigned char* buf, unsigned int width, unsigned int height)
+int paperInGray(const cv::Mat& gray)
 {
-    return buf && width >= 4 && height >= 4;
-}
-
-} // namespace
-
-int CheckIsHavePaper(const unsigned char* buf, unsigned int width, unsigned int height)
-{
-    if (!usable(buf, width, height)) {
+    if (gray.empty()) {
         return -1;
     }
-    cv::Mat binary = grayOf(buf, width, height, kPaperShrinkPixels);
-    cv::threshold(binary, binary, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    cv::Mat binary;
+    cv::threshold(gray, binary, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(binary, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
     for (const std::vector<cv::Point>& contour : contours) {
@@ -49,15 +46,13 @@ int CheckIsHavePaper(const unsigned char* buf, unsigned int width, unsigned int 
     return -1;
 }
 
-int CompareBuf(const unsigned char* buf, unsigned int width, unsigned int height, unsigned int pixThreshold,
-               unsigned int percent, cv::Mat& previousImage)
+int compareGray(const cv::Mat& gray, unsigned int pixThreshold, unsigned int percent, cv::Mat& previousImage)
 {
-    if (!usable(buf, width, height)) {
+    if (gray.empty()) {
         return -1;
     }
-    cv::Mat gray = grayOf(buf, width, height, kCompareShrinkPixels);
     if (previousImage.size() != gray.size() || previousImage.type() != gray.type()) {
-        previousImage = gray;
+        previousImage = gray.clone();
         return 0;
     }
     cv::Mat diff;
@@ -66,6 +61,18 @@ int CompareBuf(const unsigned char* buf, unsigned int width, unsigned int height
     // Pixels that changed by pixThreshold or more; the others count as unchanged.
     cv::threshold(diff, diff, double(pixThreshold) - 1, 255, cv::THRESH_BINARY);
     const std::size_t unchanged = pixels - std::size_t(cv::countNonZero(diff));
-    previousImage = gray;
+    gray.copyTo(previousImage);
     return unchanged > (pixels / 100) * percent ? 0 : -1;
+}
+
+int CheckIsHavePaper(const unsigned char* buf, unsigned int width, unsigned int height)
+{
+    return paperInGray(pageTurnGray(buf, width, height, kPaperShrinkPixels));
+}
+
+int CompareBuf(const unsigned char* buf, unsigned int width, unsigned int height, unsigned int pixThreshold,
+               unsigned int percent, cv::Mat& previousImage)
+{
+    return compareGray(pageTurnGray(buf, width, height, kCompareShrinkPixels), pixThreshold, percent,
+                       previousImage);
 }

@@ -23,3 +23,12 @@ int CheckIsHavePaper(const unsigned char* buf, unsigned int width, unsigned int 
 // counts as similar.
 int CompareBuf(const unsigned char* buf, unsigned int width, unsigned int height, unsigned int pixThreshold,
                unsigned int percent, cv::Mat& previousImage);
+
+// The same two tests in steps, for a caller that runs both on one frame: the
+// gray image a test works on (shrunk when the frame has at least shrinkFrom
+// pixels), and each test on it. Frames below kPaperShrinkPixels or from
+// kCompareShrinkPixels up give both tests the same gray image.
+cv::Mat pageTurnGray(const unsigned char* buf, unsigned int width, unsigned int height,
+                     unsigned int shrinkFrom);
+int paperInGray(const cv::Mat& gray);
+int compareGray(const cv::Mat& gray, unsigned int pixThreshold, unsigned int percent, cv::Mat& previousImage);

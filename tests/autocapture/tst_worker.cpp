@@ -27,7 +27,9 @@ FrameSnapshot snapshotOf(const cv::Mat& picture)
 
 // One frame of a sequence: A, B, C the pages 0, 1, 2; a page 0 nudged by two
 // pixels; T1..T3 page 0 sliding away over page 1; E the empty desk; L page 0
-// at 800x600 (the camera reopened at another size); 0 no frame at all.
+// at 800x600 (the camera reopened at another size); M, N pages 0, 1 at
+// 2304x1728 (searched for paper at a quarter, compared at full size); 0 no
+// frame at all.
 FrameSnapshot frameFor(const QString& token)
 {
     if (token == "A" || token == "B" || token == "C") {
@@ -44,6 +46,9 @@ FrameSnapshot frameFor(const QString& token)
     }
     if (token == "L") {
         return snapshotOf(drawPage({800, 600}, 0));
+    }
+    if (token == "M" || token == "N") {
+        return snapshotOf(drawPage({2304, 1728}, token == "M" ? 0 : 1));
     }
     return FrameSnapshot();
 }
@@ -131,6 +136,7 @@ private slots:
         QTest::newRow("the camera gone and back") << "A*16 0*3 A*40" << 1 << 0;
         QTest::newRow("the camera reopened at another size") << "A*16 L*40" << 1 << 0;
         QTest::newRow("no camera at all") << "0*40" << 0 << 0;
+        QTest::newRow("pages between the two shrink sizes") << "M*16 N M N*17" << 2 << 3;
     }
     void detection()
     {
