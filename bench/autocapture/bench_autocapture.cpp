@@ -3,8 +3,9 @@
 //   bench_autocapture [seconds]
 //
 // One turn of the page-turn detection on the demo camera at 1920x1080 and
-// 3264x2448: the snapshot copy of the latest frame, the paper test and the
-// similarity test, wall and thread CPU time (median and worst of 40 turns).
+// 3264x2448: the gray images read from the latest frame under its lock, the
+// paper test and the similarity test, wall and thread CPU time (median and
+// worst of 40 turns), beside a whole snapshot copy of the same frame.
 // Then the whole application (the real window, offscreen) previewing the demo
 // camera at 3264x2448@15 for the given seconds (default 30) with automatic
 // capture off and on, on every core and on two: frames shown per second and
@@ -83,25 +84,31 @@ void benchTurn(const char* size)
     while (camera.takeSnapshot().empty() && wait.elapsed() < 30000) {
         QThread::msleep(20);
     }
-    Figure copy, paper, compare, whole, cpu;
+    Figure snapshot, reduce, paper, compare, whole, cpu;
     cv::Mat previous;
     for (int i = 0; i < 40; ++i) {
+        // What a whole copy of the frame would cost, for comparison.
+        snapshot.add(timed([&] { camera.takeSnapshot(); }));
         const double cpu0 = threadCpuMs();
-        FrameSnapshot frame;
-        const double c = timed([&] { frame = camera.takeSnapshot(); });
-        const unsigned w = unsigned(frame.width), h = unsigned(frame.height);
-        const double p = timed([&] { CheckIsHavePaper(frame.rgb.data(), w, h); });
-        const double s = timed([&] { CompareBuf(frame.rgb.data(), w, h, 25, 90, previous); });
+        PageTurnFrame frame;
+        const double r = timed([&] {
+            camera.readLatestFrame([&frame](const unsigned char* rgb, int w, int h) {
+                frame = pageTurnFrame(rgb, unsigned(w), unsigned(h));
+            });
+        });
+        const double p = timed([&] { paperInGray(frame.paperGray); });
+        const double c = timed([&] { compareGray(frame.compareGray, 25, 90, previous); });
         cpu.add(threadCpuMs() - cpu0);
-        copy.add(c);
+        reduce.add(r);
         paper.add(p);
-        compare.add(s);
-        whole.add(c + p + s);
+        compare.add(c);
+        whole.add(r + p + c);
         QThread::msleep(50);
     }
     camera.closeCamera();
-    std::printf("%-10s %8.1f %8.1f %8.1f %8.1f %8.1f %10.1f\n", size, copy.median(), paper.median(),
-                compare.median(), whole.median(), whole.worst(), cpu.median());
+    std::printf("%-10s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %10.1f\n", size, snapshot.median(),
+                reduce.median(), paper.median(), compare.median(), whole.median(), whole.worst(),
+                cpu.median());
 }
 
 // Child: the application previewing the demo camera; prints frames shown
@@ -200,9 +207,11 @@ int main(int argc, char** argv)
     {
         QCoreApplication app(argc, argv);
         qputenv("CALMERIX_VIRTUAL_CAMERAS", kDemoIni);
-        std::printf("One detection turn (ms; median of 40, worst; thread CPU median)\n");
-        std::printf("%-10s %8s %8s %8s %8s %8s %10s\n", "frame", "copy", "paper", "compare", "turn", "worst",
-                    "CPU ms");
+        std::printf(
+            "One detection turn (ms; median of 40, worst; thread CPU median). snapshot: a whole copy\n"
+            "of the frame, for comparison; gray: the gray images read under the frame lock\n");
+        std::printf("%-10s %8s %8s %8s %8s %8s %8s %10s\n", "frame", "snapshot", "gray", "paper", "compare",
+                    "turn", "worst", "CPU ms");
         benchTurn("1920x1080");
         benchTurn("3264x2448");
         std::fflush(stdout);

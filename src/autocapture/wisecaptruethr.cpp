@@ -2,7 +2,6 @@
 
 #include "app/globals.h"
 #include "camera/ivideotread.h"
-#include "imaging/page_turn.h"
 
 #include <opencv2/core/utility.hpp>
 
@@ -51,14 +50,22 @@ void wiseCaptrueThr::setFrameSource(IVideoTread* newSource)
     }
 }
 
-FrameSnapshot wiseCaptrueThr::takeFrame()
+PageTurnFrame wiseCaptrueThr::takeFrame()
 {
+    PageTurnFrame frame;
     std::lock_guard<std::mutex> lock(sourceLock);
     if (sourceChanged) {
         sourceChanged = false;
-        return FrameSnapshot();
+        return frame;
     }
-    return source ? source->takeSnapshot() : FrameSnapshot();
+    if (source) {
+        // A quarter-size gray image is read faster than the frame is copied,
+        // and holds the decode loop up for less.
+        source->readLatestFrame([&frame](const unsigned char* rgb, int width, int height) {
+            frame = pageTurnFrame(rgb, unsigned(width), unsigned(height));
+        });
+    }
+    return frame;
 }
 
 void wiseCaptrueThr::restartComparison()
@@ -69,7 +76,7 @@ void wiseCaptrueThr::restartComparison()
     referenceHeight = 0;
 }
 
-void wiseCaptrueThr::step(const FrameSnapshot& frame)
+void wiseCaptrueThr::step(const PageTurnFrame& frame)
 {
     if (frame.empty()) {
         restartComparison();
@@ -82,19 +89,11 @@ void wiseCaptrueThr::step(const FrameSnapshot& frame)
         referenceWidth = frame.width;
         referenceHeight = frame.height;
     }
-    const unsigned char* rgb = frame.rgb.data();
-    const unsigned w = unsigned(frame.width), h = unsigned(frame.height);
-    const cv::Mat paperGray = pageTurnGray(rgb, w, h, kPaperShrinkPixels);
-    if (paperInGray(paperGray) != 0) {
+    if (paperInGray(frame.paperGray) != 0) {
         shotFlag = 0;
         return;
     }
-    // Only frames between the two sizes are compared at another size than
-    // they are searched for paper.
-    const std::size_t pixels = std::size_t(w) * h;
-    const bool sameGray = (pixels >= kPaperShrinkPixels) == (pixels >= kCompareShrinkPixels);
-    const int similar = compareGray(sameGray ? paperGray : pageTurnGray(rgb, w, h, kCompareShrinkPixels),
-                                    kPixThreshold, kPercent, previousImage);
+    const int similar = compareGray(frame.compareGray, kPixThreshold, kPercent, previousImage);
     ++compareCount;
     if (similar != 0) {
         isShotDone = false;
@@ -124,10 +123,9 @@ void wiseCaptrueThr::run()
 {
     while (isRun) {
         if (isWiseCaptrue) {
-            const FrameSnapshot frame = takeFrame();
             // A loop of one task keeps OpenCV's inner loops on this thread:
             // waking its worker pool for a few milliseconds costs more.
-            cv::parallel_for_(cv::Range(0, 1), [&](const cv::Range&) { step(frame); });
+            cv::parallel_for_(cv::Range(0, 1), [this](const cv::Range&) { step(takeFrame()); });
         }
         msleep(kTurnMs);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "camera/frame_snapshot.h"
+#include "imaging/page_turn.h"
 
 #include <QThread>
 
@@ -11,8 +11,10 @@
 
 class IVideoTread;
 
-// The automatic capture's worker: every 50 ms it copies the main camera's
-// latest frame and decides whether a page lies still after having moved.
+// The automatic capture's worker: every 50 ms it takes the main camera's
+// latest frame, reduced under the capture thread's lock to the gray images
+// its two tests need, and decides on its copy whether a page lies still
+// after having moved.
 // wiseCaptrueSignal(true) asks the window to capture, (false) tells it that
 // the page is moving.
 class wiseCaptrueThr : public QThread
@@ -37,7 +39,7 @@ public:
     // One turn of the detection on one frame; an empty frame (no camera, or
     // none decoded yet) starts the comparison afresh. Run by the loop; tests
     // call it directly while the thread is stopped.
-    void step(const FrameSnapshot& frame);
+    void step(const PageTurnFrame& frame);
 
     // The loop goes on while true.
     std::atomic<bool> isRun{false};
@@ -59,7 +61,7 @@ protected:
     void run() override;
 
 private:
-    FrameSnapshot takeFrame();
+    PageTurnFrame takeFrame();
     void restartComparison();
 
     std::mutex sourceLock; // guards source and sourceChanged

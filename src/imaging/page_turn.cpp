@@ -9,8 +9,8 @@ namespace {
 
 constexpr int kPaperArea = 1200;
 
-} // namespace
-
+// The gray image of a frame, shrunk to a quarter of its width and height
+// (bilinear) when it has at least shrinkFrom pixels.
 cv::Mat pageTurnGray(const unsigned char* buf, unsigned int width, unsigned int height,
                      unsigned int shrinkFrom)
 {
@@ -27,6 +27,23 @@ cv::Mat pageTurnGray(const unsigned char* buf, unsigned int width, unsigned int 
         cv::cvtColor(rgb, gray, cv::COLOR_RGB2GRAY);
     }
     return gray;
+}
+
+} // namespace
+
+PageTurnFrame pageTurnFrame(const unsigned char* buf, unsigned int width, unsigned int height)
+{
+    PageTurnFrame frame;
+    frame.paperGray = pageTurnGray(buf, width, height, kPaperShrinkPixels);
+    if (frame.paperGray.empty()) {
+        return frame;
+    }
+    frame.width = int(width);
+    frame.height = int(height);
+    const std::size_t pixels = std::size_t(width) * height;
+    const bool sameGray = (pixels >= kPaperShrinkPixels) == (pixels >= kCompareShrinkPixels);
+    frame.compareGray = sameGray ? frame.paperGray : pageTurnGray(buf, width, height, kCompareShrinkPixels);
+    return frame;
 }
 
 int paperInGray(const cv::Mat& gray)

@@ -25,10 +25,16 @@ int CompareBuf(const unsigned char* buf, unsigned int width, unsigned int height
                unsigned int percent, cv::Mat& previousImage);
 
 // The same two tests in steps, for a caller that runs both on one frame: the
-// gray image a test works on (shrunk when the frame has at least shrinkFrom
-// pixels), and each test on it. Frames below kPaperShrinkPixels or from
-// kCompareShrinkPixels up give both tests the same gray image.
-cv::Mat pageTurnGray(const unsigned char* buf, unsigned int width, unsigned int height,
-                     unsigned int shrinkFrom);
+// gray images the tests work on, and each test on its image.
+struct PageTurnFrame
+{
+    int width = 0; // of the frame; 0 when there is none
+    int height = 0;
+    cv::Mat paperGray;   // shrunk from kPaperShrinkPixels on
+    cv::Mat compareGray; // shrunk from kCompareShrinkPixels on; the same image
+                         // as paperGray unless the frame lies between the two
+    bool empty() const { return width == 0; }
+};
+PageTurnFrame pageTurnFrame(const unsigned char* buf, unsigned int width, unsigned int height);
 int paperInGray(const cv::Mat& gray);
 int compareGray(const cv::Mat& gray, unsigned int pixThreshold, unsigned int percent, cv::Mat& previousImage);

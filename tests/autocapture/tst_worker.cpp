@@ -16,13 +16,9 @@ namespace {
 
 const cv::Size kFrame(640, 480);
 
-FrameSnapshot snapshotOf(const cv::Mat& picture)
+PageTurnFrame grayOf(const cv::Mat& picture)
 {
-    FrameSnapshot frame;
-    frame.width = picture.cols;
-    frame.height = picture.rows;
-    frame.rgb.assign(picture.data, picture.data + picture.total() * 3);
-    return frame;
+    return pageTurnFrame(picture.data, unsigned(picture.cols), unsigned(picture.rows));
 }
 
 // One frame of a sequence: A, B, C the pages 0, 1, 2; a page 0 nudged by two
@@ -30,27 +26,27 @@ FrameSnapshot snapshotOf(const cv::Mat& picture)
 // at 800x600 (the camera reopened at another size); M, N pages 0, 1 at
 // 2304x1728 (searched for paper at a quarter, compared at full size); 0 no
 // frame at all.
-FrameSnapshot frameFor(const QString& token)
+PageTurnFrame frameFor(const QString& token)
 {
     if (token == "A" || token == "B" || token == "C") {
-        return snapshotOf(drawPage(kFrame, token[0].unicode() - 'A'));
+        return grayOf(drawPage(kFrame, token[0].unicode() - 'A'));
     }
     if (token == "a") {
-        return snapshotOf(drawPage(kFrame, 0, {2, 2}));
+        return grayOf(drawPage(kFrame, 0, {2, 2}));
     }
     if (token.startsWith('T')) {
-        return snapshotOf(drawTurn(kFrame, 0, 1, token.mid(1).toInt() * 0.25));
+        return grayOf(drawTurn(kFrame, 0, 1, token.mid(1).toInt() * 0.25));
     }
     if (token == "E") {
-        return snapshotOf(drawEmptyDesk(kFrame));
+        return grayOf(drawEmptyDesk(kFrame));
     }
     if (token == "L") {
-        return snapshotOf(drawPage({800, 600}, 0));
+        return grayOf(drawPage({800, 600}, 0));
     }
     if (token == "M" || token == "N") {
-        return snapshotOf(drawPage({2304, 1728}, token == "M" ? 0 : 1));
+        return grayOf(drawPage({2304, 1728}, token == "M" ? 0 : 1));
     }
-    return FrameSnapshot();
+    return PageTurnFrame();
 }
 
 struct Signals
@@ -67,7 +63,7 @@ Signals feed(wiseCaptrueThr& worker, const QString& sequence)
                      [&seen](bool capture) { ++(capture ? seen.captures : seen.moving); });
     for (const QString& item : sequence.split(' ', Qt::SkipEmptyParts)) {
         const QStringList parts = item.split('*');
-        const FrameSnapshot frame = frameFor(parts[0]);
+        const PageTurnFrame frame = frameFor(parts[0]);
         const int times = parts.size() > 1 ? parts[1].toInt() : 1;
         for (int i = 0; i < times; ++i) {
             worker.step(frame);
