@@ -8,11 +8,14 @@
 // worst of 40 turns), beside a whole snapshot copy of the same frame.
 // Then the whole application (the real window, offscreen) previewing the demo
 // camera at 3264x2448@15 for the given seconds (default 30) with automatic
-// capture off and on, on every core and on two: frames shown per second and
-// the process's CPU. Each application run is a child process of its own.
+// capture off, with its worker alone (no countdown, no capture) and on (the
+// demo's pages captured as they turn), on every core and on two: frames
+// shown per second, the process's CPU and the stills written. Each
+// application run is a child process of its own.
 
 #include "app/globals.h"
 #include "app/mainwindow.h"
+#include "autocapture/wisecaptruethr.h"
 #include "camera/ivideotread.h"
 #include "imaging/page_turn.h"
 
@@ -113,7 +116,7 @@ void benchTurn(const char* size)
 
 // Child: the application previewing the demo camera; prints frames shown
 // per second, CPU percent of one core, and stills written meanwhile.
-int runApplication(int argc, char** argv, bool on, int seconds)
+int runApplication(int argc, char** argv, const QByteArray& mode, int seconds)
 {
     QApplication app(argc, argv);
     auto* window = new MainWindow();
@@ -130,8 +133,12 @@ int runApplication(int argc, char** argv, bool on, int seconds)
     }
     long frames = 0;
     QObject::connect(videoThread, &IVideoTread::sgImage, [&frames] { ++frames; });
-    if (on) {
+    if (mode != "off") {
         window->findChild<QToolButton*>("bt_wiseCaptrue")->click();
+    }
+    if (mode == "worker") {
+        // The worker alone: its signals reach no countdown and no capture.
+        QObject::disconnect(wiseCaptrueThread, nullptr, window, nullptr);
     }
     auto runFor = [](int ms) {
         QEventLoop loop;
@@ -158,7 +165,7 @@ struct AppRun
     int stills = 0;
 };
 
-AppRun spawnApplication(const QString& self, bool on, int seconds, int cores)
+AppRun spawnApplication(const QString& self, const char* mode, int seconds, int cores)
 {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -172,7 +179,7 @@ AppRun spawnApplication(const QString& self, bool on, int seconds, int cores)
     QDir().mkpath(home.path() + "/Documents");
     QProcess child;
     child.setProcessEnvironment(env);
-    QStringList args = {"--app", on ? "on" : "off", QString::number(seconds)};
+    QStringList args = {"--app", mode, QString::number(seconds)};
     if (cores > 0) {
         child.setProgram("taskset");
         args.prepend(self);
@@ -201,7 +208,7 @@ AppRun spawnApplication(const QString& self, bool on, int seconds, int cores)
 int main(int argc, char** argv)
 {
     if (argc >= 4 && QByteArray(argv[1]) == "--app") {
-        return runApplication(argc, argv, QByteArray(argv[2]) == "on", std::atoi(argv[3]));
+        return runApplication(argc, argv, argv[2], std::atoi(argv[3]));
     }
     const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
     {
@@ -220,12 +227,15 @@ int main(int argc, char** argv)
         std::printf("\nThe application previewing the demo camera at 3264x2448@15, %d s each\n", seconds);
         std::printf("%-6s %-14s %8s %8s %8s\n", "cores", "auto capture", "fps", "CPU %", "stills");
         for (int cores : {0, 2}) {
-            const AppRun off = spawnApplication(self, false, seconds, cores);
-            const AppRun on = spawnApplication(self, true, seconds, cores);
             const char* label = cores ? "2" : "all";
+            const AppRun off = spawnApplication(self, "off", seconds, cores);
             std::printf("%-6s %-14s %8.1f %8.1f %8d\n", label, "off", off.fps, off.cpuPercent, off.stills);
-            std::printf("%-6s %-14s %8.1f %8.1f %8d   CPU on/off %.2f\n", label, "on", on.fps, on.cpuPercent,
-                        on.stills, off.cpuPercent > 0 ? on.cpuPercent / off.cpuPercent : 0.0);
+            for (const char* mode : {"worker", "on"}) {
+                const AppRun on = spawnApplication(self, mode, seconds, cores);
+                std::printf("%-6s %-14s %8.1f %8.1f %8d   CPU %s/off %.2f\n", label, mode, on.fps,
+                            on.cpuPercent, on.stills, mode,
+                            off.cpuPercent > 0 ? on.cpuPercent / off.cpuPercent : 0.0);
+            }
             std::fflush(stdout);
         }
     }

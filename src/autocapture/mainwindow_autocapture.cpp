@@ -58,7 +58,6 @@ void MainWindow::on_bt_wiseCaptrue_clicked()
         showNotice(QT_TRANSLATE_NOOP("MainWindow", "Automatic capture needs an open camera."));
         return;
     }
-    wiseCaptrueThread->setFrameSource(videoThread);
     isWiseCaptrue = true;
     wiseCaptrueThread->toStart();
     ui->bt_wiseCaptrue->setText(messageText(QT_TRANSLATE_NOOP("MainWindow", "Stop captrue")));
