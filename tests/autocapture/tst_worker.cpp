@@ -7,10 +7,17 @@
 #include "page_frames.h"
 #include "support/test_main.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -73,19 +80,39 @@ Signals feed(wiseCaptrueThr& worker, const QString& sequence)
     return seen;
 }
 
-// The worker's signals as the window receives them: queued to this thread
-// (and dropped with this object).
-struct Received : QObject
+// The worker's signals, counted on the worker's thread.
+struct Received
 {
     explicit Received(wiseCaptrueThr& worker)
     {
-        connect(
-            &worker, &wiseCaptrueThr::wiseCaptrueSignal, this,
-            [this](bool capture) { ++(capture ? captures : moving); }, Qt::QueuedConnection);
+        QObject::connect(
+            &worker, &wiseCaptrueThr::wiseCaptrueSignal, &worker,
+            [this](bool capture) { ++(capture ? captures : moving); }, Qt::DirectConnection);
     }
-    int captures = 0;
-    int moving = 0;
+    std::atomic<int> captures{0};
+    std::atomic<int> moving{0};
 };
+
+// Waits without handling events: the capture thread's frame hand-over
+// goes through Qt's posted events, whose locks ThreadSanitizer cannot see,
+// so the events it posts are left until the camera has been closed (a wait
+// on its thread that ThreadSanitizer does follow).
+bool waitUntil(const std::function<bool()>& done, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void waitFor(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 } // namespace
 
@@ -168,15 +195,15 @@ private slots:
     {
         IVideoTread camera;
         camera.openCamera("0", "640x480", "30");
-        QVERIFY(QTest::qWaitFor([&] { return !camera.takeSnapshot().empty(); }, 15000));
+        QVERIFY(waitUntil([&] { return !camera.takeSnapshot().empty(); }, 15000));
 
         wiseCaptrueThr worker;
         const Received seen(worker);
         worker.setFrameSource(&camera);
         isWiseCaptrue = true;
         worker.toStart();
-        QVERIFY(QTest::qWaitFor([&] { return seen.captures == 1; }, 10000));
-        QTest::qWait(1500);
+        QVERIFY(waitUntil([&] { return seen.captures == 1; }, 10000));
+        waitFor(1500);
         QCOMPARE(seen.captures, 1);
         QCOMPARE(seen.moving, 0);
 
@@ -192,30 +219,30 @@ private slots:
     {
         auto camera = std::make_unique<IVideoTread>();
         camera->openCamera("0", "640x480", "30");
-        QVERIFY(QTest::qWaitFor([&] { return !camera->takeSnapshot().empty(); }, 15000));
+        QVERIFY(waitUntil([&] { return !camera->takeSnapshot().empty(); }, 15000));
 
         wiseCaptrueThr worker;
         const Received seen(worker);
         worker.setFrameSource(camera.get());
         isWiseCaptrue = true;
         worker.toStart();
-        QVERIFY(QTest::qWaitFor([&] { return seen.captures == 1; }, 10000));
+        QVERIFY(waitUntil([&] { return seen.captures == 1; }, 10000));
 
         camera->closeCamera();
-        QTest::qWait(300);
+        waitFor(300);
         camera->openCamera("0", "320x240", "30");
-        QVERIFY(QTest::qWaitFor([&] { return camera->takeSnapshot().width == 320; }, 15000));
-        QTest::qWait(1500);
+        QVERIFY(waitUntil([&] { return camera->takeSnapshot().width == 320; }, 15000));
+        waitFor(1500);
         QCOMPARE(seen.moving, 0);
         QCOMPARE(seen.captures, 1);
 
         auto replacement = std::make_unique<IVideoTread>();
         worker.setFrameSource(replacement.get());
         camera.reset();
-        QTest::qWait(300);
+        waitFor(300);
         worker.setFrameSource(nullptr);
         replacement.reset();
-        QTest::qWait(300);
+        waitFor(300);
         QVERIFY(worker.isRunning());
         worker.toStop();
         QCOMPARE(seen.moving, 0);
