@@ -4,6 +4,8 @@
 // gives them their behaviour (mainwindow_*.cpp in each folder); each block
 // below names the folder that defines it.
 
+#include "buttons/panel_keys.h"
+
 #include <QMainWindow>
 #include <QStringList>
 
@@ -40,7 +42,8 @@ public:
     // src/ui: notices. A short text over the preview that goes by itself, for
     // work that wrote nothing or went wrong; source is the English text
     // (marked with QT_TRANSLATE_NOOP("MainWindow", ...)), shown in the
-    // interface language and logged in English with the detail.
+    // interface language and logged in English with the detail. A source
+    // with "%1" shows the detail there (e.g. the files concerned).
     void showNotice(const char* source, const QString& detail = QString());
     // The notice on show, or empty when none is.
     QString currentNotice() const;
@@ -53,6 +56,12 @@ public:
     void ChangeResolution(QString text);
     // Shutdown: closes both cameras and frees their capture threads.
     void releaseCameras();
+
+    // src/buttons: the key panel. Opens the first panel port (closing and
+    // releasing the previous one); closePanelPort runs at shutdown too.
+    void openPanelPort();
+    void closePanelPort();
+    void runPanelKey(PanelKey key);
 
     // src/capture: capture command
     QString getNameForFile(int type);
@@ -69,6 +78,18 @@ public:
     // switched off at shutdown
     void createWiseCaptrue();
     void stopWiseCaptrue();
+
+    // src/modes: Merge image. One capture of the mode: the next page of the
+    // set, and the merge once the set is complete.
+    void MergeImageCaptruePro();
+    // A set holding at least as many pages as the page count asks (the count
+    // was lowered under it) is merged at once with the pages taken.
+    void completeMergeSetIfFull();
+
+    // src/record: the recorder, made at start-up and closed at shutdown
+    void setupRecorder();
+    void closeRecorder();
+    QString getRecordPath();
 
     // src/modes: lists and workflows
     bool addToImageList(QString path, QString text);
@@ -91,6 +112,9 @@ public:
     QString exportCheckedEntriesToPdf(class QListWidget* list, const QString& name);
     // A captured page into the PDF list at row, when its file exists.
     bool insertPdfPage(int row, const QString& path);
+    // True, with a notice, for a picture whose header declares more pixels
+    // than the lists decode; such a file is not added.
+    bool refuseTooLargePicture(const QString& path);
     // The image list's "Export PDF" and the PDF list's "Insert photo".
     void exportImageListToPdf();
     void insertPhotoIntoPdfList();
@@ -141,6 +165,10 @@ public slots:
     // src/record: options that start-up relies on
     void on_v_formatComBox_currentIndexChanged(int index);
     void on_v_nameComBox_currentIndexChanged(int index);
+    void on_Bt_StartRec_clicked();
+    void on_Bt_StopRec_clicked();
+    void RecordResultEvent(bool result);
+    void RecordEndedEvent(const QString& path);
 
     // src/camera
     void slImage(QImage image);
@@ -150,6 +178,10 @@ public slots:
     void on_deviceComBox_currentIndexChanged(int index);
     void on_resolutionComBox_currentIndexChanged(const QString& text);
     void on_Bt_Focus_clicked();
+
+    // src/buttons
+    void receiveInfo();
+    void panelPortError(int error);
 
     // src/view: view tool bar
     void on_Bt_LeftRotate_clicked();
@@ -180,13 +212,21 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
+    // src/modes: the Merge image set's thumbnails and its merge step
+    void showMergePage(int page, const QString& path);
+    void clearMergePages(int fromPage);
+    void completeMergeSet();
+    void runMergeStep(const QString& output, const QStringList& pages);
+
     void fitPreviewToDisplay();
     void placeNotice();
     void centreInDisplay(QWidget* widget);
     void wiseCaptrueTick();
     void cancelWiseCountdown();
+    void stopRecordClock();
 
     Ui_MainWindow* ui = nullptr;
     QGraphicsScene* scene = nullptr;
@@ -194,7 +234,10 @@ private:
     Gr_ShapeItem* shapeItem = nullptr;
     CamParams* camParams = nullptr;
     Recorder* recorder = nullptr;
+    int recTimerId = 0;
+    int recSeconds = 0;
     QTimer* timer = nullptr;
+    PanelKeyMatcher panelKeys;
     class QLabel* noticeLabel = nullptr;
     QTimer* noticeTimer = nullptr;
     QTimer* wiseTimer = nullptr;

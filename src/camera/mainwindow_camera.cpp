@@ -41,6 +41,7 @@ void retire(CameraThread* thread)
 
 void MainWindow::getAndOpenCamera()
 {
+    openPanelPort();
     retire(videoThread);
     videoThread = new IVideoTread(nullptr);
     if (wiseCaptrueThread) {
