@@ -1,5 +1,6 @@
 // The demo camera with the default settings: automatic capture takes exactly
-// one still of each page the demo scene turns, in Document and Multi-pdf.
+// one still of each page the demo scene turns, in Document, Multi-pdf and
+// Merge image.
 
 #include "app/globals.h"
 #include "app/mainwindow.h"
@@ -83,10 +84,7 @@ private slots:
             window->on_bt_document_clicked();
         }
         QCOMPARE(currentFunMode, mode);
-        // From the first page on.
-        videoThread->closeCamera();
-        videoThread->openCamera(std::to_string(camid), "3264x2448", "15");
-        QVERIFY(QTest::qWaitFor([] { return isOpenCamera && !videoThread->takeSnapshot().empty(); }, 15000));
+        restartScene();
 
         auto* button = window->findChild<QToolButton*>("bt_wiseCaptrue");
         auto* label = window->findChild<QLabel*>("wiseTimeLabel");
@@ -107,7 +105,41 @@ private slots:
         QCOMPARE(window->findChild<QListWidget*>(list)->count(), 3);
     }
 
+    // Merge image: each turned page becomes the next page of the set, and
+    // the two pages of the default set are merged into one picture.
+    void mergeImageSet()
+    {
+        QDir(SaveFolderPath).removeRecursively();
+        QDir().mkpath(SaveFolderPath);
+        window->on_bt_merge_clicked();
+        QCOMPARE(currentFunMode, int(MergeImage));
+        QCOMPARE(mergePages, 2);
+        restartScene();
+
+        auto* list = window->findChild<QListWidget*>("listWidget1");
+        list->clear();
+        window->findChild<QToolButton*>("bt_wiseCaptrue")->click();
+        QVERIFY(QTest::qWaitFor([&] { return list->count() == 1; }, 25000));
+        window->findChild<QToolButton*>("bt_wiseCaptrue")->click();
+
+        // The two pages one above the other, the first page on top.
+        const cv::Mat merged = cv::imread(list->item(0)->toolTip().toStdString());
+        QVERIFY2(merged.rows > 2 * 2000, qPrintable(QString::number(merged.rows)));
+        const cv::Mat top = merged.rowRange(0, merged.rows / 2);
+        const cv::Mat bottom = merged.rowRange(merged.rows / 2, merged.rows);
+        QCOMPARE(QString::fromStdString(BarQrDecodePro(top.clone(), 0)), QString("CALMERIX-0001"));
+        QCOMPARE(QString::fromStdString(BarQrDecodePro(bottom.clone(), 0)), QString("CALMERIX-0002"));
+    }
+
 private:
+    // From the first page on.
+    void restartScene()
+    {
+        videoThread->closeCamera();
+        videoThread->openCamera(std::to_string(camid), "3264x2448", "15");
+        QVERIFY(QTest::qWaitFor([] { return isOpenCamera && !videoThread->takeSnapshot().empty(); }, 15000));
+    }
+
     MainWindow* window = nullptr;
 };
 
