@@ -81,6 +81,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     const StoredOptions stored = currentOptions();
     setupRecorder();
 
+    createWiseCaptrue();
     UiLayoutPro();
 
     // Filling the option lists stored their first entries.
@@ -111,6 +112,7 @@ MainWindow::~MainWindow()
 {
     storeSettings(nullptr, settingsPath());
     timer->stop();
+    stopWiseCaptrue();
     closeRecorder();
     releaseCameras();
     closePanelPort();

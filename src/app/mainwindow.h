@@ -75,6 +75,11 @@ public:
     QStringList lastCaptureFiles;
     int lastCaptureAreas = 0;
 
+    // src/autocapture: the page-turn worker, created at start-up and
+    // switched off at shutdown
+    void createWiseCaptrue();
+    void stopWiseCaptrue();
+
     // src/modes: Merge image. One capture of the mode: the next page of the
     // set, and the merge once the set is complete.
     void MergeImageCaptruePro();
@@ -202,6 +207,10 @@ public slots:
     // src/capture
     void on_bt_captrue_clicked();
 
+    // src/autocapture
+    void on_bt_wiseCaptrue_clicked();
+    void wiseCaptrueEvent(bool capture);
+
     // src/modes
     void on_listWidget1_doubleClicked(const class QModelIndex& index);
     void on_bt_delete_clicked();
@@ -233,6 +242,8 @@ private:
     void fitPreviewToDisplay();
     void placeNotice();
     void centreInDisplay(QWidget* widget);
+    void wiseCaptrueTick();
+    void cancelWiseCountdown();
     void stopRecordClock();
 
     Ui_MainWindow* ui = nullptr;
@@ -247,6 +258,7 @@ private:
     PanelKeyMatcher panelKeys;
     class QLabel* noticeLabel = nullptr;
     QTimer* noticeTimer = nullptr;
+    QTimer* wiseTimer = nullptr;
     QStringList resList;
     QStringList fpsList;
 };

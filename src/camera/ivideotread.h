@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ public:
     // The latest frame with its size and detected areas, copied under
     // frameLock; empty while no frame is held.
     FrameSnapshot takeSnapshot();
+    // Calls reader on the latest frame (R, G, B per pixel, rows without gaps)
+    // while holding frameLock, for readers that need less than a copy of it;
+    // false, without calling it, while no frame is held. The decode loop
+    // waits meanwhile: reader must be quick.
+    bool readLatestFrame(const std::function<void(const unsigned char* rgb, int width, int height)>& reader);
 
     // Draws the live document outline into buf (mode = cutMode 1 or 3) and
     // stores the areas found; 0 when areas were stored, -1 otherwise. Called

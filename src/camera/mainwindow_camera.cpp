@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/log.h"
 #include "app/mainwindow.h"
+#include "autocapture/wisecaptruethr.h"
 #include "camera/camparams.h"
 #include "camera/ivideotread.h"
 #include "camera/ivideotwothread.h"
@@ -114,6 +115,9 @@ void MainWindow::getAndOpenCamera()
     openPanelPort();
     retire(videoThread);
     videoThread = new IVideoTread(nullptr);
+    if (wiseCaptrueThread) {
+        wiseCaptrueThread->setFrameSource(videoThread); // before the former one can go
+    }
     // The view keeps its rotation across a rebuild; the new thread must turn
     // the pixels the same way, or the fitted picture would be distorted.
     videoThread->setRotateAngle(ui->graphicsView->getRotateAngle());
@@ -195,6 +199,9 @@ void MainWindow::releaseCameras()
     }
     if (videoTwoThread) {
         videoTwoThread->closeCamera();
+    }
+    if (wiseCaptrueThread) {
+        wiseCaptrueThread->setFrameSource(nullptr);
     }
     delete videoThread;
     videoThread = nullptr;

@@ -192,6 +192,10 @@
         <translation>等待翻页...</translation>
     </message>
     <message>
+        <source>Automatic capture needs an open camera.</source>
+        <translation>连拍需要先打开摄像头。</translation>
+    </message>
+    <message>
         <source>Delete</source>
         <translation>删除</translation>
     </message>

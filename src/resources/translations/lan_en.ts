@@ -192,6 +192,10 @@
         <translation>Wait for the next page...</translation>
     </message>
     <message>
+        <source>Automatic capture needs an open camera.</source>
+        <translation>Automatic capture needs an open camera.</translation>
+    </message>
+    <message>
         <source>Delete</source>
         <translation>Delete</translation>
     </message>
