@@ -44,10 +44,10 @@ int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written
         FN_DeleteBackcolor(image);
         qDebug() << "FN_DeleteBackcolor...";
     }
-    if (colorMode == 1) {
-        applyGrayMode(image);
-    } else if (colorMode == 2) {
-        applyBinarization(image);
+    if (colorMode == 1 || colorMode == 2) {
+        // One level per pixel: stored as one channel, which decodes to the
+        // same pixels from a smaller file that is quicker to encode.
+        image = colorMode == 1 ? grayLevelPicture(image) : binarizedPicture(image);
     }
 
     return writeStillFile(path, image, written, failure);
