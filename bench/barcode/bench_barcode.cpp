@@ -1,9 +1,13 @@
-// The code cascade's worst case (a blank full-size still: every binarisation,
-// every scan) run side by side and one rung after another, beside the zbarimg
-// command reading the same picture; and a page whose code is found at once.
+// The code cascade on a blank full-size still (the worst case of the full
+// cascade: every rung, 28 scans), on a photographed blank page (paper with
+// sensor noise) and on a page whose code the first scan reads. Each beside the
+// full cascade one rung after another, beside one zbar scan of the same gray
+// picture in this process, and beside the zbarimg command reading the same
+// picture from a PNG file (process start and PNG decoding included).
 #include "barcode/barqrdecode.h"
 #include "barcode/code_fixtures.h"
 #include "imaging/luma.h"
+#include "platform/usable_cpus.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -96,36 +100,44 @@ cv::Mat lumaOfPage(const cv::Mat& bgr)
 void compare(const char* title, const cv::Mat& page, int kind, int repeats, const std::string& png)
 {
     const cv::Mat gray = lumaOfPage(page);
-    const Run parallel = quietly([&] { return GetQR(gray, kind); });
-    const Run sequential = quietly([&] { return GetQRSequential(gray, kind); });
-    const bool same = parallel.result == sequential.result && parallel.lines == sequential.lines;
+    const Run cascade = quietly([&] { return GetQR(gray, kind); });
+    const Run full = quietly([&] { return GetQRSequential(gray, kind); });
+    const bool same = cascade.result == full.result && cascade.lines == full.lines;
 
+    cv::imwrite(png, page);
+    const std::string command = "zbarimg -q '" + png + "' > /dev/null 2>&1";
+    int status = 0;
     const std::vector<double> ms = medianMs({[&] { quietly([&] { return GetQR(gray, kind); }); },
                                              [&] { quietly([&] { return GetQRSequential(gray, kind); }); },
-                                             [&] { quietly([&] { return BarQrDecodePro(page, kind); }); }},
+                                             [&] { quietly([&] { return ZbarDecoder(gray, kind); }); },
+                                             [&] { quietly([&] { return BarQrDecodePro(page, kind); }); },
+                                             [&] { status = std::system(command.c_str()); }},
                                             repeats);
-    const double parallelMs = ms[0], sequentialMs = ms[1], entryMs = ms[2];
+    const double cascadeMs = ms[0], fullMs = ms[1], scanMs = ms[2], entryMs = ms[3], zbarimgMs = ms[4];
+    // zbarimg exits with 4 when it finds nothing.
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 
     std::printf("%s, %dx%d, kind %d\n", title, page.cols, page.rows, kind);
-    std::printf("  result \"%s\", %d empty scans; parallel and sequential %s\n", parallel.result.c_str(),
-                parallel.lines, same ? "agree" : "DIFFER");
-    std::printf("  GetQR parallel      %9.1f ms\n", parallelMs);
-    std::printf("  GetQRSequential     %9.1f ms   (%.2fx the parallel time)\n", sequentialMs,
-                sequentialMs / parallelMs);
-    std::printf("  BarQrDecodePro      %9.1f ms   (luma conversion + parallel cascade)\n", entryMs);
+    std::printf("  result \"%s\", %d empty scans; cascade and full cascade %s\n", cascade.result.c_str(),
+                cascade.lines, same ? "agree" : "DIFFER");
+    std::printf("  one zbar scan        %9.1f ms   (the same gray picture, in this process)\n", scanMs);
+    std::printf("  GetQR                %9.1f ms   = %.2fx one zbar scan\n", cascadeMs, cascadeMs / scanMs);
+    std::printf("  full cascade         %9.1f ms   = %.2fx one zbar scan, %.2fx GetQR\n", fullMs,
+                fullMs / scanMs, fullMs / cascadeMs);
+    std::printf("  BarQrDecodePro       %9.1f ms   (luma conversion + GetQR)\n", entryMs);
+    std::printf("  zbarimg process      %9.1f ms   exit %d; BarQrDecodePro = %.2fx zbarimg\n\n", zbarimgMs,
+                code, entryMs / zbarimgMs);
+}
 
-    if (!png.empty()) {
-        cv::imwrite(png, page);
-        const std::string command = "zbarimg -q '" + png + "' > /dev/null 2>&1";
-        int status = 0;
-        const double zbarimgMs = medianMs({[&] { status = std::system(command.c_str()); }}, repeats)[0];
-        // zbarimg exits with 4 when it finds nothing.
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::printf("  zbarimg (1 scan)    %9.1f ms   exit %d; parallel cascade = %.2fx zbarimg, "
-                    "sequential = %.2fx\n",
-                    zbarimgMs, code, parallelMs / zbarimgMs, sequentialMs / zbarimgMs);
+double loadAverage()
+{
+    double load = -1;
+    if (std::FILE* in = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(in, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(in);
     }
-    std::printf("\n");
+    return load;
 }
 
 } // namespace
@@ -133,23 +145,31 @@ void compare(const char* title, const cv::Mat& page, int kind, int repeats, cons
 int main(int argc, char** argv)
 {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::printf("hardware threads %u, median of %d runs\n\n", std::thread::hardware_concurrency(), repeats);
+    std::printf("hardware threads %u, usable CPUs %u, load average %.1f, median of %d runs\n\n",
+                std::thread::hardware_concurrency(), usableCpuCount(), loadAverage(), repeats);
 
     char dir[] = "/tmp/bench_barcode_XXXXXX";
-    const std::string png = mkdtemp(dir) ? std::string(dir) + "/page.png" : std::string();
+    if (!mkdtemp(dir)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string png = std::string(dir) + "/page.png";
 
     const cv::Mat blank(2448, 3264, CV_8UC3, cv::Scalar(255, 255, 255));
-    compare("Blank page (worst case: Otsu 0, all 28 scans)", blank, 0, repeats, png);
+    compare("Blank page (Otsu 0: 28 scans in the full cascade)", blank, 0, repeats, png);
+
+    cv::Mat photographed(blank.size(), CV_8UC3);
+    cv::theRNG().state = 20261218;
+    cv::randn(photographed, cv::Scalar::all(200), cv::Scalar::all(4));
+    compare("Photographed blank page (paper 200, noise sigma 4)", photographed, 0, repeats, png);
 
     cv::Mat page = blank.clone();
     codefixtures::CodeStyle style;
     style.module = 4;
     codefixtures::drawCode(page, codefixtures::Symbology::Code128, "CMX-2026-0042", {400, 300}, style);
-    compare("Page with a Code 128 (found on the first scan)", page, 0, 3 * repeats, std::string());
+    compare("Page with a Code 128 (read by the first scan)", page, 0, 3 * repeats, png);
 
-    if (!png.empty()) {
-        unlink(png.c_str());
-        rmdir(dir);
-    }
+    unlink(png.c_str());
+    rmdir(dir);
     return 0;
 }

@@ -24,9 +24,8 @@ using namespace zbar;
 
 const char kNoCodeLine[] = "No BarQrCode!!\r\n";
 
-// Enough workers to scan the most distinct pictures a cascade can make (14) in
-// two rounds; each one holds one full-size picture while it scans (two while
-// it opens one).
+// Enough workers to make the scans of a cascade (at most 28) in four rounds;
+// each one holds one full-size picture while it scans (two while it opens one).
 constexpr unsigned kMaxWorkers = 8;
 
 bool wantedSymbol(const char* typeName, int type)
@@ -203,10 +202,12 @@ bool usableGray(const cv::Mat& gray, const char* who)
     return true;
 }
 
-struct PictureOutcome
+// The scans of a cascade in their order: each distinct picture unchanged, then
+// opened. An opening that changes nothing repeats the unchanged scan.
+struct ScanStep
 {
-    std::string text;
-    int noCodeScans = 0;
+    ScanOutcome scan;
+    bool sameAsUnchanged = false;
     std::exception_ptr error;
 };
 
@@ -268,49 +269,50 @@ std::string GetQR(cv::Mat gray, int type)
     const std::vector<Rung> rungs = cascadeRungs(otsuThreshold);
     const CascadePlan plan = planCascade(gray, rungs);
 
-    // Every distinct picture is scanned once, side by side. Workers take the
-    // pictures in cascade order; once picture k has a hit, no picture after k
-    // is started, and every picture before k has been taken already, so after
-    // the join the first hit in cascade order is known.
-    std::vector<PictureOutcome> outcomes(plan.pictures.size());
-    std::atomic<size_t> nextPicture{0};
+    // Every distinct picture is scanned once unchanged and once opened, the
+    // scans side by side. Workers take the steps in cascade order; once step k
+    // has a hit, no step after k is started, and every step before k has been
+    // taken already, so after the join the first hit in cascade order is known.
+    std::vector<ScanStep> steps(2 * plan.pictures.size());
+    steps[0].scan = first;
+    std::atomic<size_t> nextStep{1};
     std::atomic<size_t> firstHit{std::numeric_limits<size_t>::max()};
     auto work = [&] {
         for (;;) {
-            const size_t i = nextPicture.fetch_add(1);
-            if (i >= plan.pictures.size() || i > firstHit.load())
+            const size_t k = nextStep.fetch_add(1);
+            if (k >= steps.size() || k > firstHit.load())
                 return;
-            PictureOutcome& outcome = outcomes[i];
+            const size_t picture = k / 2;
+            const bool opening = k % 2 == 1;
+            ScanStep& step = steps[k];
             try {
-                // Only the worker of the first picture takes Otsu's, and lets it
-                // go when done, so that no worker holds more than its own.
-                cv::Mat bin = i == 0 ? std::move(otsu) : binarise(gray, plan.pictures[i], cv::Mat());
-                const bool oneLevel = i == 0 ? otsuOneLevel : isOneLevel(bin);
-                ScanOutcome scan = i == 0 ? first : scanUnlessOneLevel(bin, oneLevel, type);
-                outcome.noCodeScans += scan.nothingFound;
-                if (scan.text.empty() && i < firstHit.load()) {
-                    // Where the opening changes nothing (always on one level,
-                    // often on a clean page) its scan would repeat the last one.
-                    if (!oneLevel) {
-                        const cv::Mat opened = openBinary(bin);
-                        if (!samePicture(opened, bin)) {
-                            bin.release();
-                            scan = scanQuietly(opened, type);
-                        }
-                    }
-                    outcome.noCodeScans += scan.nothingFound;
+                // Only the step that opens Otsu's picture takes it, so that no
+                // worker holds more than its own picture.
+                cv::Mat bin =
+                    picture == 0 ? std::move(otsu) : binarise(gray, plan.pictures[picture], cv::Mat());
+                const bool oneLevel = picture == 0 ? otsuOneLevel : isOneLevel(bin);
+                if (!opening) {
+                    step.scan = scanUnlessOneLevel(bin, oneLevel, type);
+                } else if (oneLevel) {
+                    step.sameAsUnchanged = true;
+                } else {
+                    const cv::Mat opened = openBinary(bin);
+                    // Often on a clean page the opening changes nothing.
+                    step.sameAsUnchanged = samePicture(opened, bin);
+                    bin.release();
+                    if (!step.sameAsUnchanged)
+                        step.scan = scanQuietly(opened, type);
                 }
-                outcome.text = std::move(scan.text);
-                if (!outcome.text.empty())
-                    lowerTo(firstHit, i);
+                if (!step.scan.text.empty())
+                    lowerTo(firstHit, k);
             } catch (...) {
-                outcome.error = std::current_exception();
-                lowerTo(firstHit, i);
+                step.error = std::current_exception();
+                lowerTo(firstHit, k);
             }
         }
     };
 
-    const size_t workerCount = std::min<size_t>({usableCpuCount(), kMaxWorkers, plan.pictures.size()});
+    const size_t workerCount = std::min<size_t>({usableCpuCount(), kMaxWorkers, steps.size() - 1});
     std::vector<std::thread> helpers;
     helpers.reserve(workerCount - 1);
     try {
@@ -328,13 +330,17 @@ std::string GetQR(cv::Mat gray, int type)
     // rung that makes the hit picture first comes before any rung whose
     // picture was not scanned.
     for (const size_t picture : plan.pictureOfRung) {
-        const PictureOutcome& outcome = outcomes[picture];
-        for (int n = 0; n < outcome.noCodeScans; ++n)
-            std::fputs(kNoCodeLine, stdout);
-        if (outcome.error)
-            std::rethrow_exception(outcome.error);
-        if (!outcome.text.empty())
-            return outcome.text;
+        const ScanStep& unchanged = steps[2 * picture];
+        for (const size_t k : {2 * picture, 2 * picture + 1}) {
+            const ScanStep& step = steps[k];
+            if (step.error)
+                std::rethrow_exception(step.error);
+            const ScanOutcome& scan = step.sameAsUnchanged ? unchanged.scan : step.scan;
+            if (scan.nothingFound)
+                std::fputs(kNoCodeLine, stdout);
+            if (!scan.text.empty())
+                return scan.text;
+        }
     }
     return std::string();
 }
