@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -211,6 +213,39 @@ struct ScanStep
     std::exception_ptr error;
 };
 
+// A distinct picture, made by the worker of its unchanged scan and shared with
+// the worker of its opening, which waits for it.
+class SharedPicture
+{
+public:
+    void publish(cv::Mat bin, bool oneLevel)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            bin_ = std::move(bin);
+            oneLevel_ = oneLevel;
+            ready_ = true;
+        }
+        readyChanged_.notify_all();
+    }
+
+    // Empty when making the picture failed. Taken once: the share goes.
+    cv::Mat take(bool& oneLevel)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        readyChanged_.wait(lock, [this] { return ready_; });
+        oneLevel = oneLevel_;
+        return std::move(bin_);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable readyChanged_;
+    bool ready_ = false;
+    cv::Mat bin_;
+    bool oneLevel_ = false;
+};
+
 void lowerTo(std::atomic<size_t>& value, size_t candidate)
 {
     size_t current = value.load();
@@ -275,33 +310,51 @@ std::string GetQR(cv::Mat gray, int type)
     // taken already, so after the join the first hit in cascade order is known.
     std::vector<ScanStep> steps(2 * plan.pictures.size());
     steps[0].scan = first;
+    std::vector<SharedPicture> pictures(plan.pictures.size());
+    pictures[0].publish(std::move(otsu), otsuOneLevel);
     std::atomic<size_t> nextStep{1};
     std::atomic<size_t> firstHit{std::numeric_limits<size_t>::max()};
     auto work = [&] {
         for (;;) {
             const size_t k = nextStep.fetch_add(1);
-            if (k >= steps.size() || k > firstHit.load())
+            if (k >= steps.size())
                 return;
             const size_t picture = k / 2;
-            const bool opening = k % 2 == 1;
+            if (k > firstHit.load()) {
+                // The opening of this picture may be taken already: it must
+                // not wait for a picture that is never made.
+                if (k % 2 == 0)
+                    pictures[picture].publish(cv::Mat(), false);
+                return;
+            }
             ScanStep& step = steps[k];
             try {
-                // Only the step that opens Otsu's picture takes it, so that no
-                // worker holds more than its own picture.
-                cv::Mat bin =
-                    picture == 0 ? std::move(otsu) : binarise(gray, plan.pictures[picture], cv::Mat());
-                const bool oneLevel = picture == 0 ? otsuOneLevel : isOneLevel(bin);
-                if (!opening) {
+                if (k % 2 == 0) {
+                    cv::Mat bin;
+                    bool oneLevel = false;
+                    try {
+                        bin = binarise(gray, plan.pictures[picture], cv::Mat());
+                        oneLevel = isOneLevel(bin);
+                    } catch (...) {
+                        pictures[picture].publish(cv::Mat(), false);
+                        throw;
+                    }
+                    pictures[picture].publish(bin, oneLevel);
                     step.scan = scanUnlessOneLevel(bin, oneLevel, type);
-                } else if (oneLevel) {
-                    step.sameAsUnchanged = true;
                 } else {
-                    const cv::Mat opened = openBinary(bin);
-                    // Often on a clean page the opening changes nothing.
-                    step.sameAsUnchanged = samePicture(opened, bin);
-                    bin.release();
-                    if (!step.sameAsUnchanged)
-                        step.scan = scanQuietly(opened, type);
+                    bool oneLevel = false;
+                    cv::Mat bin = pictures[picture].take(oneLevel);
+                    if (oneLevel || bin.empty()) {
+                        // No picture: its unchanged step failed or was not needed.
+                        step.sameAsUnchanged = true;
+                    } else {
+                        const cv::Mat opened = openBinary(bin);
+                        // Often on a clean page the opening changes nothing.
+                        step.sameAsUnchanged = samePicture(opened, bin);
+                        bin.release();
+                        if (!step.sameAsUnchanged)
+                            step.scan = scanQuietly(opened, type);
+                    }
                 }
                 if (!step.scan.text.empty())
                     lowerTo(firstHit, k);
