@@ -77,6 +77,11 @@ std::string cleanCodeText(const std::string& code)
     return onlyDots ? std::string() : clean;
 }
 
+QString cleanNameText(const QString& text)
+{
+    return QString::fromStdString(cleanCodeText(text.toStdString()));
+}
+
 std::string codeNamedPath(const std::string& path, const std::string& code)
 {
     const std::string clean = cleanCodeText(code);

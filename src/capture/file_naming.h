@@ -28,6 +28,11 @@ QString nameByFolderPath(const QString& saveFolder, const QString& customText);
 // when nothing usable remains (a text of dots only names no file).
 std::string cleanCodeText(const std::string& code);
 
+// Typed text (custom name, "Name as folder") cleaned like a code: it can
+// then name one file or folder inside the save folder, never a path; empty
+// when nothing usable remains.
+QString cleanNameText(const QString& text);
+
 // path with its file name replaced by the cleaned code and the path's own
 // extension (its last four characters); empty when the code is not usable.
 std::string codeNamedPath(const std::string& path, const std::string& code);

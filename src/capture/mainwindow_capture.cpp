@@ -31,6 +31,7 @@ bool interpolatedResolutionSelected()
 void MainWindow::on_bt_captrue_clicked()
 {
     if (!isOpenCamera) {
+        showNotice(captureFailureText(CaptureFailure::NoFrame), "the camera is not open");
         return;
     }
     if (currentFunMode == MergeImage) {
@@ -60,6 +61,7 @@ void MainWindow::on_bt_captrue_clicked()
     QString written;
     lastCaptureFiles.clear();
     lastCaptureAreas = 0;
+    FailureReport failure{CaptureFailure::NoFrame, "no capture thread"};
     if (videoThread) {
         const bool byCode = fNameType == 4 && currentFunMode != Multipdf;
         if (byCode) {
@@ -70,6 +72,7 @@ void MainWindow::on_bt_captrue_clicked()
             lastCaptureFiles << QString::fromStdString(file);
         }
         lastCaptureAreas = still.areaCount;
+        failure = still.failure;
         written = QString::fromStdString(still.savePath);
         if (!written.isEmpty() && !byCode) {
             UpdateNumberIndex();
@@ -77,6 +80,9 @@ void MainWindow::on_bt_captrue_clicked()
     }
     path = written;
     name = fileNameOfPath(written);
+    if (failure.kind != CaptureFailure::None) {
+        showNotice(captureFailureText(failure.kind), QString::fromStdString(failure.detail));
+    }
     if (written.isEmpty()) {
         qDebug() << "imgpath: nothing written";
         return;
@@ -137,7 +143,13 @@ bool MainWindow::ImageInsertPix(QString path)
     if (!interpolatedResolutionSelected()) {
         return true;
     }
-    enlargeToResolution(path.toStdString(), ui->resolutionComBox->currentText().toStdString(),
-                        videoThread->getRotateAngle());
+    const int enlarged = enlargeToResolution(
+        path.toStdString(), ui->resolutionComBox->currentText().toStdString(), videoThread->getRotateAngle());
+    if (enlarged < 0) {
+        // The still is there at the camera's size; the user should know it is smaller than chosen.
+        showNotice(QT_TRANSLATE_NOOP("MainWindow",
+                                     "Saved without enlargement: the enlarged picture could not be written"),
+                   path);
+    }
     return true;
 }

@@ -4,14 +4,18 @@
 #include "support/test_main.h"
 
 #include "app/globals.h"
+#include "app/log.h"
 #include "app/mainwindow.h"
 #include "ui/icon_resources.h"
 #include "ui/message_text.h"
 #include "ui_mainwindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -27,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 Q_DECLARE_METATYPE(QMargins)
@@ -141,8 +148,15 @@ private slots:
     void everyTextTranslated();
     void messagesFollowTheLanguage_data();
     void messagesFollowTheLanguage();
+    void noticeFollowsTheLanguageAndIsLoggedInEnglish_data();
+    void noticeFollowsTheLanguageAndIsLoggedInEnglish();
+    void noticeGoesByItself();
+    void savePathIsChosenNotTyped();
     void chineseListsWithoutChineseFile();
     void listMenusFollowLanguage();
+    void qtOwnTextsFollowTheLanguage();
+    void dropDownHighlightReadable_data();
+    void dropDownHighlightReadable();
     void indicatorsVisible_data();
     void indicatorsVisible();
 
@@ -1411,6 +1425,104 @@ void TestMainWindowUi::chineseListsWithoutChineseFile()
     QVERIFY2(translated.contains(QString::fromUtf8("bt_document=文档")), qPrintable(translated.join('\n')));
 }
 
+namespace {
+
+bool hasChinese(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// WCAG's contrast ratio of two colours, 1 (none) to 21.
+double contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+} // namespace
+
+void TestMainWindowUi::qtOwnTextsFollowTheLanguage()
+{
+    // Qt's own dialogs as the delete question and the choosers build them.
+    auto shownTexts = [] {
+        QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
+        QFileDialog chooser;
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList texts{box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text()};
+        for (const QAbstractButton* b : chooser.findChild<QDialogButtonBox*>()->buttons()) {
+            texts << b->text();
+        }
+        return texts;
+    };
+    auto* language = w<QComboBox>("languageComBox");
+    QCOMPARE(shownTexts().mid(0, 2), QStringList({"&Yes", "&No"}));
+    language->setCurrentIndex(1);
+    const QStringList chinese = shownTexts();
+    for (const QString& text : chinese) {
+        QVERIFY2(hasChinese(text), qPrintable(chinese.join(", ")));
+    }
+    language->setCurrentIndex(0);
+    const QStringList english = shownTexts();
+    QCOMPARE(english.mid(0, 2), QStringList({"&Yes", "&No"}));
+    for (const QString& text : english) {
+        QVERIFY2(!hasChinese(text), qPrintable(english.join(", ")));
+    }
+}
+
+void TestMainWindowUi::dropDownHighlightReadable_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Chinese") << 1;
+}
+
+void TestMainWindowUi::dropDownHighlightReadable()
+{
+    QFETCH(int, language);
+    w<QComboBox>("languageComBox")->setCurrentIndex(language);
+    window->show();
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        const bool probe = box->count() == 0; // an empty list gets one entry for the look
+        if (probe) {
+            box->addItem("probe");
+        }
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        QTRY_VERIFY(view->isVisible());
+        view->setCurrentIndex(view->model()->index(0, 0));
+        // The highlighted entry as drawn, against the text drawn on it.
+        const QRect rect = view->visualRect(view->currentIndex());
+        const QImage shot = view->viewport()->grab(rect).toImage();
+        QMap<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                ++counts[shot.pixel(x, y)];
+            }
+        }
+        const QRgb background = std::max_element(counts.begin(), counts.end()).key();
+        double best = 1;
+        for (auto it = counts.begin(); it != counts.end(); ++it) {
+            best = qMax(best, contrast(QColor(background), QColor(it.key())));
+        }
+        box->hidePopup();
+        if (probe) {
+            box->clear();
+        }
+        QVERIFY2(best >= 4.5, qPrintable(QString("%1: contrast %2").arg(box->objectName()).arg(best)));
+    }
+    w<QComboBox>("languageComBox")->setCurrentIndex(0);
+}
+
 void TestMainWindowUi::listMenusFollowLanguage()
 {
     if (!window->imageListMenu || !window->pdfListMenu) {
@@ -1568,6 +1680,77 @@ void TestMainWindowUi::messagesFollowTheLanguage()
     sLanguage = language;
     QCOMPARE(inChinese, chinese);
     QCOMPARE(inEnglish, QString::fromLatin1(source));
+}
+
+// The notice over the preview: in the interface language on screen, in
+// English with its detail in the log.
+void TestMainWindowUi::noticeFollowsTheLanguageAndIsLoggedInEnglish_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("chinese");
+    const QList<QPair<const char*, const char*>> rows{
+        {"Nothing saved: no picture from the camera", "未保存：摄像头没有画面"},
+        {"No page found", "未找到页面"},
+        {"Nothing saved: the crop area lies outside the picture", "未保存：裁剪区域在画面之外"},
+        {"Nothing saved: the folder is not writable", "未保存：文件夹不可写"},
+        {"Nothing saved: the disk is full or the file could not be written",
+         "未保存：磁盘已满或文件无法写入"},
+        {"Nothing saved: the picture could not be encoded", "未保存：图片无法编码"},
+        {"Saved without enlargement: the enlarged picture could not be written",
+         "已保存但未放大：放大后的图片无法写入"},
+        {"The settings cannot be saved: the settings file is not writable", "设置无法保存：设置文件不可写"},
+    };
+    for (const auto& [source, chinese] : rows) {
+        QTest::newRow(source) << QByteArray(source) << QString::fromUtf8(chinese);
+    }
+}
+
+void TestMainWindowUi::noticeFollowsTheLanguageAndIsLoggedInEnglish()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, chinese);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const int language = sLanguage;
+    for (int lang : {0, 1}) {
+        sLanguage = lang;
+        const qint64 logBefore = QFileInfo(logFilePath()).size();
+        window->showNotice(source.constData(), "/some/detail");
+        QCOMPARE(window->currentNotice(), lang == 0 ? QString::fromUtf8(source) : chinese);
+        QFile log(logFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(logBefore));
+        QVERIFY(log.readAll().contains("notice: " + source + ": /some/detail \r\n"));
+    }
+    sLanguage = language;
+}
+
+void TestMainWindowUi::noticeGoesByItself()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->showNotice(QT_TRANSLATE_NOOP("MainWindow", "No page found"));
+    QCOMPARE(window->currentNotice(), QString("No page found"));
+    const QWidget* notice = w<QLabel>("noticeLabel");
+    QVERIFY(w("displayWidget")->rect().contains(notice->geometry()));
+    QTRY_COMPARE_WITH_TIMEOUT(window->currentNotice(), QString(), 8000);
+}
+
+// A typed folder would go unchecked: the field only shows the folder that
+// "Select" chose.
+void TestMainWindowUi::savePathIsChosenNotTyped()
+{
+    auto* field = w<QLineEdit>("savepathLineEdit");
+    QVERIFY(field->isReadOnly());
+    const QString folder = SaveFolderPath;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    w<QAbstractButton>("bt_set")->click();
+    field->setFocus();
+    QTest::keyClicks(field, "/elsewhere");
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->text(), folder);
+    QCOMPARE(SaveFolderPath, folder);
+    w<QAbstractButton>("bt_set")->click();
 }
 
 CALMERIX_TEST_MAIN(TestMainWindowUi, QApplication)

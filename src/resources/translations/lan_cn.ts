@@ -156,6 +156,38 @@
         <translation>横向</translation>
     </message>
     <message>
+        <source>Nothing saved: no picture from the camera</source>
+        <translation>未保存：摄像头没有画面</translation>
+    </message>
+    <message>
+        <source>No page found</source>
+        <translation>未找到页面</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the crop area lies outside the picture</source>
+        <translation>未保存：裁剪区域在画面之外</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the folder is not writable</source>
+        <translation>未保存：文件夹不可写</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the disk is full or the file could not be written</source>
+        <translation>未保存：磁盘已满或文件无法写入</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the picture could not be encoded</source>
+        <translation>未保存：图片无法编码</translation>
+    </message>
+    <message>
+        <source>Saved without enlargement: the enlarged picture could not be written</source>
+        <translation>已保存但未放大：放大后的图片无法写入</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved: the settings file is not writable</source>
+        <translation>设置无法保存：设置文件不可写</translation>
+    </message>
+    <message>
         <source>Wait for the next page...</source>
         <translation>等待翻页...</translation>
     </message>
@@ -294,6 +326,14 @@
     <message>
         <source>Export PDF failed!</source>
         <translation>导出PDF失败！</translation>
+    </message>
+    <message>
+        <source>Not added, the picture is too large: %1</source>
+        <translation>未添加，图片过大：%1</translation>
+    </message>
+    <message>
+        <source>Left out of the PDF (missing, incomplete or not a JPEG or PNG picture): %1</source>
+        <translation>未放入PDF（文件缺失、不完整或不是JPEG或PNG图片）：%1</translation>
     </message>
     <message>
         <source>Are you sure to delete?</source>

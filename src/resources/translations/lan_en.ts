@@ -156,6 +156,38 @@
         <translation>Horizontal</translation>
     </message>
     <message>
+        <source>Nothing saved: no picture from the camera</source>
+        <translation>Nothing saved: no picture from the camera</translation>
+    </message>
+    <message>
+        <source>No page found</source>
+        <translation>No page found</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the crop area lies outside the picture</source>
+        <translation>Nothing saved: the crop area lies outside the picture</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the folder is not writable</source>
+        <translation>Nothing saved: the folder is not writable</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the disk is full or the file could not be written</source>
+        <translation>Nothing saved: the disk is full or the file could not be written</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the picture could not be encoded</source>
+        <translation>Nothing saved: the picture could not be encoded</translation>
+    </message>
+    <message>
+        <source>Saved without enlargement: the enlarged picture could not be written</source>
+        <translation>Saved without enlargement: the enlarged picture could not be written</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved: the settings file is not writable</source>
+        <translation>The settings cannot be saved: the settings file is not writable</translation>
+    </message>
+    <message>
         <source>Wait for the next page...</source>
         <translation>Wait for the next page...</translation>
     </message>
@@ -294,6 +326,14 @@
     <message>
         <source>Export PDF failed!</source>
         <translation>Export PDF failed!</translation>
+    </message>
+    <message>
+        <source>Not added, the picture is too large: %1</source>
+        <translation>Not added, the picture is too large: %1</translation>
+    </message>
+    <message>
+        <source>Left out of the PDF (missing, incomplete or not a JPEG or PNG picture): %1</source>
+        <translation>Left out of the PDF (missing, incomplete or not a JPEG or PNG picture): %1</translation>
     </message>
     <message>
         <source>Are you sure to delete?</source>
