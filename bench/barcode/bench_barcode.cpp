@@ -3,7 +3,9 @@
 // sensor noise) and on a page whose code the first scan reads. Each beside the
 // full cascade one rung after another, beside one zbar scan of the same gray
 // picture in this process, and beside the zbarimg command reading the same
-// picture from a PNG file (process start and PNG decoding included).
+// picture from a PNG file (process start and PNG decoding included). With
+// "--peaks", the rise of the resident peak during one call of each cascade
+// instead (one picture of the page is 8 MB).
 #include "barcode/barqrdecode.h"
 #include "barcode/code_fixtures.h"
 #include "imaging/luma.h"
@@ -16,8 +18,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -97,6 +101,33 @@ cv::Mat lumaOfPage(const cv::Mat& bgr)
     return gray;
 }
 
+long statusKb(const char* field)
+{
+    std::FILE* in = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kb = -1;
+    while (in && std::fgets(line, sizeof line, in))
+        if (std::strncmp(line, field, std::strlen(field)) == 0)
+            kb = std::atol(line + std::strlen(field));
+    if (in)
+        std::fclose(in);
+    return kb;
+}
+
+// How far the resident peak rises above the resident size during the call, in
+// MB; negative where the peak cannot be reset.
+double peakRiseMb(const std::function<void()>& call)
+{
+    const long before = statusKb("VmRSS:");
+    bool cleared = false;
+    if (std::FILE* reset = std::fopen("/proc/self/clear_refs", "w")) {
+        cleared = std::fputs("5", reset) >= 0;
+        cleared = std::fclose(reset) == 0 && cleared;
+    }
+    call();
+    return cleared ? (statusKb("VmHWM:") - before) / 1024.0 : -1;
+}
+
 void compare(const char* title, const cv::Mat& page, int kind, int repeats, const std::string& png)
 {
     const cv::Mat gray = lumaOfPage(page);
@@ -129,6 +160,14 @@ void compare(const char* title, const cv::Mat& page, int kind, int repeats, cons
                 code, entryMs / zbarimgMs);
 }
 
+void peaks(const char* title, const cv::Mat& page, int kind)
+{
+    const cv::Mat gray = lumaOfPage(page);
+    const double cascadeMb = peakRiseMb([&] { quietly([&] { return GetQR(gray, kind); }); });
+    const double fullMb = peakRiseMb([&] { quietly([&] { return GetQRSequential(gray, kind); }); });
+    std::printf("%s: peak +%.0f MB in GetQR, +%.0f MB in the full cascade\n", title, cascadeMb, fullMb);
+}
+
 double loadAverage()
 {
     double load = -1;
@@ -144,9 +183,34 @@ double loadAverage()
 
 int main(int argc, char** argv)
 {
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    // "--peaks": the resident peaks instead of the times, in a process of their
+    // own, since the allocator's state after the timed runs would hide them.
+    const bool peakMode = argc > 1 && std::string(argv[1]) == "--peaks";
+    const int repeats = argc > 1 && !peakMode ? std::max(1, std::atoi(argv[1])) : 5;
     std::printf("hardware threads %u, usable CPUs %u, load average %.1f, median of %d runs\n\n",
                 std::thread::hardware_concurrency(), usableCpuCount(), loadAverage(), repeats);
+
+    const cv::Mat blank(2448, 3264, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::Mat photographed(blank.size(), CV_8UC3);
+    cv::theRNG().state = 20261218;
+    cv::randn(photographed, cv::Scalar::all(200), cv::Scalar::all(4));
+    cv::Mat page = blank.clone();
+    codefixtures::CodeStyle style;
+    style.module = 4;
+    codefixtures::drawCode(page, codefixtures::Symbology::Code128, "CMX-2026-0042", {400, 300}, style);
+    const char* blankTitle = "Blank page (Otsu 0: 28 scans in the full cascade)";
+    const char* photographedTitle = "Photographed blank page (paper 200, noise sigma 4)";
+    const char* pageTitle = "Page with a Code 128 (read by the first scan)";
+
+    if (peakMode) {
+        // Full-size pictures go straight back to the system when freed, so that
+        // the resident peak of a call shows the pictures it holds at once.
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        peaks(blankTitle, blank, 0);
+        peaks(photographedTitle, photographed, 0);
+        peaks(pageTitle, page, 0);
+        return 0;
+    }
 
     char dir[] = "/tmp/bench_barcode_XXXXXX";
     if (!mkdtemp(dir)) {
@@ -154,21 +218,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string png = std::string(dir) + "/page.png";
-
-    const cv::Mat blank(2448, 3264, CV_8UC3, cv::Scalar(255, 255, 255));
-    compare("Blank page (Otsu 0: 28 scans in the full cascade)", blank, 0, repeats, png);
-
-    cv::Mat photographed(blank.size(), CV_8UC3);
-    cv::theRNG().state = 20261218;
-    cv::randn(photographed, cv::Scalar::all(200), cv::Scalar::all(4));
-    compare("Photographed blank page (paper 200, noise sigma 4)", photographed, 0, repeats, png);
-
-    cv::Mat page = blank.clone();
-    codefixtures::CodeStyle style;
-    style.module = 4;
-    codefixtures::drawCode(page, codefixtures::Symbology::Code128, "CMX-2026-0042", {400, 300}, style);
-    compare("Page with a Code 128 (read by the first scan)", page, 0, 3 * repeats, png);
-
+    compare(blankTitle, blank, 0, repeats, png);
+    compare(photographedTitle, photographed, 0, repeats, png);
+    compare(pageTitle, page, 0, 3 * repeats, png);
     unlink(png.c_str());
     rmdir(dir);
     return 0;
