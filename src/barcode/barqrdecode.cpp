@@ -214,7 +214,8 @@ struct ScanStep
 };
 
 // A distinct picture, made by the worker of its unchanged scan and shared with
-// the worker of its opening, which waits for it.
+// the worker of its opening, which waits for it. The second of the two to let
+// it go frees it, under the lock, so that the hand-over is plain to see.
 class SharedPicture
 {
 public:
@@ -229,13 +230,20 @@ public:
         readyChanged_.notify_all();
     }
 
-    // Empty when making the picture failed. Taken once: the share goes.
-    cv::Mat take(bool& oneLevel)
+    // Empty when making the picture failed or was not needed.
+    const cv::Mat& wait(bool& oneLevel)
     {
         std::unique_lock<std::mutex> lock(mutex_);
         readyChanged_.wait(lock, [this] { return ready_; });
         oneLevel = oneLevel_;
-        return std::move(bin_);
+        return bin_;
+    }
+
+    void letGo()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--users_ == 0)
+            bin_.release();
     }
 
 private:
@@ -244,6 +252,28 @@ private:
     bool ready_ = false;
     cv::Mat bin_;
     bool oneLevel_ = false;
+    int users_ = 2;
+};
+
+// Lets a shared picture go once, at the latest when leaving the scope.
+class LetGo
+{
+public:
+    explicit LetGo(SharedPicture& picture) : picture_(picture) {}
+    LetGo(const LetGo&) = delete;
+    LetGo& operator=(const LetGo&) = delete;
+    ~LetGo() { now(); }
+
+    void now()
+    {
+        if (!done_)
+            picture_.letGo();
+        done_ = true;
+    }
+
+private:
+    SharedPicture& picture_;
+    bool done_ = false;
 };
 
 void lowerTo(std::atomic<size_t>& value, size_t candidate)
@@ -312,6 +342,7 @@ std::string GetQR(cv::Mat gray, int type)
     steps[0].scan = first;
     std::vector<SharedPicture> pictures(plan.pictures.size());
     pictures[0].publish(std::move(otsu), otsuOneLevel);
+    pictures[0].letGo(); // its unchanged scan is made
     std::atomic<size_t> nextStep{1};
     std::atomic<size_t> firstHit{std::numeric_limits<size_t>::max()};
     auto work = [&] {
@@ -320,30 +351,30 @@ std::string GetQR(cv::Mat gray, int type)
             if (k >= steps.size())
                 return;
             const size_t picture = k / 2;
+            SharedPicture& shared = pictures[picture];
             if (k > firstHit.load()) {
                 // The opening of this picture may be taken already: it must
                 // not wait for a picture that is never made.
                 if (k % 2 == 0)
-                    pictures[picture].publish(cv::Mat(), false);
+                    shared.publish(cv::Mat(), false);
                 return;
             }
             ScanStep& step = steps[k];
             try {
+                LetGo done(shared);
+                bool oneLevel = false;
                 if (k % 2 == 0) {
-                    cv::Mat bin;
-                    bool oneLevel = false;
                     try {
-                        bin = binarise(gray, plan.pictures[picture], cv::Mat());
+                        cv::Mat bin = binarise(gray, plan.pictures[picture], cv::Mat());
                         oneLevel = isOneLevel(bin);
+                        shared.publish(std::move(bin), oneLevel);
                     } catch (...) {
-                        pictures[picture].publish(cv::Mat(), false);
+                        shared.publish(cv::Mat(), false);
                         throw;
                     }
-                    pictures[picture].publish(bin, oneLevel);
-                    step.scan = scanUnlessOneLevel(bin, oneLevel, type);
+                    step.scan = scanUnlessOneLevel(shared.wait(oneLevel), oneLevel, type);
                 } else {
-                    bool oneLevel = false;
-                    cv::Mat bin = pictures[picture].take(oneLevel);
+                    const cv::Mat& bin = shared.wait(oneLevel);
                     if (oneLevel || bin.empty()) {
                         // No picture: its unchanged step failed or was not needed.
                         step.sameAsUnchanged = true;
@@ -351,7 +382,7 @@ std::string GetQR(cv::Mat gray, int type)
                         const cv::Mat opened = openBinary(bin);
                         // Often on a clean page the opening changes nothing.
                         step.sameAsUnchanged = samePicture(opened, bin);
-                        bin.release();
+                        done.now();
                         if (!step.sameAsUnchanged)
                             step.scan = scanQuietly(opened, type);
                     }
