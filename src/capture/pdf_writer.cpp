@@ -53,6 +53,11 @@ QByteArray nativePath(const QString& path)
 
 } // namespace
 
+bool pdf_usable()
+{
+    return usable();
+}
+
 void error_handler(HPDF_STATUS error_no, HPDF_STATUS detail_no, void* /*user_data*/)
 {
     std::printf("ERROR: error_no=%04X, detail_no=%u\n", static_cast<unsigned>(error_no),

@@ -28,6 +28,9 @@ int pdf_addJpegPage(const unsigned char* data, size_t size);
 // is then the path it was written at. Non-zero when nothing was written.
 int pdf_end();
 
+// True while a document is open and no libharu error has abandoned it.
+bool pdf_usable();
+
 void error_handler(HPDF_STATUS error_no, HPDF_STATUS detail_no, void* user_data);
 
 // image (BGR) as a one-page PDF holding a quality-100 JPEG. 0 when written;

@@ -1,0 +1,77 @@
+#include "capture/pdf_text_layer.h"
+
+#include "capture/pdf_writer.h"
+#include "platform/text_font.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+// The layer's font, loaded once per document.
+HPDF_Font layerFont(HPDF_Doc doc)
+{
+    static HPDF_Doc loadedFor = nullptr;
+    static HPDF_Font font = nullptr;
+    if (doc == loadedFor && font != nullptr) {
+        return font;
+    }
+    loadedFor = doc;
+    font = nullptr;
+    const QString path = textLayerFontPath();
+    if (path.isEmpty()) {
+        qDebug() << "pdf_addTextLayer: no font for the text layer is installed";
+        return nullptr;
+    }
+    HPDF_UseUTFEncodings(doc);
+    // Not embedded: invisible text draws no glyph; the font's widths and its
+    // Unicode map are written all the same, and they are what readers use.
+    const char* name = HPDF_LoadTTFontFromFile2(doc, QFile::encodeName(path).constData(), 0, HPDF_FALSE);
+    if (name != nullptr) {
+        font = HPDF_GetFont(doc, name, "UTF-8");
+    }
+    return font;
+}
+
+} // namespace
+
+int pdf_addTextLayer(const std::vector<RecognizedWord>& words)
+{
+    if (!pdf_usable()) {
+        return -1;
+    }
+    HPDF_Page page = HPDF_GetCurrentPage(pdf);
+    HPDF_Font font = page ? layerFont(pdf) : nullptr;
+    if (font == nullptr) {
+        return -1;
+    }
+    const HPDF_REAL pageHeight = HPDF_Page_GetHeight(page);
+    // The font's ascent and descent (thousandths of the size), so that a
+    // word's text box covers the word's box on the picture.
+    const double ascent = HPDF_Font_GetAscent(font) / 1000.0;
+    const double descent = -HPDF_Font_GetDescent(font) / 1000.0;
+    const double extent = std::max(ascent + descent, 0.5);
+    HPDF_Page_BeginText(page);
+    HPDF_Page_SetTextRenderingMode(page, HPDF_INVISIBLE);
+    for (const RecognizedWord& word : words) {
+        if (word.text.empty() || word.box.width <= 0 || word.box.height <= 0) {
+            continue;
+        }
+        const HPDF_REAL size = static_cast<HPDF_REAL>(word.box.height / extent);
+        HPDF_Page_SetFontAndSize(page, font, std::min<HPDF_REAL>(size, 300));
+        HPDF_Page_SetHorizontalScalling(page, 100);
+        const HPDF_REAL natural = HPDF_Page_TextWidth(page, word.text.c_str());
+        if (natural <= 0) {
+            continue;
+        }
+        HPDF_Page_SetHorizontalScalling(page,
+                                        std::clamp<HPDF_REAL>(word.box.width / natural * 100, 1, 10000));
+        const HPDF_REAL baseline = pageHeight - static_cast<HPDF_REAL>(word.box.y + word.box.height) +
+                                   static_cast<HPDF_REAL>(descent * size);
+        HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(word.box.x), baseline, word.text.c_str());
+    }
+    HPDF_Page_EndText(page);
+    return pdf_usable() ? 0 : -1;
+}

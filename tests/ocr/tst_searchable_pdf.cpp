@@ -1,0 +1,183 @@
+// Searchable PDFs read back with poppler: the invisible words come back as
+// the same Unicode text at their places, and the page's JPEG is untouched.
+
+#include "capture/pdf_text_layer.h"
+#include "capture/pdf_writer.h"
+#include "ocr/text_recognizer.h"
+#include "support/pdf_probe.h"
+#include "text_pages.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <opencv2/imgcodecs.hpp>
+
+namespace {
+
+struct BoxedWord
+{
+    QString text;
+    QRectF box; // points, from the page's top-left corner
+};
+
+// pdftotext -bbox: every word with its box, page after page.
+QVector<BoxedWord> wordsOf(const QString& pdf)
+{
+    const QString xml = QString::fromUtf8(runTool("pdftotext", {"-bbox", pdf, "-"}));
+    QVector<BoxedWord> words;
+    const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = word.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                         QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+        QString text = m.captured(5);
+        text.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"");
+        words.append({text, box});
+    }
+    return words;
+}
+
+QByteArray jpegOf(const QImage& picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG", 85);
+    return bytes;
+}
+
+cv::Mat decoded(const QByteArray& jpeg)
+{
+    return cv::imdecode(std::vector<uchar>(jpeg.begin(), jpeg.end()), cv::IMREAD_COLOR);
+}
+
+// One page per picture, each with its recognised words; the path written.
+QString writeSearchable(const QString& path, const QList<QByteArray>& jpegs, TextRecognizer& engine)
+{
+    if (pdf_start(path.toUtf8().constData()) != 0) {
+        return QString();
+    }
+    for (const QByteArray& jpeg : jpegs) {
+        pdf_addJpegPage(reinterpret_cast<const unsigned char*>(jpeg.constData()), jpeg.size());
+        pdf_addTextLayer(engine.recognize(decoded(jpeg)));
+    }
+    return pdf_end() == 0 ? QString::fromStdString(outPdfPath) : QString();
+}
+
+const QStringList kEnglish = {
+    "Calmerix turns every page under the camera into a searchable file",
+    "Teachers clerks and archivists find their words again years later",
+};
+
+} // namespace
+
+class TestSearchablePdf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    // Known words, no recognition: each comes back exactly, in its box.
+    void wordsComeBackAtTheirBoxes()
+    {
+        const std::vector<RecognizedWord> words = {
+            {"Invoice", cv::Rect(100, 80, 240, 40), 90},
+            {"2026-12-18", cv::Rect(400, 80, 300, 40), 90},
+            {"naïve", cv::Rect(100, 300, 150, 30), 90},
+            {"文件扫描", cv::Rect(100, 500, 320, 80), 90},
+        };
+        const QImage page = [] {
+            QImage p(800, 700, QImage::Format_RGB888);
+            p.fill(Qt::white);
+            return p;
+        }();
+        const QByteArray jpeg = jpegOf(page);
+        QVERIFY(pdf_start((dir.path() + "/known.pdf").toUtf8().constData()) == 0);
+        QCOMPARE(pdf_addJpegPage(reinterpret_cast<const unsigned char*>(jpeg.constData()), jpeg.size()), 0);
+        QCOMPARE(pdf_addTextLayer(words), 0);
+        QCOMPARE(pdf_end(), 0);
+        const QVector<BoxedWord> read = wordsOf(QString::fromStdString(outPdfPath));
+        QCOMPARE(read.size(), int(words.size()));
+        for (int i = 0; i < read.size(); ++i) {
+            const RecognizedWord& w = words[i];
+            QCOMPARE(read[i].text, QString::fromStdString(w.text));
+            const QRectF drawn(w.box.x, w.box.y, w.box.width, w.box.height);
+            for (const double edge :
+                 {read[i].box.left() - drawn.left(), read[i].box.right() - drawn.right(),
+                  read[i].box.top() - drawn.top(), read[i].box.bottom() - drawn.bottom()}) {
+                QVERIFY2(std::abs(edge) <= 3, qPrintable(read[i].text));
+            }
+        }
+        // Invisible: the page still looks like its picture alone.
+        const QStringList jpegs = extractJpegs(QString::fromStdString(outPdfPath), dir.path() + "/known");
+        QCOMPARE(jpegs.size(), 1);
+        QFile embedded(jpegs.first());
+        QVERIFY(embedded.open(QIODevice::ReadOnly));
+        QCOMPARE(embedded.readAll(), jpeg);
+    }
+
+    void noPageNoLayer() { QVERIFY(pdf_addTextLayer({{"word", cv::Rect(0, 0, 10, 10), 90}}) != 0); }
+
+    // A camera-sized English page recognised and written: pdftotext finds
+    // the words, the JPEG is byte for byte the captured one.
+    void englishPageAtCameraSize()
+    {
+        const TextPage page = drawTextPage({3264, 2448}, kEnglish, "Liberation Sans");
+        const QByteArray jpeg = jpegOf(page.picture);
+        TextRecognizer engine("eng");
+        const QString pdf = writeSearchable(dir.path() + "/english.pdf", {jpeg, jpeg}, engine);
+        QVERIFY(!pdf.isEmpty());
+        QCOMPARE(pdfPageCount(pdf), 2);
+        QStringList drawn;
+        for (const DrawnWord& w : page.words) {
+            drawn << w.text;
+        }
+        for (int p = 1; p <= 2; ++p) {
+            const QString text = QString::fromUtf8(
+                runTool("pdftotext", {"-f", QString::number(p), "-l", QString::number(p), pdf, "-"}));
+            const double accuracy =
+                wordAccuracy(drawn, text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts));
+            QVERIFY2(accuracy >= 0.95, qPrintable(text));
+        }
+        const QStringList jpegs = extractJpegs(pdf, dir.path() + "/english");
+        QCOMPARE(jpegs.size(), 2);
+        for (const QString& file : jpegs) {
+            QFile embedded(file);
+            QVERIFY(embedded.open(QIODevice::ReadOnly));
+            QCOMPARE(embedded.readAll(), jpeg);
+        }
+    }
+
+    void chinesePage()
+    {
+        const QString line = QString::fromUtf8("文件 扫描 图片 合并 页面 老师 学生 档案");
+        const TextPage page = drawTextPage({1632, 1224}, {line}, "WenQuanYi Micro Hei");
+        TextRecognizer engine(recognitionLanguages(1));
+        const QString pdf = writeSearchable(dir.path() + "/chinese.pdf", {jpegOf(page.picture)}, engine);
+        QVERIFY(!pdf.isEmpty());
+        const QString text = QString::fromUtf8(runTool("pdftotext", {pdf, "-"}));
+        int found = 0;
+        const QString characters = QString(line).remove(' ');
+        for (const QChar c : characters) {
+            found += text.contains(c) ? 1 : 0;
+        }
+        QVERIFY2(found >= characters.size() * 9 / 10, qPrintable(text));
+    }
+
+private:
+    QTemporaryDir dir;
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    TestSearchablePdf test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_searchable_pdf.moc"
