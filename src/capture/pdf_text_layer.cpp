@@ -35,6 +35,12 @@ HPDF_Font layerFont(HPDF_Doc doc)
     return font;
 }
 
+int codePoints(const std::string& utf8)
+{
+    return static_cast<int>(std::count_if(
+        utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 } // namespace
 
 int pdf_addTextLayer(const std::vector<RecognizedWord>& words)
@@ -59,15 +65,22 @@ int pdf_addTextLayer(const std::vector<RecognizedWord>& words)
         if (word.text.empty() || word.box.width <= 0 || word.box.height <= 0) {
             continue;
         }
-        const HPDF_REAL size = static_cast<HPDF_REAL>(word.box.height / extent);
-        HPDF_Page_SetFontAndSize(page, font, std::min<HPDF_REAL>(size, 300));
+        const HPDF_REAL size = std::min<HPDF_REAL>(static_cast<HPDF_REAL>(word.box.height / extent), 300);
+        HPDF_Page_SetFontAndSize(page, font, size);
         HPDF_Page_SetHorizontalScalling(page, 100);
+        HPDF_Page_SetCharSpace(page, 0);
         const HPDF_REAL natural = HPDF_Page_TextWidth(page, word.text.c_str());
-        if (natural <= 0) {
+        const int characters = codePoints(word.text);
+        if (natural <= 0 || characters == 0) {
             continue;
         }
-        HPDF_Page_SetHorizontalScalling(page,
-                                        std::clamp<HPDF_REAL>(word.box.width / natural * 100, 1, 10000));
+        // Stretched to the box; libharu allows 10–300 %, character spacing
+        // covers what is left (a word of one wide glyph in a long box).
+        const HPDF_REAL scale = std::clamp<HPDF_REAL>(word.box.width / natural * 100,
+                                                      HPDF_MIN_HORIZONTALSCALING, HPDF_MAX_HORIZONTALSCALING);
+        HPDF_Page_SetHorizontalScalling(page, scale);
+        const HPDF_REAL spacing = (word.box.width * 100 / scale - natural) / characters;
+        HPDF_Page_SetCharSpace(page, std::clamp<HPDF_REAL>(spacing, HPDF_MIN_CHARSPACE, HPDF_MAX_CHARSPACE));
         const HPDF_REAL baseline = pageHeight - static_cast<HPDF_REAL>(word.box.y + word.box.height) +
                                    static_cast<HPDF_REAL>(descent * size);
         HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(word.box.x), baseline, word.text.c_str());

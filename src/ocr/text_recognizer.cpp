@@ -12,9 +12,7 @@ TextRecognizer::TextRecognizer(const std::string& languages) : langs(languages)
         return;
     }
     api->SetPageSegMode(tesseract::PSM_AUTO);
-    // Camera pictures carry no resolution; the engine estimates it from the
-    // text (a fixed guess makes it slower and no better) and would say so on
-    // every page.
+    // The engine's diagnostics would go to standard error on every page.
     api->SetVariable("debug_file", "/dev/null");
     engine = std::move(api);
 }
@@ -50,6 +48,10 @@ std::vector<RecognizedWord> TextRecognizer::recognize(const cv::Mat& picture)
         gray = gray.clone();
     }
     engine->SetImage(gray.data, gray.cols, gray.rows, 1, static_cast<int>(gray.step));
+    // Camera pictures carry no resolution. The engine's own estimate goes
+    // astray on pages of Chinese text alone; a document page at 300 dpi
+    // reads both languages.
+    engine->SetSourceResolution(300);
     if (engine->Recognize(nullptr) == 0) {
         std::unique_ptr<tesseract::ResultIterator> it(engine->GetIterator());
         const auto level = tesseract::RIL_WORD;
