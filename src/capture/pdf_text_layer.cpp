@@ -10,15 +10,17 @@
 
 namespace {
 
+constexpr HPDF_REAL minScale = 50; // percent
+
 // The layer's font, loaded once per document.
 HPDF_Font layerFont(HPDF_Doc doc)
 {
-    static HPDF_Doc loadedFor = nullptr;
+    static unsigned loadedFor = 0;
     static HPDF_Font font = nullptr;
-    if (doc == loadedFor && font != nullptr) {
+    if (pdf_documentSerial() == loadedFor && font != nullptr) {
         return font;
     }
-    loadedFor = doc;
+    loadedFor = pdf_documentSerial();
     font = nullptr;
     const QString path = textLayerFontPath();
     if (path.isEmpty()) {
@@ -65,22 +67,31 @@ int pdf_addTextLayer(const std::vector<RecognizedWord>& words)
         if (word.text.empty() || word.box.width <= 0 || word.box.height <= 0) {
             continue;
         }
-        const HPDF_REAL size = std::min<HPDF_REAL>(static_cast<HPDF_REAL>(word.box.height / extent), 300);
+        HPDF_REAL size = std::min<HPDF_REAL>(static_cast<HPDF_REAL>(word.box.height / extent), 300);
         HPDF_Page_SetFontAndSize(page, font, size);
         HPDF_Page_SetHorizontalScalling(page, 100);
         HPDF_Page_SetCharSpace(page, 0);
-        const HPDF_REAL natural = HPDF_Page_TextWidth(page, word.text.c_str());
+        HPDF_REAL natural = HPDF_Page_TextWidth(page, word.text.c_str());
         const int characters = codePoints(word.text);
         if (natural <= 0 || characters == 0) {
             continue;
         }
-        // Stretched to the box; libharu allows 10–300 %, character spacing
-        // covers what is left (a word of one wide glyph in a long box).
-        const HPDF_REAL scale = std::clamp<HPDF_REAL>(word.box.width / natural * 100,
-                                                      HPDF_MIN_HORIZONTALSCALING, HPDF_MAX_HORIZONTALSCALING);
+        // Stretched to the box, but never squeezed below half its width:
+        // readers merge glyphs drawn almost on top of each other (taking them
+        // for simulated bold), so a narrower word gets a smaller size.
+        HPDF_REAL scale = word.box.width / natural * 100;
+        if (scale < minScale) {
+            size *= scale / minScale;
+            natural *= scale / minScale;
+            HPDF_Page_SetFontAndSize(page, font, size);
+            scale = minScale;
+        }
+        // libharu allows up to 300 %; character spacing covers what is left
+        // (a word of one narrow glyph in a long box).
+        scale = std::min<HPDF_REAL>(scale, HPDF_MAX_HORIZONTALSCALING);
         HPDF_Page_SetHorizontalScalling(page, scale);
         const HPDF_REAL spacing = (word.box.width * 100 / scale - natural) / characters;
-        HPDF_Page_SetCharSpace(page, std::clamp<HPDF_REAL>(spacing, HPDF_MIN_CHARSPACE, HPDF_MAX_CHARSPACE));
+        HPDF_Page_SetCharSpace(page, std::clamp<HPDF_REAL>(spacing, 0, HPDF_MAX_CHARSPACE));
         const HPDF_REAL baseline = pageHeight - static_cast<HPDF_REAL>(word.box.y + word.box.height) +
                                    static_cast<HPDF_REAL>(descent * size);
         HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(word.box.x), baseline, word.text.c_str());

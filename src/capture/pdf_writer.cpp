@@ -19,6 +19,7 @@ namespace {
 
 // Set by error_handler; once set, the document under construction is dropped.
 bool pdfFailed = false;
+unsigned documentSerial = 0;
 
 bool usable()
 {
@@ -58,6 +59,11 @@ bool pdf_usable()
     return usable();
 }
 
+unsigned pdf_documentSerial()
+{
+    return documentSerial;
+}
+
 void error_handler(HPDF_STATUS error_no, HPDF_STATUS detail_no, void* /*user_data*/)
 {
     std::printf("ERROR: error_no=%04X, detail_no=%u\n", static_cast<unsigned>(error_no),
@@ -75,6 +81,7 @@ int pdf_start(const char* path)
     }
     outPdfPath = path ? path : "";
     pdfFailed = false;
+    ++documentSerial;
     pdf = HPDF_New(error_handler, nullptr);
     if (pdf == nullptr || pdfFailed) {
         if (pdf != nullptr) {

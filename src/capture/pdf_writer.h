@@ -30,6 +30,9 @@ int pdf_end();
 
 // True while a document is open and no libharu error has abandoned it.
 bool pdf_usable();
+// Changes with every pdf_start: what is loaded into one document (a font)
+// is reloaded for the next, even when libharu reuses the handle's address.
+unsigned pdf_documentSerial();
 
 void error_handler(HPDF_STATUS error_no, HPDF_STATUS detail_no, void* user_data);
 

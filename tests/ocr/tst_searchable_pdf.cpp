@@ -121,6 +121,29 @@ private slots:
         QCOMPARE(embedded.readAll(), jpeg);
     }
 
+    // Boxes far from a word's natural shape are within libharu's limits:
+    // the document is written and the words are there.
+    void oddBoxesKeepTheDocument()
+    {
+        const std::vector<RecognizedWord> words = {{"I", cv::Rect(10, 10, 700, 20), 50},
+                                                   {"Wide", cv::Rect(10, 100, 2, 60), 50},
+                                                   {"tall", cv::Rect(400, 20, 40, 560), 50},
+                                                   {"", cv::Rect(10, 300, 40, 20), 50},
+                                                   {"zero", cv::Rect(10, 400, 0, 20), 50}};
+        QImage page(800, 600, QImage::Format_RGB888);
+        page.fill(Qt::white);
+        const QByteArray jpeg = jpegOf(page);
+        QVERIFY(pdf_start((dir.path() + "/odd.pdf").toUtf8().constData()) == 0);
+        QCOMPARE(pdf_addJpegPage(reinterpret_cast<const unsigned char*>(jpeg.constData()), jpeg.size()), 0);
+        QCOMPARE(pdf_addTextLayer(words), 0);
+        QCOMPARE(pdf_end(), 0);
+        QStringList texts;
+        for (const BoxedWord& w : wordsOf(QString::fromStdString(outPdfPath))) {
+            texts << w.text;
+        }
+        QCOMPARE(texts, QStringList({"I", "Wide", "tall"}));
+    }
+
     void noPageNoLayer() { QVERIFY(pdf_addTextLayer({{"word", cv::Rect(0, 0, 10, 10), 90}}) != 0); }
 
     // A camera-sized English page recognised and written: pdftotext finds
