@@ -91,6 +91,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     ui->languageComBox->setCurrentIndex(sLanguage);
     ui->v_formatComBox->setCurrentIndex(recordFormatIndex(fRecformat));
     on_qualitySlider_valueChanged(ImgQuality);
+    on_searchableCheckBox_clicked(isSearchablePdf);
     updateUiLanguage();
 
     // The camera opens once its probe reports; the poll notices cameras that

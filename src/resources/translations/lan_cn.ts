@@ -56,6 +56,10 @@
         <translation>摄像头图像合成</translation>
     </message>
     <message>
+        <source>Searchable PDF</source>
+        <translation>可搜索PDF</translation>
+    </message>
+    <message>
         <source>Trimming</source>
         <translation>去黑边</translation>
     </message>

@@ -56,6 +56,10 @@
         <translation>Camera image merging</translation>
     </message>
     <message>
+        <source>Searchable PDF</source>
+        <translation>Searchable PDF</translation>
+    </message>
+    <message>
         <source>Trimming</source>
         <translation>Trimming</translation>
     </message>
