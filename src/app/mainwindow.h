@@ -42,7 +42,8 @@ public:
     // src/ui: notices. A short text over the preview that goes by itself, for
     // work that wrote nothing or went wrong; source is the English text
     // (marked with QT_TRANSLATE_NOOP("MainWindow", ...)), shown in the
-    // interface language and logged in English with the detail.
+    // interface language and logged in English with the detail. A source
+    // with "%1" shows the detail there (e.g. the files concerned).
     void showNotice(const char* source, const QString& detail = QString());
     // The notice on show, or empty when none is.
     QString currentNotice() const;
@@ -101,6 +102,9 @@ public:
     QString exportCheckedEntriesToPdf(class QListWidget* list, const QString& name);
     // A captured page into the PDF list at row, when its file exists.
     bool insertPdfPage(int row, const QString& path);
+    // True, with a notice, for a picture whose header declares more pixels
+    // than the lists decode; such a file is not added.
+    bool refuseTooLargePicture(const QString& path);
     // The image list's "Export PDF" and the PDF list's "Insert photo".
     void exportImageListToPdf();
     void insertPhotoIntoPdfList();
