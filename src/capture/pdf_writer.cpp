@@ -1,6 +1,9 @@
 #include "capture/pdf_writer.h"
 
+#include "app/globals.h"
 #include "capture/free_name.h"
+#include "capture/text_layer_queue.h"
+#include "ocr/text_recognizer.h"
 
 #include <QDebug>
 #include <QFile>
@@ -166,6 +169,26 @@ int pdf_end()
     return 0;
 }
 
+int pdf_endToMemory(std::vector<unsigned char>* bytes)
+{
+    if (pdf == nullptr || bytes == nullptr) {
+        return -1;
+    }
+    bool saved = !pdfFailed && HPDF_SaveToStream(pdf) == HPDF_OK && !pdfFailed;
+    if (saved) {
+        bytes->resize(HPDF_GetStreamSize(pdf));
+        HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes->size());
+        // Asking for exactly the stream's size reads it whole without
+        // reaching its end, which libharu would report as an error.
+        saved =
+            HPDF_ReadFromStream(pdf, bytes->data(), &size) == HPDF_OK && !pdfFailed && size == bytes->size();
+    }
+    HPDF_Free(pdf);
+    pdf = nullptr;
+    pdfFailed = false;
+    return saved ? 0 : -1;
+}
+
 int TempImgToPdf(const char* pdfPath, cv::Mat image, std::string* written)
 {
     if (written) {
@@ -195,6 +218,9 @@ int TempImgToPdf(const char* pdfPath, cv::Mat image, std::string* written)
     }
     if (written) {
         *written = outPdfPath;
+    }
+    if (isSearchablePdf) {
+        addTextLayerLater(outPdfPath, std::move(jpeg), recognitionLanguages(sLanguage));
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 // PDF documents whose every page is one picture at one point per pixel. One
 // document at a time: pdf_start, pdf_addPage per page, pdf_end.
@@ -42,6 +43,9 @@ bool pdf_usable();
 // Changes with every pdf_start: what is loaded into one document (a font)
 // is reloaded for the next, even when libharu reuses the handle's address.
 unsigned pdf_documentSerial();
+
+// Like pdf_end, but the document goes into *bytes instead of a file.
+int pdf_endToMemory(std::vector<unsigned char>* bytes);
 
 void error_handler(HPDF_STATUS error_no, HPDF_STATUS detail_no, void* user_data);
 
