@@ -1,13 +1,16 @@
 #include "barcode/barqrdecode.h"
 
 #include "imaging/luma.h"
+#include "platform/usable_cpus.h"
 
 #include <opencv2/imgproc.hpp>
 #include <zbar.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <system_error>
@@ -21,8 +24,9 @@ using namespace zbar;
 
 const char kNoCodeLine[] = "No BarQrCode!!\r\n";
 
-// Enough workers to run the longest ladder (14 rungs) in two rounds; each one
-// holds two full-size pictures while it works.
+// Enough workers to scan the most distinct pictures a cascade can make (14) in
+// two rounds; each one holds one full-size picture while it scans (two while
+// it opens one).
 constexpr unsigned kMaxWorkers = 8;
 
 bool wantedSymbol(const char* typeName, int type)
@@ -86,7 +90,8 @@ cv::Mat openBinary(const cv::Mat& binImg)
     return opened;
 }
 
-// A rung of the cascade: Otsu, adaptive, or a fixed threshold.
+// A rung of the cascade: Otsu, adaptive, or a fixed threshold. Otsu's picture
+// is the fixed threshold at the level Otsu's method chose.
 struct Rung
 {
     enum Kind { Otsu, Adaptive, Fixed } kind;
@@ -95,8 +100,9 @@ struct Rung
 
 std::vector<Rung> cascadeRungs(double otsuThreshold)
 {
-    std::vector<Rung> rungs{{Rung::Otsu, 0}, {Rung::Adaptive, 0}};
-    for (int t = static_cast<int>(otsuThreshold); t < 240; t += 20)
+    const int first = static_cast<int>(otsuThreshold);
+    std::vector<Rung> rungs{{Rung::Otsu, first}, {Rung::Adaptive, 0}};
+    for (int t = first; t < 240; t += 20)
         rungs.push_back({Rung::Fixed, t});
     return rungs;
 }
@@ -117,6 +123,77 @@ cv::Mat binarise(const cv::Mat& gray, const Rung& rung, const cv::Mat& otsuImage
     return bin;
 }
 
+// The distinct binarised pictures of a cascade, in the order of the rung that
+// first makes each one, and which of them every rung makes.
+struct CascadePlan
+{
+    std::vector<Rung> pictures;
+    std::vector<size_t> pictureOfRung;
+};
+
+// A fixed threshold t turns every level above t white, so two thresholds give
+// the same picture exactly when no pixel lies between them: the picture is
+// named by the lowest occupied level above t (256 for none, an all-black
+// picture). The adaptive picture has a name of its own.
+CascadePlan planCascade(const cv::Mat& gray, const std::vector<Rung>& rungs)
+{
+    std::array<bool, 256> occupied{};
+    for (int y = 0; y < gray.rows; ++y) {
+        const std::uint8_t* row = gray.ptr<std::uint8_t>(y);
+        for (int x = 0; x < gray.cols; ++x)
+            occupied[row[x]] = true;
+    }
+    auto nameOf = [&](const Rung& rung) {
+        if (rung.kind == Rung::Adaptive)
+            return -1;
+        int level = std::max(0, rung.threshold + 1);
+        while (level < 256 && !occupied[static_cast<size_t>(level)])
+            ++level;
+        return level;
+    };
+
+    CascadePlan plan;
+    std::vector<int> names;
+    for (const Rung& rung : rungs) {
+        const int name = nameOf(rung);
+        const auto seen = std::find(names.begin(), names.end(), name);
+        plan.pictureOfRung.push_back(static_cast<size_t>(seen - names.begin()));
+        if (seen == names.end()) {
+            names.push_back(name);
+            plan.pictures.push_back(rung);
+        }
+    }
+    return plan;
+}
+
+bool samePicture(const cv::Mat& a, const cv::Mat& b)
+{
+    if (a.size() != b.size() || a.type() != b.type())
+        return false;
+    const size_t rowBytes = static_cast<size_t>(a.cols) * a.elemSize();
+    for (int y = 0; y < a.rows; ++y)
+        if (std::memcmp(a.ptr(y), b.ptr(y), rowBytes) != 0)
+            return false;
+    return true;
+}
+
+// A binarised picture of one level all over has no edge for zbar to follow, so
+// its scan finds no symbol; the answer is known without making it.
+bool isOneLevel(const cv::Mat& bin)
+{
+    const int white = cv::countNonZero(bin);
+    return white == 0 || static_cast<size_t>(white) == bin.total();
+}
+
+ScanOutcome scanUnlessOneLevel(const cv::Mat& bin, bool oneLevel, int type)
+{
+    if (!oneLevel)
+        return scanQuietly(bin, type);
+    ScanOutcome none;
+    none.nothingFound = true;
+    return none;
+}
+
 bool usableGray(const cv::Mat& gray, const char* who)
 {
     if (gray.empty() || gray.type() != CV_8UC1) {
@@ -126,7 +203,7 @@ bool usableGray(const cv::Mat& gray, const char* who)
     return true;
 }
 
-struct RungOutcome
+struct PictureOutcome
 {
     std::string text;
     int noCodeScans = 0;
@@ -180,36 +257,47 @@ std::string GetQR(cv::Mat gray, int type)
         return std::string();
     cv::Mat otsu;
     const double otsuThreshold = cv::threshold(gray, otsu, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    const std::vector<Rung> rungs = cascadeRungs(otsuThreshold);
 
     // Most pages are read by the very first scan: make it before any thread
     // competes with it.
-    ScanOutcome first = scanQuietly(otsu, type);
+    const bool otsuOneLevel = isOneLevel(otsu);
+    const ScanOutcome first = scanUnlessOneLevel(otsu, otsuOneLevel, type);
     if (!first.text.empty())
         return first.text;
 
-    // Workers take the rungs in cascade order; once rung k has a hit, no rung
-    // after k is started, and every rung before k has been taken already, so
-    // after the join the first hit in cascade order is known.
-    std::vector<RungOutcome> outcomes(rungs.size());
-    outcomes[0].noCodeScans = first.nothingFound;
-    std::atomic<size_t> nextRung{0};
+    const std::vector<Rung> rungs = cascadeRungs(otsuThreshold);
+    const CascadePlan plan = planCascade(gray, rungs);
+
+    // Every distinct picture is scanned once, side by side. Workers take the
+    // pictures in cascade order; once picture k has a hit, no picture after k
+    // is started, and every picture before k has been taken already, so after
+    // the join the first hit in cascade order is known.
+    std::vector<PictureOutcome> outcomes(plan.pictures.size());
+    std::atomic<size_t> nextPicture{0};
     std::atomic<size_t> firstHit{std::numeric_limits<size_t>::max()};
     auto work = [&] {
         for (;;) {
-            const size_t i = nextRung.fetch_add(1);
-            if (i >= rungs.size() || i > firstHit.load())
+            const size_t i = nextPicture.fetch_add(1);
+            if (i >= plan.pictures.size() || i > firstHit.load())
                 return;
-            RungOutcome& outcome = outcomes[i];
+            PictureOutcome& outcome = outcomes[i];
             try {
-                const cv::Mat bin = binarise(gray, rungs[i], otsu);
-                ScanOutcome scan; // the first rung's unchanged scan is made already
-                if (i > 0) {
-                    scan = scanQuietly(bin, type);
-                    outcome.noCodeScans += scan.nothingFound;
-                }
+                // Only the worker of the first picture takes Otsu's, and lets it
+                // go when done, so that no worker holds more than its own.
+                cv::Mat bin = i == 0 ? std::move(otsu) : binarise(gray, plan.pictures[i], cv::Mat());
+                const bool oneLevel = i == 0 ? otsuOneLevel : isOneLevel(bin);
+                ScanOutcome scan = i == 0 ? first : scanUnlessOneLevel(bin, oneLevel, type);
+                outcome.noCodeScans += scan.nothingFound;
                 if (scan.text.empty() && i < firstHit.load()) {
-                    scan = scanQuietly(openBinary(bin), type);
+                    // Where the opening changes nothing (always on one level,
+                    // often on a clean page) its scan would repeat the last one.
+                    if (!oneLevel) {
+                        const cv::Mat opened = openBinary(bin);
+                        if (!samePicture(opened, bin)) {
+                            bin.release();
+                            scan = scanQuietly(opened, type);
+                        }
+                    }
                     outcome.noCodeScans += scan.nothingFound;
                 }
                 outcome.text = std::move(scan.text);
@@ -222,8 +310,7 @@ std::string GetQR(cv::Mat gray, int type)
         }
     };
 
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const size_t workerCount = std::min<size_t>({hardware, kMaxWorkers, rungs.size()});
+    const size_t workerCount = std::min<size_t>({usableCpuCount(), kMaxWorkers, plan.pictures.size()});
     std::vector<std::thread> helpers;
     helpers.reserve(workerCount - 1);
     try {
@@ -236,15 +323,18 @@ std::string GetQR(cv::Mat gray, int type)
     for (std::thread& helper : helpers)
         helper.join();
 
-    // Report exactly what the one-after-another cascade would have reported.
-    const size_t last = std::min(firstHit.load(), rungs.size() - 1);
-    for (size_t i = 0; i <= last; ++i) {
-        for (int n = 0; n < outcomes[i].noCodeScans; ++n)
+    // Report exactly what the one-after-another cascade would have reported: a
+    // rung whose picture an earlier rung made repeats that rung's scans. The
+    // rung that makes the hit picture first comes before any rung whose
+    // picture was not scanned.
+    for (const size_t picture : plan.pictureOfRung) {
+        const PictureOutcome& outcome = outcomes[picture];
+        for (int n = 0; n < outcome.noCodeScans; ++n)
             std::fputs(kNoCodeLine, stdout);
-        if (outcomes[i].error)
-            std::rethrow_exception(outcomes[i].error);
-        if (!outcomes[i].text.empty())
-            return outcomes[i].text;
+        if (outcome.error)
+            std::rethrow_exception(outcome.error);
+        if (!outcome.text.empty())
+            return outcome.text;
     }
     return std::string();
 }
