@@ -1,8 +1,11 @@
 // Searchable PDFs read back with poppler: the invisible words come back as
 // the same Unicode text at their places, and the page's JPEG is untouched.
 
+#include "app/globals.h"
 #include "capture/pdf_text_layer.h"
 #include "capture/pdf_writer.h"
+#include "capture/text_layer_queue.h"
+#include "modes/pdf_export.h"
 #include "ocr/text_recognizer.h"
 #include "support/pdf_probe.h"
 #include "text_pages.h"
@@ -190,6 +193,95 @@ private slots:
             found += text.contains(c) ? 1 : 0;
         }
         QVERIFY2(found >= characters.size() * 9 / 10, qPrintable(text));
+    }
+
+    // A still in PDF format is complete at once; its text layer replaces it
+    // later, with the very JPEG it was written with.
+    void stillGetsItsLayerLater()
+    {
+        const TextPage page = drawTextPage({1632, 1224}, kEnglish, "Liberation Sans");
+        const cv::Mat still = decoded(jpegOf(page.picture));
+        std::vector<uchar> jpeg;
+        QVERIFY(cv::imencode(".jpg", still, jpeg, {cv::IMWRITE_JPEG_QUALITY, 100}));
+        isSearchablePdf = true;
+        std::string written;
+        QCOMPARE(TempImgToPdf((dir.path() + "/still.pdf").toUtf8().constData(), still, &written), 0);
+        isSearchablePdf = false;
+        QCOMPARE(pdfPageCount(QString::fromStdString(written)), 1);
+        QVERIFY(waitForTextLayers(60000));
+        const QString text = QString::fromUtf8(runTool("pdftotext", {QString::fromStdString(written), "-"}));
+        QVERIFY2(text.contains("searchable") && text.contains("archivists"), qPrintable(text));
+        const QStringList jpegs = extractJpegs(QString::fromStdString(written), dir.path() + "/still");
+        QCOMPARE(jpegs.size(), 1);
+        QFile embedded(jpegs.first());
+        QVERIFY(embedded.open(QIODevice::ReadOnly));
+        QCOMPARE(embedded.readAll(),
+                 QByteArray(reinterpret_cast<const char*>(jpeg.data()), int(jpeg.size())));
+        QVERIFY(QDir(dir.path()).entryList({".calmerix-*"}, QDir::Hidden | QDir::Files).isEmpty());
+    }
+
+    // A file put in the still's place before its layer is ready is the
+    // user's: it is never replaced. A page without text stays as written.
+    void layerNeverReplacesAnotherFile()
+    {
+        const TextPage page = drawTextPage({1632, 1224}, kEnglish, "Liberation Sans");
+        isSearchablePdf = true;
+        std::string replaced, blank;
+        QCOMPARE(TempImgToPdf((dir.path() + "/mine.pdf").toUtf8().constData(), decoded(jpegOf(page.picture)),
+                              &replaced),
+                 0);
+        QCOMPARE(TempImgToPdf((dir.path() + "/blank.pdf").toUtf8().constData(),
+                              cv::Mat(600, 800, CV_8UC3, cv::Scalar(255, 255, 255)), &blank),
+                 0);
+        isSearchablePdf = false;
+        QFile user(QString::fromStdString(replaced));
+        QVERIFY(user.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        user.write("the user's own file");
+        user.close();
+        QFile before(QString::fromStdString(blank));
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray blankBytes = before.readAll();
+        before.close();
+        QVERIFY(waitForTextLayers(60000));
+        QVERIFY(user.open(QIODevice::ReadOnly));
+        QCOMPARE(user.readAll(), QByteArray("the user's own file"));
+        QFile after(QString::fromStdString(blank));
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), blankBytes);
+    }
+
+    // An export of several pages with the layer on every page; a cancelled
+    // one writes nothing at all.
+    void exportWithLayerAndCancel()
+    {
+        const TextPage first = drawTextPage({1632, 1224}, {kEnglish[0]}, "Liberation Sans");
+        const TextPage second = drawTextPage({1632, 1224}, {kEnglish[1]}, "Liberation Sans");
+        QStringList pages;
+        for (const auto& [name, page] : {std::pair<QString, const TextPage*>{"p1.jpg", &first},
+                                         {"p2.jpg", &second},
+                                         {"p3.jpg", &first}}) {
+            QFile file(dir.path() + "/" + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(jpegOf(page->picture));
+            pages << file.fileName();
+        }
+        PdfExportProgress progress;
+        const PdfExportResult result = writePagesToPdf(dir.path() + "/export.pdf", pages, "eng", &progress);
+        QVERIFY(result.written);
+        QCOMPARE(progress.done.load(), 3);
+        QCOMPARE(pdfPageCount(result.path), 3);
+        for (int p = 1; p <= 3; ++p) {
+            const QString text = QString::fromUtf8(
+                runTool("pdftotext", {"-f", QString::number(p), "-l", QString::number(p), result.path, "-"}));
+            QVERIFY2(text.contains(p == 2 ? "clerks" : "searchable"), qPrintable(text));
+        }
+        PdfExportProgress stopped;
+        stopped.cancel = true;
+        const PdfExportResult cancelled =
+            writePagesToPdf(dir.path() + "/cancelled.pdf", pages, "eng", &stopped);
+        QVERIFY(cancelled.cancelled && !cancelled.written);
+        QVERIFY(!QFileInfo::exists(dir.path() + "/cancelled.pdf"));
+        QVERIFY(QDir(dir.path()).entryList({".calmerix-*"}, QDir::Hidden | QDir::Files).isEmpty());
     }
 
 private:
