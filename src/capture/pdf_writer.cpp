@@ -169,6 +169,15 @@ int pdf_end()
     return 0;
 }
 
+void pdf_abandon()
+{
+    if (pdf != nullptr) {
+        HPDF_Free(pdf);
+        pdf = nullptr;
+    }
+    pdfFailed = false;
+}
+
 int pdf_endToMemory(std::vector<unsigned char>* bytes)
 {
     if (pdf == nullptr || bytes == nullptr) {

@@ -44,6 +44,9 @@ bool pdf_usable();
 // is reloaded for the next, even when libharu reuses the handle's address.
 unsigned pdf_documentSerial();
 
+// Drops the document being written; nothing is written.
+void pdf_abandon();
+
 // Like pdf_end, but the document goes into *bytes instead of a file.
 int pdf_endToMemory(std::vector<unsigned char>* bytes);
 

@@ -43,10 +43,11 @@ PdfExportResult writeInBackground(QWidget* window, const QString& path, const QS
             bar->setWindowModality(Qt::WindowModal);
             bar->setMinimumDuration(0);
             bar->setRange(0, pages.size());
-            QObject::connect(bar.get(), &QProgressDialog::canceled, [&progress] { progress.cancel = true; });
         }
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (bar && bar->wasCanceled())
+                progress.cancel = true;
             if (bar && !progress.cancel) {
                 bar->setMaximum(std::max(1, progress.total.load()));
                 bar->setValue(progress.done);

@@ -119,6 +119,12 @@ PdfExportResult writePagesToPdf(const QString& pdfPath, const QStringList& pages
         if (!text.words.empty())
             addLayer(text.words[i], placeable[i]);
     }
+    if (progress && progress->cancel) {
+        // Asked to stop after the last page was read: still nothing written.
+        pdf_abandon();
+        result.cancelled = true;
+        return result;
+    }
     if (pdf_end() == 0) {
         result.path = QString::fromStdString(outPdfPath);
         result.written = QFileInfo::exists(result.path);

@@ -70,7 +70,11 @@ PageRecognition recognizeFiles(const std::vector<std::string>& files, const std:
                 stopped = true;
                 break;
             }
-            result.words[i] = engine->recognize(cv::imread(files[i], cv::IMREAD_GRAYSCALE));
+            result.words[i] = engine->recognize(cv::imread(files[i], cv::IMREAD_GRAYSCALE), stopRequested);
+            if (stopRequested && stopRequested()) {
+                stopped = true;
+                break;
+            }
             if (pageDone) {
                 pageDone();
             }

@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 TextRecognizer::TextRecognizer(const std::string& languages) : langs(languages)
@@ -24,7 +25,17 @@ TextRecognizer::~TextRecognizer()
     }
 }
 
-std::vector<RecognizedWord> TextRecognizer::recognize(const cv::Mat& picture)
+namespace {
+
+bool askToStop(void* stopRequested, int /*words*/)
+{
+    return (*static_cast<const std::function<bool()>*>(stopRequested))();
+}
+
+} // namespace
+
+std::vector<RecognizedWord> TextRecognizer::recognize(const cv::Mat& picture,
+                                                      const std::function<bool()>& stopRequested)
 {
     std::vector<RecognizedWord> words;
     if (!engine || picture.empty() || picture.depth() != CV_8U) {
@@ -52,7 +63,12 @@ std::vector<RecognizedWord> TextRecognizer::recognize(const cv::Mat& picture)
     // astray on pages of Chinese text alone; a document page at 300 dpi
     // reads both languages.
     engine->SetSourceResolution(300);
-    if (engine->Recognize(nullptr) == 0) {
+    tesseract::ETEXT_DESC monitor;
+    if (stopRequested) {
+        monitor.cancel = askToStop;
+        monitor.cancel_this = const_cast<std::function<bool()>*>(&stopRequested);
+    }
+    if (engine->Recognize(&monitor) == 0 && !(stopRequested && stopRequested())) {
         std::unique_ptr<tesseract::ResultIterator> it(engine->GetIterator());
         const auto level = tesseract::RIL_WORD;
         if (it) {

@@ -2,6 +2,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +37,10 @@ public:
 
     // The words of an 8-bit gray, BGR or BGRA picture, in reading order;
     // empty for an empty picture, an unusable one or an engine not ready.
-    std::vector<RecognizedWord> recognize(const cv::Mat& picture);
+    // stopRequested, when given, is asked while the engine reads: true ends
+    // the page at once with no words.
+    std::vector<RecognizedWord> recognize(const cv::Mat& picture,
+                                          const std::function<bool()>& stopRequested = nullptr);
 
 private:
     std::string langs;
