@@ -4,15 +4,21 @@
 // language and page segmentation, in one run. Prints time per page and word
 // accuracy against the drawn text on both sides.
 
+#include "app/globals.h"
+#include "app/mainwindow.h"
+#include "ocr/page_recognition.h"
 #include "ocr/text_recognizer.h"
 #include "support/pdf_probe.h"
+#include "support/test_env.h"
 #include "text_pages.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -58,15 +64,18 @@ QStringList split(const QString& text)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    enterPrivateHome();
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     const TextPage page = drawTextPage({3264, 2448}, kLines, "Liberation Sans");
     QStringList drawn;
     for (const DrawnWord& w : page.words) {
         drawn << w.text;
     }
-    const QString png = dir.path() + "/page.png";
+    const QString png = dir.path() + "/page.jpg";
     page.picture.save(png);
     const cv::Mat picture = cv::imread(png.toStdString(), cv::IMREAD_COLOR);
 
@@ -96,22 +105,16 @@ int main(int argc, char** argv)
     listFile.open(QIODevice::WriteOnly);
     listFile.write(list.join('\n').toUtf8() + "\n");
     listFile.close();
-    std::vector<double> accuracy(pages);
+    // The export's own path: pages read side by side, engines kept.
+    std::vector<std::string> files(pages, png.toStdString());
+    recognizeFiles({files.front()}, "eng", workers, nullptr, nullptr); // loads the engines once
     clock.restart();
-    std::atomic<int> next{0};
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&] {
-            TextRecognizer mine("eng");
-            for (int i = next++; i < pages; i = next++) {
-                accuracy[i] = wordAccuracy(drawn, wordsOf(mine.recognize(picture)));
-            }
-        });
-    }
-    for (auto& t : threads) {
-        t.join();
-    }
+    const PageRecognition read = recognizeFiles(files, "eng", workers, nullptr, nullptr);
     const double oursTen = clock.nsecsElapsed() / 1e6;
+    std::vector<double> accuracy;
+    for (const auto& words : read.words) {
+        accuracy.push_back(wordAccuracy(drawn, wordsOf(words)));
+    }
     clock.restart();
     const QString cliTen =
         QString::fromUtf8(runTool("tesseract", {listFile.fileName(), "-", "-l", "eng", "--psm", "3"}));
@@ -124,5 +127,31 @@ int main(int argc, char** argv)
                 allowedCores(), oursTen, oursTen / pages, workers,
                 *std::min_element(accuracy.begin(), accuracy.end()), cliTenMs, cliTenMs / pages,
                 cliTenAccuracy);
+
+    // A searchable export of the ten pages from the window: the longest
+    // pause of the interface thread's event loop (a 5 ms timer's gaps).
+    MainWindow window;
+    window.show();
+    QDir().mkpath(SaveFolderPath);
+    auto* pdfList = window.findChild<QListWidget*>("pdflistWidget");
+    for (int i = 0; i < pages; ++i) {
+        const QString page = SaveFolderPath + QString("/page%1.jpg").arg(i);
+        QFile::copy(png, page);
+        window.addToPdfImageList(page, QFileInfo(page).fileName());
+    }
+    isSearchablePdf = true;
+    qint64 longest = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+    ticker.start();
+    sinceTick.start();
+    clock.restart();
+    const QString written = window.exportCheckedEntriesToPdf(pdfList, "searchable.pdf");
+    std::printf(
+        "searchable export of ten pages from the window: %.0f ms, longest pause of the window %lld ms%s\n",
+        clock.nsecsElapsed() / 1e6, static_cast<long long>(std::max(longest, sinceTick.elapsed())),
+        written.isEmpty() ? " (NOTHING WRITTEN)" : "");
     return 0;
 }

@@ -81,6 +81,11 @@ public:
     // was lowered under it) is merged at once with the pages taken.
     void completeMergeSetIfFull();
 
+    // src/record: the recorder, made at start-up and closed at shutdown
+    void setupRecorder();
+    void closeRecorder();
+    QString getRecordPath();
+
     // src/modes: lists and workflows
     bool addToImageList(QString path, QString text);
     bool addToPdfImageList(QString path, QString text);
@@ -159,6 +164,10 @@ public slots:
     // src/record: options that start-up relies on
     void on_v_formatComBox_currentIndexChanged(int index);
     void on_v_nameComBox_currentIndexChanged(int index);
+    void on_Bt_StartRec_clicked();
+    void on_Bt_StopRec_clicked();
+    void RecordResultEvent(bool result);
+    void RecordEndedEvent(const QString& path);
 
     // src/camera
     void slImage(QImage image);
@@ -198,6 +207,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     // src/modes: the Merge image set's thumbnails and its merge step
@@ -209,6 +219,7 @@ private:
     void fitPreviewToDisplay();
     void placeNotice();
     void centreInDisplay(QWidget* widget);
+    void stopRecordClock();
 
     Ui_MainWindow* ui = nullptr;
     QGraphicsScene* scene = nullptr;
@@ -216,6 +227,8 @@ private:
     Gr_ShapeItem* shapeItem = nullptr;
     CamParams* camParams = nullptr;
     Recorder* recorder = nullptr;
+    int recTimerId = 0;
+    int recSeconds = 0;
     QTimer* timer = nullptr;
     PanelKeyMatcher panelKeys;
     class QLabel* noticeLabel = nullptr;
