@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "ocr/page_recognition.h"
 #include "ocr/text_recognizer.h"
+#include "platform/usable_cpus.h"
 #include "support/pdf_probe.h"
 #include "support/test_env.h"
 #include "text_pages.h"
@@ -21,8 +22,6 @@
 #include <QTimer>
 
 #include <opencv2/imgcodecs.hpp>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -39,12 +38,6 @@ const QStringList kLines = {
     "Archivists scan every page of the old town register before the ink fades away",
     "Clerks find a contract again by one word of it years after it was signed",
 };
-
-int allowedCores()
-{
-    cpu_set_t set;
-    return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
-}
 
 QStringList wordsOf(const std::vector<RecognizedWord>& words)
 {
@@ -96,7 +89,7 @@ int main(int argc, char** argv)
     // Ten pages: side by side, one engine per worker, as an export runs them;
     // the tool reads the same ten files from a list in one run.
     const int pages = 10;
-    const int workers = std::min(allowedCores(), pages);
+    const int workers = recognitionWorkersFor(static_cast<int>(usableCpuCount()));
     QStringList list;
     for (int i = 0; i < pages; ++i) {
         list << png;
@@ -124,7 +117,7 @@ int main(int argc, char** argv)
                                                split(cliTen));
     std::printf("ten pages on %d cores: ours %.0f ms (%.0f ms a page, %d workers, accuracy %.3f), "
                 "tesseract tool %.0f ms (%.0f ms a page, accuracy %.3f)\n",
-                allowedCores(), oursTen, oursTen / pages, workers,
+                static_cast<int>(usableCpuCount()), oursTen, oursTen / pages, workers,
                 *std::min_element(accuracy.begin(), accuracy.end()), cliTenMs, cliTenMs / pages,
                 cliTenAccuracy);
 

@@ -33,7 +33,7 @@ PageRecognition recognizePlaceable(const QStringList& pages, const std::string& 
     if (progress)
         progress->total = static_cast<int>(files.size());
     return recognizeFiles(
-        files, languages, static_cast<int>(usableCpuCount()),
+        files, languages, recognitionWorkersFor(static_cast<int>(usableCpuCount())),
         [progress] { return progress && progress->cancel.load(); },
         [progress] {
             if (progress)

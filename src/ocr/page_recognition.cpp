@@ -2,8 +2,6 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include <omp.h>
-
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -49,6 +47,11 @@ EnginePool& pool()
 
 } // namespace
 
+int recognitionWorkersFor(int cpus)
+{
+    return std::max(1, cpus / 4);
+}
+
 PageRecognition recognizeFiles(const std::vector<std::string>& files, const std::string& languages,
                                int workers, const std::function<bool()>& stopRequested,
                                const std::function<void()>& pageDone)
@@ -59,11 +62,6 @@ PageRecognition recognizeFiles(const std::vector<std::string>& files, const std:
     std::atomic<size_t> next{0};
     std::atomic<bool> stopped{false};
     auto work = [&] {
-        // Pages run side by side: the engine's own threads would only
-        // compete with the other workers for the same cores.
-        if (threads > 1) {
-            omp_set_num_threads(1);
-        }
         std::unique_ptr<TextRecognizer> engine = pool().take(languages);
         for (size_t i = next++; i < files.size(); i = next++) {
             if (stopped || (stopRequested && stopRequested())) {

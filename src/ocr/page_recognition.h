@@ -7,7 +7,9 @@
 #include <vector>
 
 // The pages of a document recognised side by side: up to `workers` threads,
-// each with an engine of its own. Engines are kept after the call and reused
+// each with an engine of its own. Each engine runs a few threads of its own
+// (four for its recognition network), so recognitionWorkersFor() leaves
+// them cores. Engines are kept after the call and reused
 // by the next one, so a language's data is loaded once per worker and not
 // once per page or per document.
 
@@ -19,6 +21,9 @@ struct PageRecognition
 
 // stopRequested is asked between pages; pageDone is called (from a worker)
 // after each page.
+// Workers for a number of usable CPUs: one per four, at least one.
+int recognitionWorkersFor(int cpus);
+
 PageRecognition recognizeFiles(const std::vector<std::string>& files, const std::string& languages,
                                int workers, const std::function<bool()>& stopRequested,
                                const std::function<void()>& pageDone);
