@@ -20,6 +20,7 @@ int fNameType = 0;
 int fNumIndex = 0;
 int BarQrCodeType = 0;
 bool isCamCombine = false;
+bool isSearchablePdf = false;
 int camCombinePos = 0;
 int mergePages = 2;
 int mergeDir = 0;

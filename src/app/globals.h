@@ -40,6 +40,7 @@ extern int fNameType;
 extern int fNumIndex;
 extern int BarQrCodeType;
 extern bool isCamCombine;
+extern bool isSearchablePdf; // every PDF written carries its pages' recognised text
 extern int camCombinePos;
 extern int mergePages;
 extern int mergeDir;

@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "app/settings.h"
 #include "capture/stale_temporaries.h"
+#include "capture/text_layer_queue.h"
 #include "ui_mainwindow.h"
 #include "view/gr_camitem.h"
 #include "view/gr_shapeitem.h"
@@ -93,6 +94,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     ui->languageComBox->setCurrentIndex(sLanguage);
     ui->v_formatComBox->setCurrentIndex(recordFormatIndex(fRecformat));
     on_qualitySlider_valueChanged(ImgQuality);
+    on_searchableCheckBox_clicked(isSearchablePdf);
     updateUiLanguage();
 
     // The camera opens once its probe reports; the poll notices cameras that
@@ -116,6 +118,10 @@ MainWindow::~MainWindow()
     closeRecorder();
     releaseCameras();
     closePanelPort();
+    // PDF stills are complete already; their text layers are worth a short wait.
+    if (!waitForTextLayers(15000)) {
+        logText("text layer: quitting before every PDF still got its text layer");
+    }
     delete ui;
     // The scene has no parent: it goes with the view that showed it.
     delete scene;

@@ -165,6 +165,10 @@ public slots:
     void on_barcodeRadioBt_clicked(bool checked);
     void on_qrcodeRadioBt_clicked(bool checked);
     void on_TrimCheckBox_clicked(bool checked);
+    // src/capture: the "Searchable PDF" boxes of the Document and Multi-pdf
+    // pages, one option shown twice.
+    void on_searchableCheckBox_clicked(bool checked);
+    void on_searchableCheckBox2_clicked(bool checked);
     void on_twoPageRadioBt_clicked(bool checked);
     void on_threePageRadioBt_clicked(bool checked);
     void on_fourPageRadioBt_clicked(bool checked);

@@ -95,6 +95,13 @@ QStringList readcfgini(QString path)
         replaced << replacedLine("Recformat", format, "is not mov, avi or mp4", kFirstStartRecordFormat);
         options.recFormat = kFirstStartRecordFormat;
     }
+    // Files of older versions have no such key: off, and nothing to report.
+    const QVariant searchable = settings.value("SearchablePdf");
+    const QString searchableText = storedText(searchable).trimmed();
+    options.searchablePdf = searchableText == "1";
+    if (searchable.isValid() && searchableText != "0" && searchableText != "1") {
+        replaced << replacedLine("SearchablePdf", searchable, "is not 0 or 1", "0");
+    }
     const QVariant folder = settings.value("SaveFolderPath");
     options.saveFolder = storedText(folder);
     if (options.saveFolder.isEmpty()) {
@@ -137,6 +144,7 @@ bool writecfgini(QString path)
     settings.setValue("ImgQuality", options.imgQuality);
     settings.setValue("SaveFolderPath", options.saveFolder);
     settings.setValue("Language", options.language);
+    settings.setValue("SearchablePdf", options.searchablePdf ? 1 : 0);
     settings.endGroup();
     settings.sync();
     return settings.status() == QSettings::NoError;
@@ -174,6 +182,7 @@ StoredOptions currentOptions()
     options.imgQuality = ImgQuality;
     options.saveFolder = SaveFolderPath;
     options.language = sLanguage;
+    options.searchablePdf = isSearchablePdf;
     return options;
 }
 
@@ -187,4 +196,5 @@ void applyOptions(const StoredOptions& options)
     ImgQuality = options.imgQuality;
     SaveFolderPath = options.saveFolder;
     sLanguage = options.language;
+    isSearchablePdf = options.searchablePdf;
 }

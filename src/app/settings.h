@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// The eight user options of the "Set" section of scanner.ini.
+// The user options of the "Set" section of scanner.ini: the eight of every
+// version, and SearchablePdf (absent from older files, where it means off).
 
 // Reads the options into the process-wide variables. A key that is missing,
 // not a number or out of range gets the value of a first start, and a log
@@ -35,6 +36,7 @@ struct StoredOptions
     int imgQuality = 0;
     QString saveFolder;
     int language = 0;
+    bool searchablePdf = false;
 };
 StoredOptions currentOptions();
 void applyOptions(const StoredOptions& options);

@@ -1,6 +1,9 @@
 #include "capture/pdf_writer.h"
 
+#include "app/globals.h"
 #include "capture/free_name.h"
+#include "capture/text_layer_queue.h"
+#include "ocr/text_recognizer.h"
 
 #include <QDebug>
 #include <QFile>
@@ -20,6 +23,7 @@ namespace {
 
 // Set by error_handler; once set, the document under construction is dropped.
 bool pdfFailed = false;
+unsigned documentSerial = 0;
 
 bool usable()
 {
@@ -54,6 +58,16 @@ QByteArray nativePath(const QString& path)
 
 } // namespace
 
+bool pdf_usable()
+{
+    return usable();
+}
+
+unsigned pdf_documentSerial()
+{
+    return documentSerial;
+}
+
 void error_handler(HPDF_STATUS error_no, HPDF_STATUS detail_no, void* /*user_data*/)
 {
     std::printf("ERROR: error_no=%04X, detail_no=%u\n", static_cast<unsigned>(error_no),
@@ -71,6 +85,7 @@ int pdf_start(const char* path)
     }
     outPdfPath = path ? path : "";
     pdfFailed = false;
+    ++documentSerial;
     pdf = HPDF_New(error_handler, nullptr);
     if (pdf != nullptr) {
         // Deflates PNG pages (a 7 MB PNG is not stored as 37 MB of raw
@@ -154,6 +169,35 @@ int pdf_end()
     return 0;
 }
 
+void pdf_abandon()
+{
+    if (pdf != nullptr) {
+        HPDF_Free(pdf);
+        pdf = nullptr;
+    }
+    pdfFailed = false;
+}
+
+int pdf_endToMemory(std::vector<unsigned char>* bytes)
+{
+    if (pdf == nullptr || bytes == nullptr) {
+        return -1;
+    }
+    bool saved = !pdfFailed && HPDF_SaveToStream(pdf) == HPDF_OK && !pdfFailed;
+    if (saved) {
+        bytes->resize(HPDF_GetStreamSize(pdf));
+        HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes->size());
+        // Asking for exactly the stream's size reads it whole without
+        // reaching its end, which libharu would report as an error.
+        saved =
+            HPDF_ReadFromStream(pdf, bytes->data(), &size) == HPDF_OK && !pdfFailed && size == bytes->size();
+    }
+    HPDF_Free(pdf);
+    pdf = nullptr;
+    pdfFailed = false;
+    return saved ? 0 : -1;
+}
+
 int TempImgToPdf(const char* pdfPath, cv::Mat image, std::string* written)
 {
     if (written) {
@@ -183,6 +227,9 @@ int TempImgToPdf(const char* pdfPath, cv::Mat image, std::string* written)
     }
     if (written) {
         *written = outPdfPath;
+    }
+    if (isSearchablePdf) {
+        addTextLayerLater(outPdfPath, std::move(jpeg), recognitionLanguages(sLanguage));
     }
     return 0;
 }

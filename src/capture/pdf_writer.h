@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 // PDF documents whose every page is one picture at one point per pixel. One
 // document at a time: pdf_start, pdf_addPage per page, pdf_end.
@@ -36,6 +37,18 @@ int pdf_addJpegPage(const unsigned char* data, size_t size);
 // Writes the document and releases it. 0 when a file was written; outPdfPath
 // is then the path it was written at. Non-zero when nothing was written.
 int pdf_end();
+
+// True while a document is open and no libharu error has abandoned it.
+bool pdf_usable();
+// Changes with every pdf_start: what is loaded into one document (a font)
+// is reloaded for the next, even when libharu reuses the handle's address.
+unsigned pdf_documentSerial();
+
+// Drops the document being written; nothing is written.
+void pdf_abandon();
+
+// Like pdf_end, but the document goes into *bytes instead of a file.
+int pdf_endToMemory(std::vector<unsigned char>* bytes);
 
 void error_handler(HPDF_STATUS error_no, HPDF_STATUS detail_no, void* user_data);
 

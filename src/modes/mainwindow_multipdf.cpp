@@ -6,34 +6,61 @@
 #include "modes/pdf_export.h"
 #include "modes/picture_file.h"
 #include "modes/thumbnail_list.h"
+#include "ocr/text_recognizer.h"
+#include "ui/message_text.h"
 #include "ui_mainwindow.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
+#include <memory>
 
 namespace {
 
 // The export decodes every page to check it, which takes seconds for large
 // pictures: it runs on a thread of its own while the window keeps painting.
 // Input waits until it is done, so that nothing changes the lists or starts a
-// second export meanwhile.
-PdfExportResult writeInBackground(const QString& path, const QStringList& pages)
+// second export meanwhile. A searchable export also reads every page's text:
+// a window-modal progress bar counts the pages and can stop it.
+PdfExportResult writeInBackground(QWidget* window, const QString& path, const QStringList& pages,
+                                  const std::string& textLanguages)
 {
-    std::future<PdfExportResult> result = std::async(std::launch::async, writePagesToPdf, path, pages);
+    PdfExportProgress progress;
+    std::future<PdfExportResult> result = std::async(
+        std::launch::async, [&] { return writePagesToPdf(path, pages, textLanguages, &progress); });
     auto done = [&result] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
     if (!done()) {
         QEventLoop loop;
+        std::unique_ptr<QProgressDialog> bar;
+        if (!textLanguages.empty()) {
+            bar = std::make_unique<QProgressDialog>(window);
+            bar->setObjectName("exportProgress");
+            bar->setWindowModality(Qt::WindowModal);
+            bar->setMinimumDuration(0);
+            bar->setRange(0, pages.size());
+        }
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (bar && bar->wasCanceled())
+                progress.cancel = true;
+            if (bar && !progress.cancel) {
+                bar->setMaximum(std::max(1, progress.total.load()));
+                bar->setValue(progress.done);
+                bar->setLabelText(
+                    messageText(QT_TRANSLATE_NOOP("MainWindow", "Reading the text of page %1 of %2"))
+                        .arg(std::min(progress.done + 1, std::max(1, progress.total.load())))
+                        .arg(std::max(1, progress.total.load())));
+            }
             if (done())
                 loop.quit();
         });
         poll.start(10);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(bar ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     }
     return result.get(); // waits, should the application have quit the loop early
 }
@@ -96,7 +123,13 @@ QString MainWindow::exportCheckedEntriesToPdf(QListWidget* list, const QString& 
 {
     // A name that is taken gets a free one: an export never replaces a file.
     const QString path = freeFileName(SaveFolderPath + "/" + name);
-    const PdfExportResult result = writeInBackground(path, checkedEntryPaths(list));
+    const PdfExportResult result =
+        writeInBackground(this, path, checkedEntryPaths(list),
+                          isSearchablePdf ? recognitionLanguages(sLanguage) : std::string());
+    if (result.cancelled) {
+        showNotice(QT_TRANSLATE_NOOP("MainWindow", "Export cancelled: nothing was written"));
+        return QString();
+    }
     if (!result.skipped.isEmpty()) {
         showNotice(
             QT_TRANSLATE_NOOP("MainWindow",

@@ -1,8 +1,13 @@
 #include "modes/pdf_export.h"
 
+#include "app/log.h"
+#include "capture/pdf_text_layer.h"
 #include "capture/pdf_writer.h"
 #include "modes/picture_file.h"
+#include "ocr/page_recognition.h"
+#include "platform/usable_cpus.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -17,6 +22,31 @@ constexpr HPDF_UINT kMaxPageSide = 14400;
 void HPDF_STDCALL ignoreError(HPDF_STATUS, HPDF_STATUS, void*)
 {
     // Returning lets the failing call report NULL; the probe reads that.
+}
+
+PageRecognition recognizePlaceable(const QStringList& pages, const std::string& languages,
+                                   PdfExportProgress* progress)
+{
+    std::vector<std::string> files;
+    for (const QString& page : pages)
+        files.push_back(QFile::encodeName(page).toStdString());
+    if (progress)
+        progress->total = static_cast<int>(files.size());
+    return recognizeFiles(
+        files, languages, recognitionWorkersFor(static_cast<int>(usableCpuCount())),
+        [progress] { return progress && progress->cancel.load(); },
+        [progress] {
+            if (progress)
+                ++progress->done;
+        });
+}
+
+void addLayer(const std::vector<RecognizedWord>& words, const QString& page)
+{
+    if (words.empty())
+        logText("text layer: no text found on " + page);
+    else if (pdf_addTextLayer(words) != 0)
+        logText("text layer: could not be added to " + page);
 }
 
 } // namespace
@@ -52,7 +82,8 @@ bool pdfCanPlacePage(const QString& path)
     return ok;
 }
 
-PdfExportResult writePagesToPdf(const QString& pdfPath, const QStringList& pages)
+PdfExportResult writePagesToPdf(const QString& pdfPath, const QStringList& pages,
+                                const std::string& textLanguages, PdfExportProgress* progress)
 {
     PdfExportResult result;
     QStringList placeable;
@@ -67,15 +98,32 @@ PdfExportResult writePagesToPdf(const QString& pdfPath, const QStringList& pages
         result.started = true;
         return result;
     }
+    PageRecognition text;
+    if (!textLanguages.empty()) {
+        text = recognizePlaceable(placeable, textLanguages, progress);
+        if (text.cancelled) {
+            result.started = true;
+            result.cancelled = true;
+            return result;
+        }
+    }
     const std::lock_guard<std::mutex> lock(pdfDocumentMutex);
     const QByteArray target = pdfPath.toUtf8();
     if (pdf_start(target.constData()) != 0)
         return result;
     result.started = true;
-    for (const QString& page : placeable) {
-        const QByteArray file = page.toUtf8();
+    for (int i = 0; i < placeable.size(); ++i) {
+        const QByteArray file = placeable[i].toUtf8();
         pdf_addPage(file.constData());
         ++result.pages;
+        if (!text.words.empty())
+            addLayer(text.words[i], placeable[i]);
+    }
+    if (progress && progress->cancel) {
+        // Asked to stop after the last page was read: still nothing written.
+        pdf_abandon();
+        result.cancelled = true;
+        return result;
     }
     if (pdf_end() == 0) {
         result.path = QString::fromStdString(outPdfPath);

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <string>
+
 // Whether the PDF writer can place the file as a page: it picks JPEG or PNG
 // by the last three characters ("jpg", "png", case-sensitive), the picture
 // must decode completely within the pixel cap (libharu reads only headers, so
@@ -17,11 +20,21 @@ bool pdfCanPlacePage(const QString& path);
 
 struct PdfExportResult
 {
-    bool started = false; // pdf_start accepted the document
-    int pages = 0;        // pages handed to pdf_addPage
-    bool written = false; // the writer wrote a file
-    QString path;         // where: pdfPath, or a free name beside it when that was taken
-    QStringList skipped;  // the pages left out (missing or not placeable), in list order
+    bool started = false;   // pdf_start accepted the document
+    int pages = 0;          // pages handed to pdf_addPage
+    bool written = false;   // the writer wrote a file
+    QString path;           // where: pdfPath, or a free name beside it when that was taken
+    QStringList skipped;    // the pages left out (missing or not placeable), in list order
+    bool cancelled = false; // stopped on request: nothing was written
+};
+
+// A searchable export's progress, shared with the thread that runs it: pages
+// recognised out of the pages to recognise, and the user's request to stop.
+struct PdfExportProgress
+{
+    std::atomic<int> done{0};
+    std::atomic<int> total{0};
+    std::atomic<bool> cancel{false};
 };
 
 // pdf_start(pdfPath), pdf_addPage for every file of pages that exists and can
@@ -29,4 +42,12 @@ struct PdfExportResult
 // without pages is invalid); nothing is written when the start fails. The
 // writer never replaces an existing file. Holds pdfDocumentMutex while it
 // writes; safe to run on any thread.
-PdfExportResult writePagesToPdf(const QString& pdfPath, const QStringList& pages);
+//
+// With textLanguages (as the recognition engine names them) every page gets
+// its recognised text as an invisible layer: the pages are read side by side
+// before the document is begun, and a cancel request meanwhile ends the export
+// with nothing written. A page whose recognition fails or finds nothing is
+// placed without a layer, and logged.
+PdfExportResult writePagesToPdf(const QString& pdfPath, const QStringList& pages,
+                                const std::string& textLanguages = std::string(),
+                                PdfExportProgress* progress = nullptr);

@@ -105,6 +105,8 @@ void MainWindow::updateUiLanguage()
     ui->bt_cam2_off->setText(translated("Close"));
     ui->checkBox->setText(translated("Camera image merging"));
     ui->TrimCheckBox->setText(translated("Trimming"));
+    ui->searchableCheckBox->setText(translated("Searchable PDF"));
+    ui->searchableCheckBox2->setText(translated("Searchable PDF"));
     ui->bt_exportpdf->setText(translated("Export"));
     ui->Bt_StartRec->setText(translated("Start"));
     ui->Bt_StopRec->setText(translated("Stop"));

@@ -227,7 +227,8 @@ void TestPdfExport::exportBesideAStillInPdfFormat()
     for (int i = 0; i < 12; ++i)
         pages << writePicture(QString("many%1.jpg").arg(i), 200 + i, 150);
     const QString target = folder() + "/many.pdf";
-    std::future<PdfExportResult> exported = std::async(std::launch::async, writePagesToPdf, target, pages);
+    std::future<PdfExportResult> exported =
+        std::async(std::launch::async, [&] { return writePagesToPdf(target, pages); });
     QStringList stills;
     for (int i = 0; i < 12; ++i) {
         std::string written;

@@ -3,6 +3,9 @@
 #include "platform/camera_list.h"
 #include "support/test_main.h"
 
+#include "ocr/text_recognizer.h"
+
+#include <opencv2/imgproc.hpp>
 #include <zbar.h>
 
 // The demo camera as the application sees it: the virtual cameras of
@@ -102,6 +105,31 @@ private slots:
         if (!codes.isEmpty()) {
             QCOMPARE(codesIn(f), codes);
         }
+    }
+
+    // The page's line of Chinese is there to be read, so that a new user can
+    // try searchable PDFs in both languages.
+    void chineseLineReads()
+    {
+        const CameraRead read = readCamera(cameraInputFor(indexOfDevice("DE000001"), "3264x2448", "15"), 1);
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        const DecodedFrame& f = read.frames[0];
+        const cv::Mat rgb(f.height, f.width, CV_8UC3, const_cast<char*>(f.rgb.constData()));
+        // The band of the first page that holds the line (reading the whole
+        // page in Chinese takes many seconds).
+        cv::Mat gray;
+        cv::cvtColor(rgb(cv::Rect(850, 1400, 1700, 450)), gray, cv::COLOR_RGB2GRAY);
+        TextRecognizer engine(recognitionLanguages(1));
+        QString text;
+        for (const RecognizedWord& w : engine.recognize(gray)) {
+            text += QString::fromStdString(w.text);
+        }
+        const QString line = QString::fromUtf8("扫描页面上的中文文字可以搜索");
+        int found = 0;
+        for (const QChar c : line) {
+            found += text.contains(c) ? 1 : 0;
+        }
+        QVERIFY2(found >= line.size() * 8 / 10, qPrintable(text));
     }
 
     void assistCamera()

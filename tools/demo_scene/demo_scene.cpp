@@ -12,6 +12,8 @@
 // Frames go to ffmpeg through a pipe as raw BGR; each file is written under a
 // temporary name and renamed when complete.
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <qrencode.h>
@@ -138,6 +140,63 @@ void drawStamp(cv::Mat& page, const std::string& word, cv::Point centre)
     cv::addWeighted(layer, 0.8, page, 0.2, 0, page);
 }
 
+// Each page's line of Chinese, drawn with FreeType from a CJK TrueType font
+// (OpenCV's own fonts have no Chinese glyphs); left out without a font.
+std::string chineseFont;
+const char* const kChinese = "演示文件：扫描页面上的中文文字可以搜索";
+
+std::vector<char32_t> codePoints(const std::string& utf8)
+{
+    std::vector<char32_t> points;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t point = length == 1 ? c : c & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + k < utf8.size(); ++k) {
+            point = (point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        points.push_back(point);
+        i += length;
+    }
+    return points;
+}
+
+void drawFontLine(cv::Mat& page, const std::string& utf8, cv::Point origin, int pixels, cv::Scalar colour)
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (chineseFont.empty() || FT_Init_FreeType(&library) != 0) {
+        return;
+    }
+    if (FT_New_Face(library, chineseFont.c_str(), 0, &face) == 0 &&
+        FT_Set_Pixel_Sizes(face, 0, pixels) == 0) {
+        int x = origin.x;
+        for (const char32_t point : codePoints(utf8)) {
+            if (FT_Load_Char(face, point, FT_LOAD_RENDER) != 0) {
+                continue;
+            }
+            const FT_GlyphSlot glyph = face->glyph;
+            for (unsigned row = 0; row < glyph->bitmap.rows; ++row) {
+                const int y = origin.y - glyph->bitmap_top + int(row);
+                for (unsigned col = 0; col < glyph->bitmap.width; ++col) {
+                    const int px = x + glyph->bitmap_left + int(col);
+                    if (y < 0 || y >= page.rows || px < 0 || px >= page.cols) {
+                        continue;
+                    }
+                    const double a = glyph->bitmap.buffer[row * glyph->bitmap.pitch + col] / 255.0;
+                    cv::Vec3b& p = page.at<cv::Vec3b>(y, px);
+                    for (int k = 0; k < 3; ++k) {
+                        p[k] = cv::saturate_cast<uchar>(p[k] * (1 - a) + colour[k] * a);
+                    }
+                }
+            }
+            x += int(glyph->advance.x >> 6);
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
 cv::Mat renderPage(const PageContent& content)
 {
     cv::Mat page(kPageHeight, kPageWidth, CV_8UC3, cv::Scalar(238, 242, 244));
@@ -152,6 +211,7 @@ cv::Mat renderPage(const PageContent& content)
                     cv::LINE_AA);
         y += 58;
     }
+    drawFontLine(page, kChinese, cv::Point(120, 1440), 44, cv::Scalar(40, 40, 40));
     drawCode128(page, content.barcode, cv::Point(120, 1500), 4, 230);
     drawQr(page, content.qr, cv::Point(kPageWidth - 120 - 25 * 14, 1480), 14);
     drawStamp(page, content.stamp, cv::Point(1050, 1100));
@@ -402,10 +462,11 @@ void renderTo(void (*render)(const std::string&, const std::string&), const std:
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <ffmpeg> <output folder>\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s <ffmpeg> <output folder> [CJK TrueType font]\n", argv[0]);
         return 2;
     }
+    chineseFont = argc == 4 ? argv[3] : "";
     ::signal(SIGPIPE, SIG_IGN);
     const std::string ffmpeg = argv[1];
     const std::string folder = argv[2];

@@ -56,6 +56,18 @@
         <translation>摄像头图像合成</translation>
     </message>
     <message>
+        <source>Searchable PDF</source>
+        <translation>可搜索PDF</translation>
+    </message>
+    <message>
+        <source>Reading the text of page %1 of %2</source>
+        <translation>正在识别第 %1 页文字，共 %2 页</translation>
+    </message>
+    <message>
+        <source>Export cancelled: nothing was written</source>
+        <translation>导出已取消：未写入任何文件</translation>
+    </message>
+    <message>
         <source>Trimming</source>
         <translation>去黑边</translation>
     </message>

@@ -56,6 +56,18 @@
         <translation>Camera image merging</translation>
     </message>
     <message>
+        <source>Searchable PDF</source>
+        <translation>Searchable PDF</translation>
+    </message>
+    <message>
+        <source>Reading the text of page %1 of %2</source>
+        <translation>Reading the text of page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Export cancelled: nothing was written</source>
+        <translation>Export cancelled: nothing was written</translation>
+    </message>
+    <message>
         <source>Trimming</source>
         <translation>Trimming</translation>
     </message>

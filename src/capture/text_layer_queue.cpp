@@ -1,0 +1,168 @@
+#include "capture/text_layer_queue.h"
+
+#include "app/log.h"
+#include "capture/free_name.h"
+#include "capture/pdf_text_layer.h"
+#include "capture/pdf_writer.h"
+#include "ocr/text_recognizer.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QString>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct Job
+{
+    QString path;
+    std::vector<unsigned char> jpeg;
+    std::string languages;
+    qint64 size = 0;
+    QDateTime modified;
+};
+
+QString layeredDocumentFor(const Job& job, const std::vector<RecognizedWord>& words,
+                           std::vector<unsigned char>* pdfBytes)
+{
+    const std::lock_guard<std::mutex> lock(pdfDocumentMutex);
+    if (pdf_start(job.path.toUtf8().constData()) != 0 ||
+        pdf_addJpegPage(job.jpeg.data(), job.jpeg.size()) != 0 || pdf_addTextLayer(words) != 0) {
+        pdf_endToMemory(pdfBytes); // releases the document
+        return "the text layer could not be made";
+    }
+    return pdf_endToMemory(pdfBytes) == 0 ? QString() : "the document could not be made";
+}
+
+// The layered document in place of the still: written beside it, then one
+// rename, and only while the still is unchanged.
+QString replaceStill(const Job& job, const std::vector<unsigned char>& bytes)
+{
+    PendingFile file(job.path);
+    if (!file.prepare() || !file.write(bytes.data(), static_cast<qint64>(bytes.size()))) {
+        return "the layered document could not be written: " + QString::fromStdString(file.failure().detail);
+    }
+    const QFileInfo still(job.path);
+    if (!still.exists() || still.size() != job.size || still.lastModified() != job.modified) {
+        return "the file changed meanwhile";
+    }
+    if (std::rename(QFile::encodeName(file.tempPath()).constData(),
+                    QFile::encodeName(job.path).constData()) != 0) {
+        return "the layered document could not be put in place";
+    }
+    return QString();
+}
+
+class Queue
+{
+public:
+    void add(Job job)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        jobs.push_back(std::move(job));
+        ++pending;
+        if (!started) {
+            std::thread([this] { run(); }).detach();
+            started = true;
+        }
+        wake.notify_all();
+    }
+
+    bool wait(int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return idle.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return pending == 0; });
+    }
+
+private:
+    void run()
+    {
+        std::map<std::string, std::unique_ptr<TextRecognizer>> engines;
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return !jobs.empty(); });
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            std::unique_ptr<TextRecognizer>& engine = engines[job.languages];
+            if (!engine) {
+                engine = std::make_unique<TextRecognizer>(job.languages);
+            }
+            handle(*engine, job);
+            std::lock_guard<std::mutex> lock(mutex);
+            --pending;
+            idle.notify_all();
+        }
+    }
+
+    static void handle(TextRecognizer& engine, const Job& job)
+    {
+        QString problem;
+        std::vector<RecognizedWord> words;
+        if (!engine.ready()) {
+            problem = QString::fromStdString("no recognition for " + job.languages);
+        } else {
+            words = engine.recognize(cv::imdecode(job.jpeg, cv::IMREAD_COLOR));
+            if (words.empty()) {
+                problem = "no text found";
+            }
+        }
+        std::vector<unsigned char> bytes;
+        if (problem.isEmpty()) {
+            problem = layeredDocumentFor(job, words, &bytes);
+        }
+        if (problem.isEmpty()) {
+            problem = replaceStill(job, bytes);
+        }
+        if (problem.isEmpty()) {
+            logText(QString("text layer: %1 words on %2").arg(words.size()).arg(job.path));
+        } else {
+            logText(QString("text layer: %1 kept without: %2").arg(job.path, problem));
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<Job> jobs;
+    int pending = 0;
+    bool started = false;
+};
+
+Queue& queue()
+{
+    // Never destroyed: the worker may still run while the process exits.
+    static Queue* q = new Queue;
+    return *q;
+}
+
+} // namespace
+
+void addTextLayerLater(const std::string& pdfPath, std::vector<unsigned char> jpeg,
+                       const std::string& languages)
+{
+    Job job;
+    job.path = QString::fromStdString(pdfPath);
+    const QFileInfo still(job.path);
+    job.size = still.size();
+    job.modified = still.lastModified();
+    job.jpeg = std::move(jpeg);
+    job.languages = languages;
+    queue().add(std::move(job));
+}
+
+bool waitForTextLayers(int timeoutMs)
+{
+    return queue().wait(timeoutMs);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// A TrueType font holding Latin and Simplified Chinese glyphs, for the
+// invisible text of searchable PDFs; empty when none is installed.
+QString textLayerFontPath();
