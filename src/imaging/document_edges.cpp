@@ -122,27 +122,29 @@ bool Comp_int(int a, int b)
 int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2])
 {
     DocumentEdgeDetector detector;
-    return detector.detect(rgb, width, height, mode, areaPoints, nullptr);
+    return detector.detect(rgb, width, height, mode, areaPoints, nullptr, 0);
 }
 
 int DocumentEdgeDetector::findAndOutline(unsigned char* rgb, int width, int height, int mode,
-                                         int areaPoints[8][4][2], unsigned char* copy)
+                                         int areaPoints[8][4][2], unsigned char* copy, size_t stride)
 {
     // OpenCV runs the parallel loops met inside one of its own loops on the
     // thread that meets them; a loop of a single task runs on the caller.
     int found = 0;
-    cv::parallel_for_(cv::Range(0, 1),
-                      [&](const cv::Range&) { found = detect(rgb, width, height, mode, areaPoints, copy); });
+    cv::parallel_for_(cv::Range(0, 1), [&](const cv::Range&) {
+        found = detect(rgb, width, height, mode, areaPoints, copy, stride);
+    });
     return found;
 }
 
 int DocumentEdgeDetector::detect(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2],
-                                 unsigned char* copy)
+                                 unsigned char* copy, size_t stride)
 {
-    if (!rgb || width < 1 || height < 1)
+    const size_t packed = static_cast<size_t>(width) * 3;
+    if (!rgb || width < 1 || height < 1 || (stride != 0 && stride < packed))
         return 0;
 
-    cv::Mat frame(height, width, CV_8UC3, rgb, static_cast<size_t>(width) * 3);
+    cv::Mat frame(height, width, CV_8UC3, rgb, stride ? stride : packed);
     reduceToQuarter(frame, small, rowSums, copy);
     if (small.empty())
         return 0;

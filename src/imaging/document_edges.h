@@ -31,14 +31,16 @@ public:
     // copy, when given, receives the frame as it was before any outline was
     // drawn (width * height * 3 bytes), in the same pass over the frame that
     // reduces it: a caller that keeps every frame for stills saves reading
-    // the whole frame once more.
+    // the whole frame once more. stride: bytes from one row of rgb to the
+    // next (0: width * 3), so that a padded frame needs no packed copy; the
+    // copy is always packed.
     int findAndOutline(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2],
-                       unsigned char* copy = nullptr);
+                       unsigned char* copy = nullptr, size_t stride = 0);
 
 private:
     friend int findAndOutlineDocuments(unsigned char*, int, int, int, int[8][4][2]);
     int detect(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2],
-               unsigned char* copy);
+               unsigned char* copy, size_t stride);
 
     std::vector<unsigned short> rowSums;
     cv::Mat small;
