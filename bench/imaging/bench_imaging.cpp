@@ -69,11 +69,11 @@ int main(int argc, char** argv)
         cv::Mat frame;
         int areas[8][4][2];
         // As the capture thread runs it: one detector kept across frames, on
-        // the calling thread alone, on rows padded like FFmpeg's (64 bytes
-        // over), the still copy taken in the same pass.
+        // the calling thread alone, on rows padded beyond their width (66 bytes
+        // over), recording what the outline covers for stills.
         cv::Mat padded(size.height, size.width + 22, CV_8UC3);
         cv::Mat live = padded.colRange(0, size.width);
-        std::vector<unsigned char> still(size_t(size.area()) * 3);
+        OutlineUndo undo;
         DocumentEdgeDetector detector;
         for (int mode : {1, 3}) {
             const double ms = medianMs(
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
             const double liveMs = medianMs(
                 runs, [&] { source.copyTo(live); },
                 [&] {
-                    detector.findAndOutline(live.data, size.width, size.height, mode, areas, still.data(),
+                    detector.findAndOutline(live.data, size.width, size.height, mode, areas, &undo,
                                             padded.step[0]);
                 });
             report(mode == 1 ? "live detection, mode 1" : "live detection, mode 3", size.width, size.height,

@@ -105,19 +105,14 @@ FrameSnapshot IVideoTread::takeSnapshot()
     FrameSnapshot snapshot;
     std::lock_guard<std::mutex> lock(frameLock);
     const size_t row = size_t(frameWidth) * 3;
-    if (frameWidth < 1 || frameHeight < 1) {
+    if (stillImage.isNull() || frameWidth < 1 || frameHeight < 1) {
         return snapshot;
     }
-    if (!stillImage.isNull()) {
-        snapshot.rgb.resize(row * frameHeight);
-        for (int y = 0; y < frameHeight; ++y) {
-            std::memcpy(snapshot.rgb.data() + row * y, stillImage.constScanLine(y), row);
-        }
-    } else if (captureBuf.size() == row * frameHeight) {
-        snapshot.rgb = captureBuf;
-    } else {
-        return snapshot;
+    snapshot.rgb.resize(row * frameHeight);
+    for (int y = 0; y < frameHeight; ++y) {
+        std::memcpy(snapshot.rgb.data() + row * y, stillImage.constScanLine(y), row);
     }
+    outlineUndo.restore(snapshot.rgb.data(), row);
     snapshot.width = frameWidth;
     snapshot.height = frameHeight;
     snapshot.areaCount = areaCount;
@@ -129,10 +124,10 @@ FrameSnapshot IVideoTread::takeSnapshot()
     return snapshot;
 }
 
-int IVideoTread::DrawingEdge(unsigned char* buf, int width, int height, int mode, unsigned char* stillCopy,
+int IVideoTread::DrawingEdge(unsigned char* buf, int width, int height, int mode, OutlineUndo* undo,
                              ptrdiff_t stride)
 {
-    const int found = edgeDetector.findAndOutline(buf, width, height, mode, areaPoints, stillCopy, stride);
+    const int found = edgeDetector.findAndOutline(buf, width, height, mode, areaPoints, undo, size_t(stride));
     if (found < 1) {
         return -1;
     }
@@ -214,25 +209,18 @@ void IVideoTread::processPicture(const AVFrame* picture)
         std::lock_guard<std::mutex> lock(frameLock);
         frameWidth = fw;
         frameHeight = fh;
-        stillImage = QImage();
+        outlineUndo.clear();
         if (outline) {
-            // The outline goes on the shown picture; stills keep the frame
-            // as it was, copied in the detection's own pass.
-            captureBuf.resize(size_t(fw) * fh * 3);
             try {
-                DrawingEdge(image.bits(), fw, fh, mode, captureBuf.data(), image.bytesPerLine());
+                // Drawn before the image is shared: bits() must not detach.
+                DrawingEdge(image.bits(), fw, fh, mode, &outlineUndo, image.bytesPerLine());
             } catch (const std::exception& e) {
                 // The frame still goes to stills and the preview, without areas.
                 qWarning() << "live detection failed:" << e.what();
-                captureBuf.clear();
             }
-        } else {
-            captureBuf = {};
         }
-        if (captureBuf.empty()) {
-            // Never written again: stills read the shown picture itself.
-            stillImage = image;
-        }
+        // Stills read the shown picture itself, with the outline undone.
+        stillImage = image;
     }
     deliverFrame(std::move(image));
 }
@@ -243,8 +231,8 @@ void IVideoTread::releaseBuffers()
     turnedImages.release();
     edgeDetector = DocumentEdgeDetector();
     std::lock_guard<std::mutex> lock(frameLock);
-    captureBuf = {};
     stillImage = QImage();
+    outlineUndo.clear();
     frameWidth = 0;
     frameHeight = 0;
     areaCount = 0;

@@ -15,9 +15,8 @@
 
 // The main camera's capture thread: decodes the camera, converts every
 // picture to RGB24 straight into the image handed to the window (sgImage),
-// turned by the preview's angle. Stills read that image itself, or, while the
-// live edge overlay draws on it, an untouched copy taken in the detection's
-// pass (captureBuf).
+// turned by the preview's angle. Stills read that image itself, with the live
+// edge overlay's outline undone (outlineUndo).
 class IVideoTread : public CameraThread
 {
     Q_OBJECT
@@ -37,10 +36,10 @@ public:
 
     // Draws the live document outline into buf (mode = cutMode 1 or 3) and
     // stores the areas found; 0 when areas were stored, -1 otherwise. Called
-    // by the decode loop with frameLock held. stillCopy, when given, receives
-    // buf as it was before the outline, packed, copied in the detection's own
-    // pass. stride: bytes from one row of buf to the next, 0 for packed rows.
-    int DrawingEdge(unsigned char* buf, int width, int height, int mode, unsigned char* stillCopy = nullptr,
+    // by the decode loop with frameLock held. undo, when given, records what
+    // the outline covers. stride: bytes from one row of buf to the next, 0
+    // for packed rows.
+    int DrawingEdge(unsigned char* buf, int width, int height, int mode, OutlineUndo* undo = nullptr,
                     ptrdiff_t stride = 0);
 
     // Rotations of a packed 3-byte-per-pixel picture of width x height (the
@@ -72,7 +71,7 @@ public:
     std::string savePath;
     int manualCutRect[4] = {0, 0, 0, 0};
 
-    // Guards captureBuf, stillImage, frameWidth, frameHeight, areaCount and
+    // Guards stillImage, outlineUndo, frameWidth, frameHeight, areaCount and
     // areaPoints.
     std::mutex frameLock;
 
@@ -98,10 +97,10 @@ private:
     int streamWidth = 0;
     int streamHeight = 0;
 
-    // Under frameLock. The still frame: stillImage when the shown picture is
-    // untouched, else captureBuf (packed rows).
-    std::vector<unsigned char> captureBuf;
+    // Under frameLock. The still frame: the shown picture, never written
+    // after it was handed over, and what its outline covers.
     QImage stillImage;
+    OutlineUndo outlineUndo;
     int frameWidth = 0;
     int frameHeight = 0;
     int areaCount = 0;
