@@ -33,7 +33,8 @@ measure() {
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-printf '[General]\ncutMode=%s\n' "$crop" >"$home/scanner.ini"
+printf '[Set]\ncolorMode=0\ncutMode=%s\nNameType=0\nImgformat=0\nImgQuality=80\nLanguage=0\nRecformat=mov\nSaveFolderPath=%s\n' \
+  "$crop" "$home" >"$home/scanner.ini"
 echo "crop mode $crop, $seconds s per round after $warm s, $(nproc) CPUs allowed, load $(cut -d' ' -f1-3 /proc/loadavg)"
 for round in $(seq "$rounds"); do
   HOME=$home XDG_DOCUMENTS_DIR=$home CALMERIX_VIRTUAL_CAMERAS="$build/bin/demo/cameras.ini" \

@@ -175,6 +175,7 @@ QImage IVideoTread::turnedFrame(const AVFrame* picture)
     const int W = streamWidth, H = streamHeight;
     const int angle = rotateAngle.load();
     if (angle == 0) {
+        turnedImages.release();
         return converter.convertToImage(picture, W, H);
     }
     if ((angle != 90 && angle != 180 && angle != 270) || !converter.convert(picture, W, H)) {

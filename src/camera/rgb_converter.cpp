@@ -101,6 +101,8 @@ bool RgbConverter::ensureScaler(const AVFrame* picture, int width, int height)
 
 bool RgbConverter::convert(const AVFrame* picture, int width, int height)
 {
+    // One of the two ways at a time keeps memory: the other's goes.
+    images.release();
     if (!ensureScaler(picture, width, height) || !ensureTarget(width, height)) {
         return false;
     }
@@ -110,6 +112,7 @@ bool RgbConverter::convert(const AVFrame* picture, int width, int height)
 
 QImage RgbConverter::convertToImage(const AVFrame* picture, int width, int height)
 {
+    av_frame_free(&target);
     if (!ensureScaler(picture, width, height)) {
         return QImage();
     }

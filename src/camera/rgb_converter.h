@@ -47,7 +47,7 @@ public:
     // FFmpeg refuses.
     bool convert(const AVFrame* picture, int width, int height);
     // The same conversion straight into a new picture of the pool; null when
-    // FFmpeg refuses.
+    // FFmpeg refuses. Each way frees what the other keeps.
     QImage convertToImage(const AVFrame* picture, int width, int height);
     // The last converted frame: its rows, stride bytes apart, and a packed
     // copy into width * height * 3 bytes.
