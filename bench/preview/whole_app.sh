@@ -33,11 +33,12 @@ measure() {
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
+mkdir "$home/Documents"
 printf '[Set]\ncolorMode=0\ncutMode=%s\nNameType=0\nImgformat=0\nImgQuality=80\nLanguage=0\nRecformat=mov\nSaveFolderPath=%s\n' \
-  "$crop" "$home" >"$home/scanner.ini"
+  "$crop" "$home" >"$home/Documents/scanner.ini"
 echo "crop mode $crop, $seconds s per round after $warm s, $(nproc) CPUs allowed, load $(cut -d' ' -f1-3 /proc/loadavg)"
 for round in $(seq "$rounds"); do
-  HOME=$home XDG_DOCUMENTS_DIR=$home CALMERIX_VIRTUAL_CAMERAS="$build/bin/demo/cameras.ini" \
+  HOME=$home CALMERIX_VIRTUAL_CAMERAS="$build/bin/demo/cameras.ini" \
     QT_LOGGING_RULES='*.debug=false' "$build/bin/calmerix" >/dev/null 2>&1 &
   app=$!
   read -r app_cpu app_rss < <(measure "$app")

@@ -104,15 +104,11 @@ FrameSnapshot IVideoTread::takeSnapshot()
 {
     FrameSnapshot snapshot;
     std::lock_guard<std::mutex> lock(frameLock);
-    const size_t row = size_t(frameWidth) * 3;
     if (stillImage.isNull() || frameWidth < 1 || frameHeight < 1) {
         return snapshot;
     }
-    snapshot.rgb.resize(row * frameHeight);
-    for (int y = 0; y < frameHeight; ++y) {
-        std::memcpy(snapshot.rgb.data() + row * y, stillImage.constScanLine(y), row);
-    }
-    outlineUndo.restore(snapshot.rgb.data(), row);
+    snapshot.rgb.resize(size_t(frameWidth) * 3 * frameHeight);
+    copyStill(snapshot.rgb.data());
     snapshot.width = frameWidth;
     snapshot.height = frameHeight;
     snapshot.areaCount = areaCount;
@@ -122,6 +118,32 @@ FrameSnapshot IVideoTread::takeSnapshot()
         }
     }
     return snapshot;
+}
+
+bool IVideoTread::readLatestFrame(const std::function<void(const unsigned char*, int, int)>& reader)
+{
+    std::lock_guard<std::mutex> lock(frameLock);
+    if (stillImage.isNull() || frameWidth < 1 || frameHeight < 1) {
+        return false;
+    }
+    if (outlineUndo.empty() && stillImage.bytesPerLine() == frameWidth * 3) {
+        reader(stillImage.constBits(), frameWidth, frameHeight);
+        return true;
+    }
+    // Padded rows or an outline drawn: the reader gets a packed, clean copy.
+    readerRows.resize(size_t(frameWidth) * frameHeight * 3);
+    copyStill(readerRows.data());
+    reader(readerRows.data(), frameWidth, frameHeight);
+    return true;
+}
+
+void IVideoTread::copyStill(unsigned char* packed) const
+{
+    const size_t row = size_t(frameWidth) * 3;
+    for (int y = 0; y < frameHeight; ++y) {
+        std::memcpy(packed + row * y, stillImage.constScanLine(y), row);
+    }
+    outlineUndo.restore(packed, row);
 }
 
 int IVideoTread::DrawingEdge(unsigned char* buf, int width, int height, int mode, OutlineUndo* undo,
@@ -234,6 +256,7 @@ void IVideoTread::releaseBuffers()
     std::lock_guard<std::mutex> lock(frameLock);
     stillImage = QImage();
     outlineUndo.clear();
+    readerRows = {};
     frameWidth = 0;
     frameHeight = 0;
     areaCount = 0;

@@ -26,6 +26,7 @@ class OutlineUndo
 {
 public:
     void clear();
+    bool empty() const { return runs.empty(); }
     // rgb: the outlined frame or a copy of it, stride bytes per row.
     void restore(unsigned char* rgb, size_t stride) const;
 
