@@ -68,12 +68,27 @@ int main(int argc, char** argv)
         const cv::Mat source = deskFrame(size.width, size.height);
         cv::Mat frame;
         int areas[8][4][2];
+        // As the capture thread runs it: one detector kept across frames, on
+        // the calling thread alone, on rows padded beyond their width (66 bytes
+        // over), recording what the outline covers for stills.
+        cv::Mat padded(size.height, size.width + 22, CV_8UC3);
+        cv::Mat live = padded.colRange(0, size.width);
+        OutlineUndo undo;
+        DocumentEdgeDetector detector;
         for (int mode : {1, 3}) {
             const double ms = medianMs(
                 runs, [&] { source.copyTo(frame); },
                 [&] { findAndOutlineDocuments(frame.data, frame.cols, frame.rows, mode, areas); });
             report(mode == 1 ? "findAndOutlineDocuments, mode 1" : "findAndOutlineDocuments, mode 3",
                    size.width, size.height, ms);
+            const double liveMs = medianMs(
+                runs, [&] { source.copyTo(live); },
+                [&] {
+                    detector.findAndOutline(live.data, size.width, size.height, mode, areas, &undo,
+                                            padded.step[0]);
+                });
+            report(mode == 1 ? "live detection, mode 1" : "live detection, mode 3", size.width, size.height,
+                   liveMs);
         }
     }
 

@@ -3,16 +3,19 @@
 //   bench_preview [seconds]
 //
 // For the demo scene as a virtual camera at 1920x1080@30 and 3264x2448@15,
-// with the live document outline off and on: frames per second and CPU time
-// per frame of a process running the main capture thread, beside the ffmpeg
-// tool decoding the same lavfi source and converting it to rgb24 into the
-// null muxer; the peak resident memory of each run. The process CPU time is
-// the figure compared; beside it, the share of the busiest thread (the decode
-// loop, which converts, turns and outlines) and of all other threads (the
-// decoder's and filter's threads, any OpenCV workers) shows where it went.
-// Then the 90 degree turn of a 3264x2448 frame beside cv::rotate, and the
-// quarter-size reduction of the edge overlay beside cv::resize. Each run is a
-// child process of its own, so that its CPU time and peak memory are its own.
+// with the live document outline off and on, and at 3264x2448 with the
+// outline in every turn of the preview: frames per second and CPU time per
+// frame of a process running the main capture thread, beside the ffmpeg tool
+// decoding the same lavfi source and converting it to rgb24 into the null
+// muxer. Both sides are measured alike, in steady state: each child reports
+// its frame count as it goes, and the whole process's CPU time is read from
+// /proc/<pid>/stat at the report that passes the warm-up and at the one that
+// passes warm-up plus the measured seconds, so that start-up counts on
+// neither side. The ffmpeg and capture runs of a size alternate, and the
+// table gives each capture run's ratio to the ffmpeg run just before it.
+// Peak resident memory of each child from wait4. Then the 90 degree turn of
+// a 3264x2448 frame beside cv::rotate, and the quarter-size reduction of the
+// edge overlay beside cv::resize, each on one thread.
 
 #include "app/globals.h"
 #include "camera/ivideotread.h"
@@ -23,19 +26,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <functional>
-#include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -47,20 +48,46 @@ extern char** environ;
 
 namespace {
 
-struct ChildRun
+constexpr double kWarmUpSeconds = 2.0;
+
+// CPU seconds of the whole process pid so far (all its threads).
+double processCpuSeconds(pid_t pid)
 {
-    std::string output;
+    FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!file) {
+        return -1;
+    }
+    char line[1024] = {0};
+    const size_t n = std::fread(line, 1, sizeof line - 1, file);
+    std::fclose(file);
+    // Fields after the name in parentheses; utime and stime are the 12th and 13th of them.
+    const char* rest = std::strrchr(line, ')');
+    unsigned long long utime = 0, stime = 0;
+    if (n == 0 || !rest ||
+        std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) {
+        return -1;
+    }
+    return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+struct Steady
+{
+    int frames = 0;
+    double wallSeconds = 0;
     double cpuSeconds = 0;
     long peakRssKb = 0;
-    double wallSeconds = 0;
+    bool ok() const { return frames > 0 && wallSeconds > 0; }
 };
 
-ChildRun runChild(const std::vector<std::string>& args)
+// Runs a child that writes lines "frame=N" as it delivers frames, and
+// measures frames, wall and process CPU time between the first line after
+// warmFrames and the first after warmFrames + measureFrames.
+Steady runSteady(const std::vector<std::string>& args, int warmFrames, int measureFrames)
 {
-    ChildRun run;
+    Steady steady;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
-        return run;
+        return steady;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -71,117 +98,69 @@ ChildRun runChild(const std::vector<std::string>& args)
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
-    QElapsedTimer clock;
-    clock.start();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
         close(pipeFds[0]);
-        return run;
+        return steady;
     }
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-        run.output.append(buffer, size_t(n));
+    FILE* lines = fdopen(pipeFds[0], "r");
+    char line[256];
+    int startFrame = -1;
+    double startCpu = 0;
+    QElapsedTimer clock;
+    while (lines && std::fgets(line, sizeof line, lines)) {
+        int frame = 0;
+        if (std::sscanf(line, "frame=%d", &frame) != 1) {
+            continue;
+        }
+        if (startFrame < 0 && frame >= warmFrames) {
+            startCpu = processCpuSeconds(pid);
+            clock.start();
+            startFrame = frame;
+        } else if (startFrame >= 0 && frame >= startFrame + measureFrames) {
+            steady.cpuSeconds = processCpuSeconds(pid) - startCpu;
+            steady.wallSeconds = clock.nsecsElapsed() / 1e9;
+            steady.frames = frame - startFrame;
+            break;
+        }
     }
-    close(pipeFds[0]);
+    // The rest of the run is not measured.
+    kill(pid, SIGTERM);
+    if (lines) {
+        while (std::fgets(line, sizeof line, lines)) {
+        }
+        std::fclose(lines);
+    }
     int status = 0;
     struct rusage usage
     {
     };
     wait4(pid, &status, 0, &usage);
-    run.wallSeconds = clock.nsecsElapsed() / 1e9;
-    run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-                     usage.ru_stime.tv_usec / 1e6;
-    run.peakRssKb = usage.ru_maxrss;
-    return run;
+    steady.peakRssKb = usage.ru_maxrss;
+    return steady;
 }
 
-double processCpuSeconds()
-{
-    struct rusage usage
-    {
-    };
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
-}
-
-// CPU seconds of each live thread of this process, by thread id.
-std::map<long, double> threadCpuSeconds()
-{
-    std::map<long, double> result;
-    const double tick = double(sysconf(_SC_CLK_TCK));
-    DIR* dir = opendir("/proc/self/task");
-    if (!dir) {
-        return result;
-    }
-    while (const dirent* entry = readdir(dir)) {
-        const long tid = std::atol(entry->d_name);
-        if (tid <= 0) {
-            continue;
-        }
-        FILE* file = std::fopen(("/proc/self/task/" + std::to_string(tid) + "/stat").c_str(), "r");
-        if (!file) {
-            continue;
-        }
-        char line[1024] = {0};
-        const size_t n = std::fread(line, 1, sizeof line - 1, file);
-        std::fclose(file);
-        // Fields after the name in parentheses; utime and stime are the 12th and 13th of them.
-        const char* rest = std::strrchr(line, ')');
-        if (n == 0 || !rest) {
-            continue;
-        }
-        unsigned long long utime = 0, stime = 0;
-        if (std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) ==
-            2) {
-            result[tid] = (utime + stime) / tick;
-        }
-    }
-    closedir(dir);
-    return result;
-}
-
-// Child: the capture thread at one size; prints the frames delivered to the
-// interface thread, the CPU time spent after the first one, and of that the
-// busiest thread's share.
+// Child: the capture thread at one size, turn and crop mode; writes a line
+// per frame delivered to the interface thread until it is ended.
 int captureRun(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const std::string size = argv[2];
     const std::string rate = argv[3];
     cutMode = std::atoi(argv[4]);
-    const double seconds = std::atof(argv[5]);
-
     IVideoTread thread;
+    thread.setRotateAngle(std::atoi(argv[5]));
     int frames = 0;
-    double cpuAtFirst = 0;
-    std::map<long, double> threadsAtFirst;
-    QElapsedTimer clock;
     QObject::connect(&thread, &IVideoTread::sgImage, &app, [&](const QImage&) {
-        if (frames++ == 0) {
-            threadsAtFirst = threadCpuSeconds();
-            cpuAtFirst = processCpuSeconds();
-            clock.start();
-            QTimer::singleShot(int(seconds * 1000), &app, &QCoreApplication::quit);
-        }
+        std::printf("frame=%d\n", ++frames);
+        std::fflush(stdout);
     });
     thread.openCamera("0", size, rate);
-    QTimer::singleShot(int(seconds * 1000) + 30000, &app, &QCoreApplication::quit);
     app.exec();
-    const double wall = clock.isValid() ? clock.nsecsElapsed() / 1e9 : 0;
-    const double cpu = processCpuSeconds() - cpuAtFirst;
-    double busiest = 0;
-    for (const auto& t : threadCpuSeconds()) {
-        const auto before = threadsAtFirst.find(t.first);
-        busiest = std::max(busiest, t.second - (before == threadsAtFirst.end() ? 0.0 : before->second));
-    }
-    thread.closeCamera();
-    std::printf("%d %.6f %.6f %.6f\n", frames - 1, wall, cpu, busiest);
-    return frames > 0 ? 0 : 1;
+    return 0;
 }
 
 double bestMs(int rounds, const std::function<void()>& work)
@@ -217,21 +196,38 @@ void reductionBench()
                 cv::norm(ours, opencv, cv::NORM_INF) == 0 ? "yes" : "NO");
 }
 
+// On the same source rows, padded as the capture thread's converted frames
+// are, into packed rows; both on one thread.
 void rotationBench()
 {
     const int w = 3264, h = 2448;
-    std::vector<unsigned char> src(size_t(w) * h * 3), dst(src.size()), ref(src.size());
+    const size_t stride = (size_t(w) * 3 + 63) / 64 * 64;
+    std::vector<unsigned char> src(stride * h), dst(size_t(w) * h * 3), ref(dst.size());
     for (size_t i = 0; i < src.size(); ++i) {
         src[i] = static_cast<unsigned char>(i * 31 + (i >> 11));
     }
-    const cv::Mat srcMat(h, w, CV_8UC3, src.data());
+    const cv::Mat srcMat(h, w, CV_8UC3, src.data(), stride);
     cv::Mat refMat(w, h, CV_8UC3, ref.data());
-    const double ours = bestMs(15, [&] { IVideoTread::NoMirrorRotate90(dst.data(), src.data(), w, h); });
-    const double opencv = bestMs(15, [&] { cv::rotate(srcMat, refMat, cv::ROTATE_90_CLOCKWISE); });
-    std::printf("\nrotation 90 of %dx%d (best of 15)\n", w, h);
-    std::printf("  NoMirrorRotate90  %8.2f ms\n", ours);
-    std::printf("  cv::rotate        %8.2f ms\n", opencv);
-    std::printf("  ratio ours/opencv %8.2f   (same pixels: %s)\n", ours / opencv, dst == ref ? "yes" : "NO");
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    std::printf("\nrotation of %dx%d, padded source rows, one thread (best of 15)\n", w, h);
+    for (int angle : {90, 270}) {
+        const double ours = bestMs(15, [&] {
+            if (angle == 90) {
+                IVideoTread::NoMirrorRotate90(dst.data(), src.data(), w, h, ptrdiff_t(stride));
+            } else {
+                IVideoTread::NoMirrorRotate270(dst.data(), src.data(), w, h, ptrdiff_t(stride));
+            }
+        });
+        const double opencv = bestMs(15, [&] {
+            cv::rotate(srcMat, refMat,
+                       angle == 90 ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE);
+        });
+        std::printf("  NoMirrorRotate%d  %8.2f ms   cv::rotate %8.2f ms   ratio ours/opencv %5.2f   (same "
+                    "pixels: %s)\n",
+                    angle, ours, opencv, ours / opencv, dst == ref ? "yes" : "NO");
+    }
+    cv::setNumThreads(threads);
 }
 
 } // namespace
@@ -266,51 +262,46 @@ int main(int argc, char** argv)
     const ssize_t len = readlink("/proc/self/exe", selfPath, sizeof selfPath - 1);
     const std::string exe = len > 0 ? std::string(selfPath, size_t(len)) : self;
 
-    std::printf("capture of the demo scene, %.0f s per run after the first frame\n", seconds);
-    std::printf("%-22s %8s %10s %9s %9s %9s   %-10s %8s %10s %9s   %9s\n", "run", "fps", "CPU ms/fr",
-                "busiest", "others", "peak MB", "", "fps", "CPU ms/fr", "peak MB", "CPU ratio");
-    struct Size
+    std::printf("capture of the demo scene, %.0f s measured per run after %.0f s of warm-up\n", seconds,
+                kWarmUpSeconds);
+    std::printf("%-28s %8s %10s %9s   %8s %10s %9s   %9s\n", "run", "fps", "CPU ms/fr", "peak MB", "ffmpeg",
+                "CPU ms/fr", "peak MB", "CPU ratio");
+    struct Run
     {
-        int w, h, fps;
+        int w, h, fps, crop, angle;
     };
-    for (const Size& s : {Size{1920, 1080, 30}, Size{3264, 2448, 15}}) {
-        const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
-        const std::string rate = std::to_string(s.fps);
+    const std::vector<Run> runs{{1920, 1080, 30, 0, 0},   {1920, 1080, 30, 1, 0},  {3264, 2448, 15, 0, 0},
+                                {3264, 2448, 15, 1, 0},   {3264, 2448, 15, 1, 90}, {3264, 2448, 15, 1, 180},
+                                {3264, 2448, 15, 1, 270}, {3264, 2448, 15, 0, 90}};
+    for (const Run& r : runs) {
+        const std::string size = std::to_string(r.w) + "x" + std::to_string(r.h);
+        const std::string rate = std::to_string(r.fps);
+        const int warm = int(kWarmUpSeconds * r.fps), measure = int(seconds * r.fps);
 
-        // The ffmpeg tool on the same source, converting to rgb24.
-        const std::string graph = lavfiGraphFor(scene, s.w, s.h, s.fps).toStdString();
-        const int toolFrames = int(seconds * s.fps);
-        const ChildRun tool =
-            runChild({BENCH_FFMPEG_TOOL, "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", graph,
-                      "-frames:v", std::to_string(toolFrames), "-pix_fmt", "rgb24", "-f", "null", "-"});
-        const double toolFps = toolFrames / tool.wallSeconds;
-        const double toolCpu = tool.cpuSeconds * 1000 / toolFrames;
-
-        for (int overlay : {0, 1}) {
-            const ChildRun ours =
-                runChild({exe, "--capture", size, rate, overlay ? "1" : "0", std::to_string(seconds)});
-            int frames = 0;
-            double wall = 0, cpu = 0, busiest = 0;
-            if (std::sscanf(ours.output.c_str(), "%d %lf %lf %lf", &frames, &wall, &cpu, &busiest) != 4 ||
-                frames < 1) {
-                std::printf("%s@%s overlay %s: no frames\n", size.c_str(), rate.c_str(),
-                            overlay ? "on" : "off");
-                continue;
-            }
-            const double fps = frames / wall;
-            const double cpuPerFrame = cpu * 1000 / frames;
-            char label[64];
-            std::snprintf(label, sizeof label, "%s@%s %s", size.c_str(), rate.c_str(),
-                          overlay ? "outline" : "plain");
-            std::printf("%-22s %8.1f %10.2f %9.2f %9.2f %9.1f   %-10s %8.1f %10.2f %9.1f   %9.2f\n", label,
-                        fps, cpuPerFrame, busiest * 1000 / frames, (cpu - busiest) * 1000 / frames,
-                        ours.peakRssKb / 1024.0, "ffmpeg", toolFps, toolCpu, tool.peakRssKb / 1024.0,
-                        cpuPerFrame / toolCpu);
+        // The ffmpeg tool on the same source, converting to rgb24, reporting
+        // its frame count every 0.1 s.
+        const std::string graph = lavfiGraphFor(scene, r.w, r.h, r.fps).toStdString();
+        const Steady tool = runSteady({BENCH_FFMPEG_TOOL, "-hide_banner", "-loglevel", "error", "-nostats",
+                                       "-progress", "pipe:1", "-stats_period", "0.1", "-f", "lavfi", "-i",
+                                       graph, "-pix_fmt", "rgb24", "-f", "null", "-"},
+                                      warm, measure);
+        const Steady ours = runSteady(
+            {exe, "--capture", size, rate, std::to_string(r.crop), std::to_string(r.angle)}, warm, measure);
+        char label[64];
+        std::snprintf(label, sizeof label, "%s@%s %s, turn %d", size.c_str(), rate.c_str(),
+                      r.crop ? "outline" : "plain", r.angle);
+        if (!ours.ok() || !tool.ok()) {
+            std::printf("%-28s no frames (%s)\n", label, ours.ok() ? "ffmpeg" : "capture");
+            continue;
         }
+        const double oursCpu = ours.cpuSeconds * 1000 / ours.frames;
+        const double toolCpu = tool.cpuSeconds * 1000 / tool.frames;
+        std::printf("%-28s %8.1f %10.2f %9.1f   %8.1f %10.2f %9.1f   %9.2f\n", label,
+                    ours.frames / ours.wallSeconds, oursCpu, ours.peakRssKb / 1024.0,
+                    tool.frames / tool.wallSeconds, toolCpu, tool.peakRssKb / 1024.0, oursCpu / toolCpu);
     }
-    std::printf("(CPU ms/fr of the capture: whole process after the first frame, split into its busiest\n"
-                " thread and all others; of ffmpeg: whole run. The source is paced at the requested\n"
-                " rate, so fps below it means frames were missed.)\n");
+    std::printf("(CPU ms/fr: the whole process, steady state, on both sides. The source is paced at\n"
+                " the requested rate, so fps below it means frames were missed.)\n");
     rotationBench();
     reductionBench();
     return 0;

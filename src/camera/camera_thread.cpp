@@ -418,8 +418,11 @@ void CameraThread::run()
                 }
             }
             av_packet_unref(packet);
+            // The next packet may be waiting already: a pause here would
+            // cost frames whenever processing takes most of a frame's time.
+            continue;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(ret == AVERROR(EAGAIN) ? 5 : 20));
     }
 
     finish();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 
@@ -14,9 +15,9 @@ namespace {
 constexpr CameraThread::Names kNames{"openCamera start", "openCamera end",   "closeCamera start",
                                      "closeCamera end",  "videoThread->end", false};
 
-// A turn works in square tiles, reading each source row piece in order, so
-// that the tile's rows read and the destination rows written stay in cache.
-constexpr int kTile = 32;
+// A quarter turn works in square tiles of kTile pixels: the tile's source
+// rows and destination rows stay in the first-level cache.
+constexpr int kTile = 16;
 
 inline void copyPixel(unsigned char* dst, const unsigned char* src)
 {
@@ -25,33 +26,57 @@ inline void copyPixel(unsigned char* dst, const unsigned char* src)
     dst[2] = src[2];
 }
 
-// Bytes from one source row to the next: srcStride, or packed rows when 0.
-inline size_t rowBytes(int width, ptrdiff_t srcStride)
+// Bytes from one row to the next: stride, or packed rows when 0.
+inline ptrdiff_t rowBytes(int width, ptrdiff_t stride)
 {
-    return srcStride > 0 ? size_t(srcStride) : size_t(width) * 3;
+    return stride > 0 ? stride : ptrdiff_t(width) * 3;
 }
 
-// A quarter turn: the pixel (x, y) of the source goes to the destination
-// pixel target(x, y); the pixels of one source row land one destination row
-// apart, rowStep bytes (negative upwards).
-template <typename Target>
-void turnQuarter(unsigned char* dst, const unsigned char* src, int w, int h, ptrdiff_t srcStride,
-                 Target target, ptrdiff_t rowStep)
+// count pixels written one after another from out, read from in, step bytes
+// apart. With spare, each pixel but the last moves as one 4-byte word: the
+// byte after it is read from the pixel beside it in the source row and
+// written over the next destination pixel, which the next word overwrites.
+inline void turnRun(unsigned char* out, const unsigned char* in, int count, ptrdiff_t step, bool spare)
 {
-    if (!dst || !src || w < 1) {
+    int i = 0;
+    if (spare) {
+        for (; i + 1 < count; ++i) {
+            uint32_t word;
+            std::memcpy(&word, in, 4);
+            std::memcpy(out, &word, 4);
+            out += 3;
+            in += step;
+        }
+    }
+    for (; i < count; ++i) {
+        copyPixel(out, in);
+        out += 3;
+        in += step;
+    }
+}
+
+// A quarter turn, destination row by destination row within each tile: the
+// source column x becomes destination row x (clockwise: read upwards) or
+// w-1-x (anticlockwise: read downwards).
+void turnQuarter(unsigned char* dst, const unsigned char* src, int w, int h, ptrdiff_t srcStride,
+                 ptrdiff_t dstStride, bool clockwise)
+{
+    if (!dst || !src || w < 1 || h < 1) {
         return;
     }
-    for (int y0 = 0; y0 < h; y0 += kTile) {
-        const int y1 = std::min(h, y0 + kTile);
-        for (int x0 = 0; x0 < w; x0 += kTile) {
-            const int x1 = std::min(w, x0 + kTile);
-            for (int y = y0; y < y1; ++y) {
-                const unsigned char* in = src + size_t(y) * rowBytes(w, srcStride) + size_t(x0) * 3;
-                unsigned char* out = dst + target(x0, y) * 3;
-                for (int x = x0; x < x1; ++x) {
-                    copyPixel(out, in);
-                    in += 3;
-                    out += rowStep;
+    const ptrdiff_t in = rowBytes(w, srcStride), out = rowBytes(h, dstStride);
+    for (int x0 = 0; x0 < w; x0 += kTile) {
+        const int x1 = std::min(w, x0 + kTile);
+        for (int y0 = 0; y0 < h; y0 += kTile) {
+            const int n = std::min(h, y0 + kTile) - y0;
+            for (int x = x0; x < x1; ++x) {
+                // The 4-byte read takes the first byte of pixel x + 1.
+                const bool spare = x + 1 < w;
+                if (clockwise) {
+                    turnRun(dst + x * out + ptrdiff_t(h - y0 - n) * 3, src + (y0 + n - 1) * in + x * 3, n,
+                            -in, spare);
+                } else {
+                    turnRun(dst + (w - 1 - x) * out + ptrdiff_t(y0) * 3, src + y0 * in + x * 3, n, in, spare);
                 }
             }
         }
@@ -79,10 +104,11 @@ FrameSnapshot IVideoTread::takeSnapshot()
 {
     FrameSnapshot snapshot;
     std::lock_guard<std::mutex> lock(frameLock);
-    if (captureBuf.empty() || frameWidth < 1 || frameHeight < 1) {
+    if (stillImage.isNull() || frameWidth < 1 || frameHeight < 1) {
         return snapshot;
     }
-    snapshot.rgb.assign(captureBuf.begin(), captureBuf.begin() + size_t(frameWidth) * frameHeight * 3);
+    snapshot.rgb.resize(size_t(frameWidth) * 3 * frameHeight);
+    copyStill(snapshot.rgb.data());
     snapshot.width = frameWidth;
     snapshot.height = frameHeight;
     snapshot.areaCount = areaCount;
@@ -97,16 +123,33 @@ FrameSnapshot IVideoTread::takeSnapshot()
 bool IVideoTread::readLatestFrame(const std::function<void(const unsigned char*, int, int)>& reader)
 {
     std::lock_guard<std::mutex> lock(frameLock);
-    if (captureBuf.empty() || frameWidth < 1 || frameHeight < 1) {
+    if (stillImage.isNull() || frameWidth < 1 || frameHeight < 1) {
         return false;
     }
-    reader(captureBuf.data(), frameWidth, frameHeight);
+    if (outlineUndo.empty() && stillImage.bytesPerLine() == frameWidth * 3) {
+        reader(stillImage.constBits(), frameWidth, frameHeight);
+        return true;
+    }
+    // Padded rows or an outline drawn: the reader gets a packed, clean copy.
+    readerRows.resize(size_t(frameWidth) * frameHeight * 3);
+    copyStill(readerRows.data());
+    reader(readerRows.data(), frameWidth, frameHeight);
     return true;
 }
 
-int IVideoTread::DrawingEdge(unsigned char* buf, int width, int height, int mode, unsigned char* stillCopy)
+void IVideoTread::copyStill(unsigned char* packed) const
 {
-    const int found = edgeDetector.findAndOutline(buf, width, height, mode, areaPoints, stillCopy);
+    const size_t row = size_t(frameWidth) * 3;
+    for (int y = 0; y < frameHeight; ++y) {
+        std::memcpy(packed + row * y, stillImage.constScanLine(y), row);
+    }
+    outlineUndo.restore(packed, row);
+}
+
+int IVideoTread::DrawingEdge(unsigned char* buf, int width, int height, int mode, OutlineUndo* undo,
+                             ptrdiff_t stride)
+{
+    const int found = edgeDetector.findAndOutline(buf, width, height, mode, areaPoints, undo, size_t(stride));
     if (found < 1) {
         return -1;
     }
@@ -115,23 +158,20 @@ int IVideoTread::DrawingEdge(unsigned char* buf, int width, int height, int mode
 }
 
 void IVideoTread::NoMirrorRotate90(unsigned char* dst, unsigned char* src, int width, int height,
-                                   ptrdiff_t srcStride)
+                                   ptrdiff_t srcStride, ptrdiff_t dstStride)
 {
-    // Source row y becomes destination column h-1-y, downwards.
-    turnQuarter(
-        dst, src, width, height, srcStride,
-        [height](int x, int y) { return size_t(x) * height + (height - 1 - y); }, ptrdiff_t(height) * 3);
+    turnQuarter(dst, src, width, height, srcStride, dstStride, true);
 }
 
 void IVideoTread::NoMirrorRotate180(unsigned char* dst, unsigned char* src, int width, int height,
-                                    ptrdiff_t srcStride)
+                                    ptrdiff_t srcStride, ptrdiff_t dstStride)
 {
     if (!dst || !src || height < 1 || width < 1) {
         return;
     }
-    unsigned char* out = dst + (size_t(width) * height - 1) * 3;
     for (int y = 0; y < height; ++y) {
-        const unsigned char* in = src + size_t(y) * rowBytes(width, srcStride);
+        const unsigned char* in = src + y * rowBytes(width, srcStride);
+        unsigned char* out = dst + (height - 1 - y) * rowBytes(width, dstStride) + (width - 1) * 3;
         for (int x = 0; x < width; ++x) {
             copyPixel(out, in);
             in += 3;
@@ -141,96 +181,82 @@ void IVideoTread::NoMirrorRotate180(unsigned char* dst, unsigned char* src, int 
 }
 
 void IVideoTread::NoMirrorRotate270(unsigned char* dst, unsigned char* src, int width, int height,
-                                    ptrdiff_t srcStride)
+                                    ptrdiff_t srcStride, ptrdiff_t dstStride)
 {
-    // Source row y becomes destination column y, upwards.
-    turnQuarter(
-        dst, src, width, height, srcStride,
-        [width, height](int x, int y) { return size_t(width - 1 - x) * height + y; }, -ptrdiff_t(height) * 3);
+    turnQuarter(dst, src, width, height, srcStride, dstStride, false);
 }
 
 void IVideoTread::allocateBuffers(int width, int height)
 {
     streamWidth = width;
     streamHeight = height;
-    const size_t bytes = size_t(width) * height * 3;
-    rgbBuf.assign(bytes, 0);
-    rotateBuf.assign(bytes, 0);
-    std::lock_guard<std::mutex> lock(frameLock);
-    captureBuf.assign(bytes, 0);
+}
+
+QImage IVideoTread::turnedFrame(const AVFrame* picture)
+{
+    const int W = streamWidth, H = streamHeight;
+    const int angle = rotateAngle.load();
+    if (angle == 0) {
+        turnedImages.release();
+        return converter.convertToImage(picture, W, H);
+    }
+    if ((angle != 90 && angle != 180 && angle != 270) || !converter.convert(picture, W, H)) {
+        return QImage();
+    }
+    QImage image = angle == 180 ? turnedImages.image(W, H) : turnedImages.image(H, W);
+    if (image.isNull()) {
+        return image;
+    }
+    unsigned char* out = image.bits();
+    const ptrdiff_t outStride = image.bytesPerLine();
+    if (angle == 90) {
+        NoMirrorRotate90(out, converter.rows(), W, H, converter.stride(), outStride);
+    } else if (angle == 180) {
+        NoMirrorRotate180(out, converter.rows(), W, H, converter.stride(), outStride);
+    } else {
+        NoMirrorRotate270(out, converter.rows(), W, H, converter.stride(), outStride);
+    }
+    return image;
 }
 
 void IVideoTread::processPicture(const AVFrame* picture)
 {
-    const int W = streamWidth, H = streamHeight;
-    if (!converter.convert(picture, W, H)) {
+    QImage image = turnedFrame(picture);
+    if (image.isNull()) {
         return;
     }
-    unsigned char* rows = converter.rows();
-    const ptrdiff_t stride = converter.stride();
+    const int fw = image.width(), fh = image.height();
     const int mode = cutMode;
     const bool outline = mode == 1 || mode == 3;
-
-    // The packed frame the outline is drawn on: a turned copy, or for no
-    // turn a plain one; without turn and outline the converter's rows serve.
-    unsigned char* source = rotateBuf.data();
-    int fw = W, fh = H;
-    switch (rotateAngle.load()) {
-    case 0:
-        source = nullptr;
-        if (outline) {
-            converter.copyPacked(rgbBuf.data());
-            source = rgbBuf.data();
-        }
-        break;
-    case 90:
-        NoMirrorRotate90(rotateBuf.data(), rows, W, H, stride);
-        fw = H;
-        fh = W;
-        break;
-    case 180:
-        NoMirrorRotate180(rotateBuf.data(), rows, W, H, stride);
-        break;
-    case 270:
-        NoMirrorRotate270(rotateBuf.data(), rows, W, H, stride);
-        fw = H;
-        fh = W;
-        break;
-    default:
-        return;
-    }
     {
         std::lock_guard<std::mutex> lock(frameLock);
         frameWidth = fw;
         frameHeight = fh;
-        bool copied = false;
+        outlineUndo.clear();
         if (outline) {
             try {
-                DrawingEdge(source, fw, fh, mode, captureBuf.data());
-                copied = true;
+                // Drawn before the image is shared: bits() must not detach.
+                DrawingEdge(image.bits(), fw, fh, mode, &outlineUndo, image.bytesPerLine());
             } catch (const std::exception& e) {
                 // The frame still goes to stills and the preview, without areas.
                 qWarning() << "live detection failed:" << e.what();
             }
         }
-        if (!copied && source) {
-            std::memcpy(captureBuf.data(), source, captureBuf.size());
-        } else if (!copied) {
-            converter.copyPacked(captureBuf.data());
-        }
+        // Stills read the shown picture itself, with the outline undone.
+        stillImage = image;
     }
-    deliverFrame(source ? QImage(source, fw, fh, fw * 3, QImage::Format_RGB888).copy()
-                        : QImage(rows, W, H, int(stride), QImage::Format_RGB888).copy());
+    deliverFrame(std::move(image));
 }
 
 void IVideoTread::releaseBuffers()
 {
     converter.release();
-    rgbBuf = {};
-    rotateBuf = {};
+    turnedImages.release();
     edgeDetector = DocumentEdgeDetector();
     std::lock_guard<std::mutex> lock(frameLock);
-    captureBuf = {};
+    stillImage = QImage();
+    outlineUndo.clear();
+    readerRows = {};
     frameWidth = 0;
     frameHeight = 0;
     areaCount = 0;

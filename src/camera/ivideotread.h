@@ -17,9 +17,9 @@
 struct CombinedStill;
 
 // The main camera's capture thread: decodes the camera, converts every
-// picture to RGB24, rotates it by the preview's angle, keeps an untouched copy
-// for stills (captureBuf), lets the live edge overlay draw on the preview copy
-// and hands that to the window (sgImage).
+// picture to RGB24 straight into the image handed to the window (sgImage),
+// turned by the preview's angle. Stills read that image itself, with the live
+// edge overlay's outline undone (outlineUndo).
 class IVideoTread : public CameraThread
 {
     Q_OBJECT
@@ -44,20 +44,22 @@ public:
 
     // Draws the live document outline into buf (mode = cutMode 1 or 3) and
     // stores the areas found; 0 when areas were stored, -1 otherwise. Called
-    // by the decode loop with frameLock held. stillCopy, when given, receives
-    // buf as it was before the outline, copied in the detection's own pass.
-    int DrawingEdge(unsigned char* buf, int width, int height, int mode, unsigned char* stillCopy = nullptr);
+    // by the decode loop with frameLock held. undo, when given, records what
+    // the outline covers. stride: bytes from one row of buf to the next, 0
+    // for packed rows.
+    int DrawingEdge(unsigned char* buf, int width, int height, int mode, OutlineUndo* undo = nullptr,
+                    ptrdiff_t stride = 0);
 
     // Rotations of a packed 3-byte-per-pixel picture of width x height (the
     // source's size). 90: source (x, y) -> (h-1-y, x); 180: -> (w-1-x, h-1-y);
-    // 270: -> (y, w-1-x). No mirroring. srcStride: bytes from one source row
-    // to the next, 0 for packed rows; the destination is always packed.
+    // 270: -> (y, w-1-x). No mirroring. srcStride, dstStride: bytes from one
+    // row to the next, 0 for packed rows; bytes between rows are not written.
     static void NoMirrorRotate90(unsigned char* dst, unsigned char* src, int width, int height,
-                                 ptrdiff_t srcStride = 0);
+                                 ptrdiff_t srcStride = 0, ptrdiff_t dstStride = 0);
     static void NoMirrorRotate180(unsigned char* dst, unsigned char* src, int width, int height,
-                                  ptrdiff_t srcStride = 0);
+                                  ptrdiff_t srcStride = 0, ptrdiff_t dstStride = 0);
     static void NoMirrorRotate270(unsigned char* dst, unsigned char* src, int width, int height,
-                                  ptrdiff_t srcStride = 0);
+                                  ptrdiff_t srcStride = 0, ptrdiff_t dstStride = 0);
 
     // Still pipeline: defined in src/capture.
     std::string CaptureImage(char* path, bool recognise);
@@ -80,7 +82,8 @@ public:
     std::string savePath;
     int manualCutRect[4] = {0, 0, 0, 0};
 
-    // Guards captureBuf, frameWidth, frameHeight, areaCount and areaPoints.
+    // Guards stillImage, outlineUndo, frameWidth, frameHeight, areaCount and
+    // areaPoints.
     std::mutex frameLock;
 
 signals:
@@ -93,16 +96,27 @@ protected:
     void emitFrame(const QImage& image) override { emit sgImage(image); }
 
 private:
-    // Worker-only. rgbBuf: the unturned frame packed, for the outline.
-    std::vector<unsigned char> rgbBuf;
-    std::vector<unsigned char> rotateBuf;
+    // The decoded picture converted and turned into a new image; null when
+    // it could not be.
+    QImage turnedFrame(const AVFrame* picture);
+    // The still frame, packed and without outline, into width * height * 3
+    // bytes; frameLock held.
+    void copyStill(unsigned char* packed) const;
+
+    // Worker-only. turnedImages: the turned pictures; converter's own frame
+    // holds the unturned one on the way.
     RgbConverter converter;
+    FramePool turnedImages;
     DocumentEdgeDetector edgeDetector;
     int streamWidth = 0;
     int streamHeight = 0;
 
-    // Under frameLock
-    std::vector<unsigned char> captureBuf;
+    // Under frameLock. The still frame: the shown picture, never written
+    // after it was handed over, and what its outline covers.
+    QImage stillImage;
+    OutlineUndo outlineUndo;
+    // Packed rows for readLatestFrame when the image's cannot serve.
+    std::vector<unsigned char> readerRows;
     int frameWidth = 0;
     int frameHeight = 0;
     int areaCount = 0;

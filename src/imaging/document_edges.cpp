@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -48,23 +49,58 @@ cv::RotatedRect inCropConvention(cv::RotatedRect box)
     return box;
 }
 
-// Rows from..to-1 of picture into copy, rows without gaps.
-void copyRows(const cv::Mat& picture, int from, int to, unsigned char* copy)
-{
-    const size_t rowBytes = picture.cols * picture.elemSize();
-    for (int y = from; y < to; ++y)
-        std::memcpy(copy + rowBytes * y, picture.ptr(y), rowBytes);
-}
+// The outline's thickness, and how far from its segment cv::line may cover
+// at that thickness (with a margin).
+constexpr int kOutlineThickness = 6;
+constexpr int kOutlineReach = kOutlineThickness / 2 + 2;
 
 } // namespace
 
-void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned short>& rowSums,
-                     unsigned char* copy)
+void OutlineUndo::clear()
+{
+    runs.clear();
+    pixels.clear();
+}
+
+void OutlineUndo::save(const cv::Mat& frame, cv::Point a, cv::Point b, int reach)
+{
+    // Row y can hold covered pixels only next to the part of the segment
+    // whose rows lie within reach of y.
+    const int top = std::max(0, std::min(a.y, b.y) - reach);
+    const int bottom = std::min(frame.rows - 1, std::max(a.y, b.y) + reach);
+    for (int y = top; y <= bottom; ++y) {
+        double lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
+        if (a.y != b.y) {
+            double t0 = double(y - reach - a.y) / (b.y - a.y), t1 = double(y + reach - a.y) / (b.y - a.y);
+            t0 = std::clamp(t0, 0.0, 1.0);
+            t1 = std::clamp(t1, 0.0, 1.0);
+            const double x0 = a.x + t0 * (b.x - a.x), x1 = a.x + t1 * (b.x - a.x);
+            lo = std::min(x0, x1);
+            hi = std::max(x0, x1);
+        }
+        const int x0 = std::max(0, int(std::floor(lo)) - reach);
+        const int x1 = std::min(frame.cols - 1, int(std::ceil(hi)) + reach);
+        if (x0 > x1)
+            continue;
+        runs.push_back({y, x0, x1, pixels.size()});
+        const uchar* row = frame.ptr<uchar>(y);
+        pixels.insert(pixels.end(), row + x0 * 3, row + (x1 + 1) * 3);
+    }
+}
+
+void OutlineUndo::restore(unsigned char* rgb, size_t stride) const
+{
+    // Last saved first: a run saved after an earlier outline was drawn holds
+    // that outline, which an earlier run then undoes.
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+        std::memcpy(rgb + stride * run->y + size_t(run->x0) * 3, pixels.data() + run->at,
+                    size_t(run->x1 - run->x0 + 1) * 3);
+}
+
+void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned short>& rowSums)
 {
     const int w = picture.cols / 4, h = picture.rows / 4;
     if (w < 1 || h < 1 || picture.type() != CV_8UC3 || picture.cols % 4 != 0 || picture.rows % 4 != 0) {
-        if (copy)
-            copyRows(picture, 0, picture.rows, copy);
         if (w < 1 || h < 1)
             out.release();
         else
@@ -80,9 +116,6 @@ void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned 
     unsigned short* sums = rowSums.data();
     unsigned short* quads = sums + n;
     for (int y = 0; y < h; ++y) {
-        // The copy reads the four rows into the cache that the sums read next.
-        if (copy)
-            copyRows(picture, 4 * y, 4 * y + 4, copy);
         const uchar* r0 = picture.ptr<uchar>(4 * y);
         const uchar* r1 = picture.ptr<uchar>(4 * y + 1);
         const uchar* r2 = picture.ptr<uchar>(4 * y + 2);
@@ -122,28 +155,32 @@ bool Comp_int(int a, int b)
 int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2])
 {
     DocumentEdgeDetector detector;
-    return detector.detect(rgb, width, height, mode, areaPoints, nullptr);
+    return detector.detect(rgb, width, height, mode, areaPoints, nullptr, 0);
 }
 
 int DocumentEdgeDetector::findAndOutline(unsigned char* rgb, int width, int height, int mode,
-                                         int areaPoints[8][4][2], unsigned char* copy)
+                                         int areaPoints[8][4][2], OutlineUndo* undo, size_t stride)
 {
     // OpenCV runs the parallel loops met inside one of its own loops on the
     // thread that meets them; a loop of a single task runs on the caller.
     int found = 0;
-    cv::parallel_for_(cv::Range(0, 1),
-                      [&](const cv::Range&) { found = detect(rgb, width, height, mode, areaPoints, copy); });
+    cv::parallel_for_(cv::Range(0, 1), [&](const cv::Range&) {
+        found = detect(rgb, width, height, mode, areaPoints, undo, stride);
+    });
     return found;
 }
 
 int DocumentEdgeDetector::detect(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2],
-                                 unsigned char* copy)
+                                 OutlineUndo* undo, size_t stride)
 {
-    if (!rgb || width < 1 || height < 1)
+    if (undo)
+        undo->clear();
+    const size_t packed = static_cast<size_t>(width) * 3;
+    if (!rgb || width < 1 || height < 1 || (stride != 0 && stride < packed))
         return 0;
 
-    cv::Mat frame(height, width, CV_8UC3, rgb, static_cast<size_t>(width) * 3);
-    reduceToQuarter(frame, small, rowSums, copy);
+    cv::Mat frame(height, width, CV_8UC3, rgb, stride ? stride : packed);
+    reduceToQuarter(frame, small, rowSums);
     if (small.empty())
         return 0;
     cv::cvtColor(small, gray, cv::COLOR_RGB2GRAY);
@@ -210,8 +247,13 @@ int DocumentEdgeDetector::detect(unsigned char* rgb, int width, int height, int 
         }
         // Outline what a capture cuts: the largest in automatic crop, all in multi-graph crop.
         if ((mode == 1 && i == 0) || mode == 3) {
+            if (undo) {
+                for (int n = 0; n < 4; ++n)
+                    undo->save(frame, line[n], line[(n + 1) % 4], kOutlineReach);
+            }
             for (int n = 0; n < 4; ++n)
-                cv::line(frame, line[n], line[(n + 1) % 4], cv::Scalar(0, 255, 0), 6, cv::LINE_8);
+                cv::line(frame, line[n], line[(n + 1) % 4], cv::Scalar(0, 255, 0), kOutlineThickness,
+                         cv::LINE_8);
         }
     }
     return mode == 1 ? 1 : k;

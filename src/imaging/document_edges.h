@@ -19,6 +19,32 @@
 // it was.
 int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2]);
 
+// The pixels under the outlines of one frame, saved before they were drawn:
+// restore() turns the outlined frame back into the frame as it was, so that a
+// caller that keeps every frame for stills needs no copy of the whole frame.
+class OutlineUndo
+{
+public:
+    void clear();
+    bool empty() const { return runs.empty(); }
+    // rgb: the outlined frame or a copy of it, stride bytes per row.
+    void restore(unsigned char* rgb, size_t stride) const;
+
+private:
+    friend class DocumentEdgeDetector;
+    // Saves the pixels within reach of the segment a-b (every pixel a line
+    // of that half thickness may cover), row by row.
+    void save(const cv::Mat& frame, cv::Point a, cv::Point b, int reach);
+
+    struct Run
+    {
+        int y, x0, x1;
+        size_t at;
+    };
+    std::vector<Run> runs;
+    std::vector<unsigned char> pixels;
+};
+
 // The same detection for a thread that runs it on every frame: keeps its
 // working pictures from one frame to the next, and runs OpenCV's steps on the
 // calling thread alone. Spread over the worker pool, the few milliseconds of
@@ -28,17 +54,16 @@ int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode,
 class DocumentEdgeDetector
 {
 public:
-    // copy, when given, receives the frame as it was before any outline was
-    // drawn (width * height * 3 bytes), in the same pass over the frame that
-    // reduces it: a caller that keeps every frame for stills saves reading
-    // the whole frame once more.
+    // undo, when given, is cleared and then records what the outlines cover.
+    // stride: bytes from one row of rgb to the next (0: width * 3), so that
+    // a padded frame needs no packed copy.
     int findAndOutline(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2],
-                       unsigned char* copy = nullptr);
+                       OutlineUndo* undo = nullptr, size_t stride = 0);
 
 private:
     friend int findAndOutlineDocuments(unsigned char*, int, int, int, int[8][4][2]);
     int detect(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2],
-               unsigned char* copy);
+               OutlineUndo* undo, size_t stride);
 
     std::vector<unsigned short> rowSums;
     cv::Mat small;
@@ -55,9 +80,7 @@ private:
 // output pixel is the rounded mean of its 4 x 4 block, in a pass over the
 // rows that takes a fraction of OpenCV's general area loop. Empty when a
 // side is shorter than four. rowSums is working memory kept by the caller.
-// copy, when given, receives the picture's rows without gaps in the same pass.
-void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned short>& rowSums,
-                     unsigned char* copy = nullptr);
+void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned short>& rowSums);
 
 // The ordering that puts the largest area first.
 bool Comp_int(int a, int b);

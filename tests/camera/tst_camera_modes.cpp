@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <cstring>
 #include <vector>
 
 Q_DECLARE_METATYPE(QList<ProbeMode>)
@@ -580,33 +581,61 @@ void TestCameraModes::assistMode()
 
 void TestCameraModes::rotations_data()
 {
+    // Padding: bytes after each row of the source and of the destination,
+    // as in the capture thread's converted frames and its images.
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    QTest::newRow("3x2") << 3 << 2;
-    QTest::newRow("one pixel") << 1 << 1;
-    QTest::newRow("one row") << 7 << 1;
-    QTest::newRow("one column") << 1 << 5;
-    QTest::newRow("across tiles, odd sizes") << 67 << 35;
+    QTest::addColumn<int>("srcPadding");
+    QTest::addColumn<int>("dstPadding");
+    QTest::newRow("3x2") << 3 << 2 << 0 << 0;
+    QTest::newRow("one pixel") << 1 << 1 << 0 << 0;
+    QTest::newRow("one row") << 7 << 1 << 0 << 0;
+    QTest::newRow("one column") << 1 << 5 << 0 << 0;
+    QTest::newRow("across tiles, odd sizes") << 67 << 35 << 0 << 0;
+    QTest::newRow("tile edge plus one") << 17 << 33 << 0 << 0;
+    QTest::newRow("padded source") << 67 << 35 << 31 << 0;
+    QTest::newRow("padded both, odd") << 45 << 19 << 7 << 5;
+    QTest::newRow("padded destination, one row") << 9 << 1 << 0 << 3;
 }
 
 void TestCameraModes::rotations()
 {
     QFETCH(int, width);
     QFETCH(int, height);
+    QFETCH(int, srcPadding);
+    QFETCH(int, dstPadding);
     std::vector<unsigned char> src(size_t(width) * height * 3);
     for (size_t i = 0; i < src.size(); ++i) {
         src[i] = static_cast<unsigned char>(i * 7 + i / 3);
     }
+    // The source in its padded rows, the padding a value no pixel has next to.
+    const size_t srcStride = size_t(width) * 3 + srcPadding;
+    std::vector<unsigned char> padded(srcStride * height, 0x5A);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(padded.data() + srcStride * y, src.data() + size_t(width) * 3 * y, size_t(width) * 3);
+    }
     for (int angle : {90, 180, 270}) {
-        std::vector<unsigned char> dst(src.size(), 0xEE);
+        const int dw = angle == 180 ? width : height, dh = angle == 180 ? height : width;
+        const size_t dstStride = size_t(dw) * 3 + dstPadding;
+        std::vector<unsigned char> dst(dstStride * dh, 0xEE);
+        const ptrdiff_t in = srcPadding ? ptrdiff_t(srcStride) : 0;
+        const ptrdiff_t out = dstPadding ? ptrdiff_t(dstStride) : 0;
         if (angle == 90) {
-            IVideoTread::NoMirrorRotate90(dst.data(), src.data(), width, height);
+            IVideoTread::NoMirrorRotate90(dst.data(), padded.data(), width, height, in, out);
         } else if (angle == 180) {
-            IVideoTread::NoMirrorRotate180(dst.data(), src.data(), width, height);
+            IVideoTread::NoMirrorRotate180(dst.data(), padded.data(), width, height, in, out);
         } else {
-            IVideoTread::NoMirrorRotate270(dst.data(), src.data(), width, height);
+            IVideoTread::NoMirrorRotate270(dst.data(), padded.data(), width, height, in, out);
         }
-        QVERIFY2(dst == referenceTurn(src, width, height, angle), qPrintable(QString::number(angle)));
+        std::vector<unsigned char> rows;
+        for (int y = 0; y < dh; ++y) {
+            const unsigned char* row = dst.data() + dstStride * y;
+            rows.insert(rows.end(), row, row + dw * 3);
+            for (int b = dw * 3; b < int(dstStride); ++b) {
+                QCOMPARE(int(row[b]), 0xEE);
+            }
+        }
+        QVERIFY2(rows == referenceTurn(src, width, height, angle), qPrintable(QString::number(angle)));
     }
     if (width == 3 && height == 2) {
         // The first source pixel: top-right after 90, last after 180, bottom-left after 270.

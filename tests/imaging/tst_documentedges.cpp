@@ -254,8 +254,7 @@ void TestDocumentEdges::quarterReductionMatchesOpenCv()
 
     cv::Mat ours;
     std::vector<unsigned short> rowSums;
-    std::vector<unsigned char> copy(size_t(width) * height * 3);
-    reduceToQuarter(picture, ours, rowSums, copy.data());
+    reduceToQuarter(picture, ours, rowSums);
     if (width < 4 || height < 4) {
         QVERIFY(ours.empty());
         return;
@@ -264,14 +263,14 @@ void TestDocumentEdges::quarterReductionMatchesOpenCv()
     cv::resize(picture, theirs, cv::Size(width / 4, height / 4), 0, 0, cv::INTER_AREA);
     QCOMPARE(ours.size(), theirs.size());
     QCOMPARE(cv::norm(ours, theirs, cv::NORM_INF), 0.0);
-    // The copy is the picture's rows without gaps.
-    QCOMPARE(cv::norm(cv::Mat(height, width, CV_8UC3, copy.data()), picture, cv::NORM_INF), 0.0);
 }
 
 void TestDocumentEdges::reusedDetectorMatchesOneShot()
 {
     // One detector across frames of changing size and content, as the capture
     // thread uses it: no working state of one frame may leak into the next.
+    // Every frame also in place in rows padded beyond its width, as the
+    // capture thread's frames are: the padding is neither read nor written.
     const std::vector<std::pair<cv::Size, std::vector<Card>>> frames{
         {{1920, 1080}, {{{600, 500}, {500, 350}, 12}, {{1400, 500}, {300, 420}, -20}}},
         {{640, 480}, {}},
@@ -282,20 +281,34 @@ void TestDocumentEdges::reusedDetectorMatchesOneShot()
     DocumentEdgeDetector detector;
     for (const auto& [size, cards] : frames) {
         for (int mode : {1, 3}) {
-            cv::Mat expected = drawFrame(size, cards);
-            cv::Mat actual = expected.clone();
-            const cv::Mat before = expected.clone();
-            int expectedAreas[8][4][2] = {};
-            int actualAreas[8][4][2] = {};
-            std::vector<unsigned char> copy(size_t(size.area()) * 3);
-            const int n =
-                findAndOutlineDocuments(expected.data, size.width, size.height, mode, expectedAreas);
-            QCOMPARE(
-                detector.findAndOutline(actual.data, size.width, size.height, mode, actualAreas, copy.data()),
-                n);
-            QCOMPARE(std::memcmp(expectedAreas, actualAreas, sizeof expectedAreas), 0);
-            QCOMPARE(cv::norm(expected, actual, cv::NORM_INF), 0.0);
-            QCOMPARE(cv::norm(cv::Mat(size, CV_8UC3, copy.data()), before, cv::NORM_INF), 0.0);
+            for (int padding : {0, 13}) {
+                cv::Mat expected = drawFrame(size, cards);
+                cv::Mat rows(size.height, size.width + padding, CV_8UC3, cv::Scalar::all(0xA5));
+                cv::Mat actual = rows.colRange(0, size.width);
+                expected.copyTo(actual);
+                const cv::Mat before = expected.clone();
+                int expectedAreas[8][4][2] = {};
+                int actualAreas[8][4][2] = {};
+                OutlineUndo undo;
+                const int n =
+                    findAndOutlineDocuments(expected.data, size.width, size.height, mode, expectedAreas);
+                QCOMPARE(detector.findAndOutline(actual.data, size.width, size.height, mode, actualAreas,
+                                                 &undo, padding ? rows.step[0] : 0),
+                         n);
+                QCOMPARE(std::memcmp(expectedAreas, actualAreas, sizeof expectedAreas), 0);
+                QCOMPARE(cv::norm(expected, actual, cv::NORM_INF), 0.0);
+                // Undone, on the frame itself and on a packed copy of it.
+                cv::Mat packed = actual.clone();
+                undo.restore(packed.data, packed.step[0]);
+                QCOMPARE(cv::norm(packed, before, cv::NORM_INF), 0.0);
+                undo.restore(actual.data, rows.step[0]);
+                QCOMPARE(cv::norm(actual, before, cv::NORM_INF), 0.0);
+                if (padding) {
+                    QCOMPARE(
+                        cv::countNonZero(rows.colRange(size.width, size.width + padding).reshape(1) != 0xA5),
+                        0);
+                }
+            }
         }
     }
 }
