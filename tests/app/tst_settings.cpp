@@ -35,6 +35,7 @@ private:
         ImgQuality = quality;
         SaveFolderPath = folder;
         sLanguage = language;
+        isSearchablePdf = false;
     }
 
 private slots:
@@ -53,13 +54,13 @@ private slots:
         QCOMPARE(sLanguage, 1);
     }
 
-    void writesEightKeysWithTheirTypes()
+    void writesEveryKeyWithItsType()
     {
         setOptions(1, 1, 1, 1, "mov", 80, "/x", 0);
         writecfgini(iniPath());
         QSettings ini(iniPath(), QSettings::IniFormat);
-        QStringList expected{"colorMode", "cutMode",    "NameType",       "Imgformat",
-                             "Recformat", "ImgQuality", "SaveFolderPath", "Language"};
+        QStringList expected{"colorMode",  "cutMode",        "NameType", "Imgformat",    "Recformat",
+                             "ImgQuality", "SaveFolderPath", "Language", "SearchablePdf"};
         ini.beginGroup("Set");
         const QStringList keys = ini.childKeys();
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()), QSet<QString>(expected.begin(), expected.end()));
@@ -94,6 +95,8 @@ private slots:
             {"ImgQuality", "<missing>", true}, {"ImgQuality", "1, 2", true},
             {"Language", "3", true},           {"Language", "-1", true},
             {"SaveFolderPath", "", true},      {"SaveFolderPath", "<missing>", true},
+            {"SearchablePdf", "2", true},      {"SearchablePdf", "yes", true},
+            {"SearchablePdf", "0", false},
         };
         for (const auto& [key, stored, replaced] : rows) {
             QTest::addRow("%s=%s", key, stored) << key << stored << replaced;
@@ -150,9 +153,10 @@ private slots:
         setOptions(9, 9, 9, 9, "before", 99, "/before", 9);
         const QStringList lines = readcfgini(iniPath());
         QCOMPARE(currentValues(), firstStart());
-        QCOMPARE(lines.size(), 8); // one per key
+        QCOMPARE(lines.size(), 8); // one per key of every version
         for (const QString& key : firstStart().keys()) {
-            QCOMPARE(lines.filter("settings: " + key + " ").size(), 1);
+            // Files of older versions have no SearchablePdf: nothing to report.
+            QCOMPARE(lines.filter("settings: " + key + " ").size(), key == "SearchablePdf" ? 0 : 1);
         }
     }
 
@@ -174,15 +178,17 @@ private slots:
 
 private:
     const QMap<QString, QString> kStored{
-        {"colorMode", "2"},   {"cutMode", "3"},     {"NameType", "1"}, {"Imgformat", "4"},
-        {"Recformat", "avi"}, {"ImgQuality", "42"}, {"Language", "1"}, {"SaveFolderPath", "/srv/scans"}};
+        {"colorMode", "2"},    {"cutMode", "3"},     {"NameType", "1"}, {"Imgformat", "4"},
+        {"Recformat", "avi"},  {"ImgQuality", "42"}, {"Language", "1"}, {"SaveFolderPath", "/srv/scans"},
+        {"SearchablePdf", "1"}};
 
     static QMap<QString, QString> firstStart()
     {
-        return {{"colorMode", "0"},   {"cutMode", "0"},
-                {"NameType", "0"},    {"Imgformat", "0"},
-                {"Recformat", "mov"}, {"ImgQuality", "80"},
-                {"Language", "0"},    {"SaveFolderPath", documentsFolder() + "/Image"}};
+        return {{"colorMode", "0"},    {"cutMode", "0"},
+                {"NameType", "0"},     {"Imgformat", "0"},
+                {"Recformat", "mov"},  {"ImgQuality", "80"},
+                {"Language", "0"},     {"SaveFolderPath", documentsFolder() + "/Image"},
+                {"SearchablePdf", "0"}};
     }
 
     static QMap<QString, QString> currentValues()
@@ -194,7 +200,8 @@ private:
                 {"Recformat", fRecformat},
                 {"ImgQuality", QString::number(ImgQuality)},
                 {"Language", QString::number(sLanguage)},
-                {"SaveFolderPath", SaveFolderPath}};
+                {"SaveFolderPath", SaveFolderPath},
+                {"SearchablePdf", isSearchablePdf ? "1" : "0"}};
     }
 
     // The file as a person would write it, without the settings library.

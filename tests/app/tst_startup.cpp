@@ -77,7 +77,8 @@ private slots:
                                                {"Recformat", "mov"},
                                                {"ImgQuality", 80},
                                                {"SaveFolderPath", documentsFolder() + "/Image"},
-                                               {"Language", 0}};
+                                               {"Language", 0},
+                                               {"SearchablePdf", 0}};
         ini.beginGroup("Set");
         QCOMPARE(ini.childKeys().size(), expected.size());
         for (auto it = expected.begin(); it != expected.end(); ++it) {

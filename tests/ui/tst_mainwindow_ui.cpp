@@ -380,10 +380,11 @@ void TestMainWindowUi::sizes_data()
         row(name, {95, 66}, {kMax, 66});
     }
     fixedWidth("scrollArea", 268);
-    for (const char* name : {"formatGpBox", "cropGpBox", "v_formatGpBox", "deviceGpBox", "resolutionGpBox",
-                             "languageGpBox", "positionGpBox", "cam2sizeGpBox"}) {
+    for (const char* name : {"cropGpBox", "v_formatGpBox", "deviceGpBox", "resolutionGpBox", "languageGpBox",
+                             "positionGpBox", "cam2sizeGpBox"}) {
         fixedHeight(name, 64);
     }
+    fixedHeight("formatGpBox", 90); // the format list and "Searchable PDF"
     fixedHeight("colorGpBox", 96);
     fixedHeight("nameGpBox", 106);
     fixedHeight("v_nameGpBox", 106);
@@ -697,7 +698,7 @@ void TestMainWindowUi::layouts_data()
     row("verticalLayout_3", "QVBoxLayout", 12, QMargins(8, 8, 8, 8),
         {"formatGpBox", "cropGpBox", "colorGpBox", "nameGpBox", "line", "barcodeGpBox"});
     row("verticalLayout_6", "QVBoxLayout", 0, QMargins(4, 4, 4, 0),
-        {"bt_exportpdf", "pdflistWidget", "listToolwidget2"});
+        {"bt_exportpdf", "searchableCheckBox2", "pdflistWidget", "listToolwidget2"});
     row("verticalLayout_8", "QVBoxLayout", 24, QMargins(8, 8, 8, 8),
         {"v_timeWidget", "line_3", "v_formatGpBox", "v_nameGpBox", "v_widget"});
     row("horizontalLayout_8", "QHBoxLayout", 10, QMargins(1, 1, 1, 1), {"Bt_StartRec", "Bt_StopRec"});
