@@ -2,6 +2,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <omp.h>
+
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
@@ -41,6 +43,11 @@ std::vector<RecognizedWord> TextRecognizer::recognize(const cv::Mat& picture,
     if (!engine || picture.empty() || picture.depth() != CV_8U) {
         return words;
     }
+    // The engine spreads each line over a few threads that meet at a barrier
+    // step after step; on a busy machine (other pages side by side, other
+    // programs) those threads wait for each other more than they work.
+    // Dynamic teams shrink to what the load leaves free.
+    omp_set_dynamic(1);
     cv::Mat gray;
     switch (picture.channels()) {
     case 1:
