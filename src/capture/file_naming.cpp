@@ -48,17 +48,32 @@ QString nameByFolderPath(const QString& saveFolder, const QString& customText)
 
 std::string cleanCodeText(const std::string& code)
 {
-    std::string clean = code;
+    // The path goes on as UTF-8 text: bytes that are no UTF-8 become U+FFFD
+    // here already, so that the limit below counts what reaches the disk.
+    QString clean = QString::fromUtf8(code.data(), static_cast<int>(code.size()));
     bool onlyDots = true;
-    for (char& c : clean) {
-        if (c == '/' || static_cast<unsigned char>(c) < 32) {
-            c = '_';
+    for (QChar& c : clean) {
+        if (c == QLatin1Char('/') || c.unicode() < 32) {
+            c = QLatin1Char('_');
         }
-        if (c != '.') {
+        if (c != QLatin1Char('.')) {
             onlyDots = false;
         }
     }
-    return onlyDots ? std::string() : clean;
+    if (onlyDots) {
+        return {};
+    }
+    // A QR code holds up to a few thousand characters, a file name 255 bytes;
+    // leave room for the extension, a free-name " (n)" and a piece's "_k".
+    QByteArray bytes = clean.toUtf8();
+    if (bytes.size() > kMaxCodeNameBytes) {
+        int cut = kMaxCodeNameBytes;
+        while ((static_cast<unsigned char>(bytes.at(cut)) & 0xC0) == 0x80) {
+            --cut; // inside a character: end before it
+        }
+        bytes.truncate(cut);
+    }
+    return bytes.toStdString();
 }
 
 std::string codeNamedPath(const std::string& path, const std::string& code)
