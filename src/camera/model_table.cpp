@@ -86,7 +86,8 @@ void parseModelTable(const QByteArray& text, const QString& source, ModelTable& 
             }
             continue;
         }
-        const QStringList parts = line.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        static const QRegularExpression blanks("\\s+");
+        const QStringList parts = line.split(blanks, Qt::SkipEmptyParts);
         if (section == None) {
             problem("row outside [main], [assist] or [insert]");
             continue;
