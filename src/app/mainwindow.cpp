@@ -95,6 +95,7 @@ MainWindow::~MainWindow()
     writecfgini(settingsPath());
     timer->stop();
     releaseCameras();
+    closePanelPort();
     delete ui;
     // The scene has no parent: it goes with the view that showed it.
     delete scene;

@@ -4,6 +4,8 @@
 // gives them their behaviour (mainwindow_*.cpp in each folder); each block
 // below names the folder that defines it.
 
+#include "buttons/panel_keys.h"
+
 #include <QMainWindow>
 #include <QStringList>
 
@@ -53,6 +55,12 @@ public:
     void ChangeResolution(QString text);
     // Shutdown: closes both cameras and frees their capture threads.
     void releaseCameras();
+
+    // src/buttons: the key panel. Opens the first panel port (closing and
+    // releasing the previous one); closePanelPort runs at shutdown too.
+    void openPanelPort();
+    void closePanelPort();
+    void runPanelKey(PanelKey key);
 
     // src/capture: capture command
     QString getNameForFile(int type);
@@ -146,6 +154,10 @@ public slots:
     void on_resolutionComBox_currentIndexChanged(const QString& text);
     void on_Bt_Focus_clicked();
 
+    // src/buttons
+    void receiveInfo();
+    void panelPortError(int error);
+
     // src/view: view tool bar
     void on_Bt_LeftRotate_clicked();
     void on_Bt_RightRotate_clicked();
@@ -184,6 +196,7 @@ private:
     CamParams* camParams = nullptr;
     Recorder* recorder = nullptr;
     QTimer* timer = nullptr;
+    PanelKeyMatcher panelKeys;
     class QLabel* noticeLabel = nullptr;
     QTimer* noticeTimer = nullptr;
     QStringList resList;

@@ -40,6 +40,7 @@ void retire(CameraThread* thread)
 
 void MainWindow::getAndOpenCamera()
 {
+    openPanelPort();
     retire(videoThread);
     videoThread = new IVideoTread(nullptr);
     // The view keeps its rotation across a rebuild; the new thread must turn

@@ -1,0 +1,71 @@
+#include "buttons/panel_keys.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::size_t frameSize = 7;
+
+unsigned char keyCode(PanelKey key)
+{
+    static const std::array<unsigned char, 8> codes = {0xEC, 0xEE, 0xE0, 0xE2, 0xEA, 0xE8, 0xE4, 0xE6};
+    return codes[static_cast<std::size_t>(key)];
+}
+
+} // namespace
+
+const std::vector<PanelKey>& panelKeyOrder()
+{
+    static const std::vector<PanelKey> order = {
+        PanelKey::RotateLeft, PanelKey::RotateRight, PanelKey::ZoomIn,  PanelKey::ZoomOut,
+        PanelKey::TrueSize,   PanelKey::BestSize,    PanelKey::Capture, PanelKey::Focus};
+    return order;
+}
+
+std::string panelFrame(PanelKey key)
+{
+    const unsigned char code = keyCode(key);
+    const unsigned char frame[frameSize] = {
+        0xFF, 0xAA, 0xC5, 0x81, code, static_cast<unsigned char>(0xFF - code), 0x4C};
+    return std::string(reinterpret_cast<const char*>(frame), frameSize);
+}
+
+std::string hexText(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
+
+std::vector<PanelKey> PanelKeyMatcher::feed(const char* data, std::size_t size)
+{
+    pending.append(data, size);
+    // Frames are matched on whole bytes: a search in the hex text would also
+    // find a frame shifted by half a byte inside noise.
+    std::vector<PanelKey> found;
+    std::size_t end = 0; // just after the last frame found
+    for (const PanelKey key : panelKeyOrder()) {
+        const std::string frame = panelFrame(key);
+        const std::size_t at = pending.find(frame);
+        if (at == std::string::npos) {
+            continue;
+        }
+        found.push_back(key);
+        std::size_t last = at;
+        for (std::size_t next = at; next != std::string::npos; next = pending.find(frame, next + 1)) {
+            last = next;
+        }
+        end = std::max(end, last + frameSize);
+    }
+    // What follows the last frame may be the start of the next one.
+    const std::size_t keep = std::min(pending.size() - end, frameSize - 1);
+    pending.erase(0, pending.size() - keep);
+    return found;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The camera's key panel sends one 7-byte frame per key press:
+// FF AA C5 81 <code> <~code> 4C. Nothing is ever sent to the panel.
+
+enum class PanelKey { RotateLeft, RotateRight, ZoomIn, ZoomOut, TrueSize, BestSize, Capture, Focus };
+
+// The keys in the order their actions run when one read holds several.
+const std::vector<PanelKey>& panelKeyOrder();
+
+// The frame of a key, as the panel sends it.
+std::string panelFrame(PanelKey key);
+
+// Lower-case hexadecimal text of bytes, two digits each, no separators.
+std::string hexText(const std::string& bytes);
+
+// Turns the reads of one port into keys. A USB serial adapter splits its
+// reads at arbitrary bytes, so the bytes after the last complete frame (at
+// most six: one byte short of a frame) wait for the next read. Every key
+// found in a read runs once, in panelKeyOrder(), however often it occurs.
+class PanelKeyMatcher
+{
+public:
+    std::vector<PanelKey> feed(const char* data, std::size_t size);
+    void reset() { pending.clear(); }
+
+private:
+    std::string pending;
+};

@@ -1,0 +1,192 @@
+// The key panel through the real window: a pseudo-terminal listed in
+// CALMERIX_SERIAL_PORTS stands in for the panel's USB serial adapter, and a
+// virtual camera plays a drawn page.
+
+#include "app/globals.h"
+#include "app/mainwindow.h"
+#include "buttons/panel_keys.h"
+#include "camera/ivideotread.h"
+#include "support/test_main.h"
+#include "view/gr_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QSerialPort>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <pty.h>
+#include <unistd.h>
+
+namespace {
+
+const char* kCamera =
+    "[page]\nname=Panel test camera\nvid=CA1E\npid=0119\nsource=page.png\nmodes=1280x960@10\n";
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+} // namespace
+
+class TestPanelWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        char name[128] = {};
+        QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+        qputenv("CALMERIX_SERIAL_PORTS", name);
+
+        camFolder = privateDocuments() + "/camera";
+        QDir().mkpath(camFolder);
+        cv::Mat page(960, 1280, CV_8UC3, cv::Scalar(40, 40, 40));
+        cv::rectangle(page, cv::Rect(240, 130, 800, 700), cv::Scalar(250, 250, 250), cv::FILLED);
+        QVERIFY(cv::imwrite((camFolder + "/page.png").toStdString(), page));
+        writeText(camFolder + "/cameras.ini", kCamera);
+        qputenv("CALMERIX_VIRTUAL_CAMERAS", (camFolder + "/cameras.ini").toUtf8());
+
+        window = new MainWindow();
+        QVERIFY(QTest::qWaitFor(
+            [] { return isOpenCamera && videoThread && !videoThread->takeSnapshot().empty(); }, 30000));
+        QVERIFY(serial && serial->isOpen());
+        view = window->findChild<Gr_View*>("graphicsView");
+        images = window->findChild<QListWidget*>("listWidget1");
+        QVERIFY(view && images);
+        QDir().mkpath(SaveFolderPath);
+    }
+    void cleanupTestCase()
+    {
+        delete window;
+        QVERIFY(!serial);
+        ::close(master);
+        ::close(slave);
+    }
+    void init()
+    {
+        isOpenAssistCam = false;
+        currentFunMode = Document;
+        fNameType = 1;
+        while (view->getRotateAngle() != 0) {
+            view->toRotate(1);
+        }
+        view->toSuitable();
+    }
+
+    void captureKeyWritesAndLists()
+    {
+        const int before = images->count();
+        press(PanelKey::Capture);
+        QTRY_COMPARE_WITH_TIMEOUT(images->count(), before + 1, 5000);
+        const QString path = images->item(images->count() - 1)->toolTip();
+        QCOMPARE(cv::imread(path.toStdString()).size(), cv::Size(1280, 960));
+    }
+
+    void viewKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("angle");
+        QTest::addColumn<double>("zoomTowards");
+        QTest::newRow("rotate right") << int(PanelKey::RotateRight) << 90 << 0.0;
+        QTest::newRow("rotate left") << int(PanelKey::RotateLeft) << 270 << 0.0;
+        QTest::newRow("zoom in") << int(PanelKey::ZoomIn) << 0 << 1.0;
+        QTest::newRow("zoom out") << int(PanelKey::ZoomOut) << 0 << -1.0;
+    }
+    void viewKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, angle);
+        QFETCH(double, zoomTowards);
+        const double scale = view->getZoomScale();
+        press(PanelKey(key));
+        QTRY_COMPARE_WITH_TIMEOUT(view->getRotateAngle(), angle, 3000);
+        if (zoomTowards != 0.0) {
+            QTRY_VERIFY_WITH_TIMEOUT((view->getZoomScale() - scale) * zoomTowards > 0, 3000);
+        }
+    }
+
+    // The fit key brings the picture back however it was zoomed.
+    void fitKey()
+    {
+        view->toZoom(1);
+        view->toZoom(1);
+        QVERIFY(view->getZoomScale() > 1.0);
+        press(PanelKey::BestSize);
+        QTRY_COMPARE_WITH_TIMEOUT(view->getZoomScale(), 1.0, 3000);
+    }
+
+    void assistCameraLeavesOnlyFitAndCapture()
+    {
+        isOpenAssistCam = true;
+        const int before = images->count();
+        press(PanelKey::RotateRight);
+        press(PanelKey::ZoomIn);
+        press(PanelKey::TrueSize);
+        press(PanelKey::Capture);
+        QTRY_COMPARE_WITH_TIMEOUT(images->count(), before + 1, 5000);
+        QCOMPARE(view->getRotateAngle(), 0);
+        QCOMPARE(view->getZoomScale(), 1.0);
+    }
+
+    // A camera unplugged and plugged back re-opens the panel's port; the
+    // replaced port object is released.
+    void replugReopensThePort()
+    {
+        QPointer<QSerialPort> before = serial;
+        writeText(camFolder + "/cameras.ini", "");
+        window->on_timer_timeout();
+        QCOMPARE(allCameraCount, 0);
+        writeText(camFolder + "/cameras.ini", kCamera);
+        window->on_timer_timeout();
+        QCOMPARE(allCameraCount, 1);
+        QVERIFY(serial && serial != before.data() && serial->isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(before.isNull(), 3000);
+        QVERIFY(QTest::qWaitFor([] { return isOpenCamera && !videoThread->takeSnapshot().empty(); }, 30000));
+        press(PanelKey::RotateRight);
+        QTRY_COMPARE_WITH_TIMEOUT(view->getRotateAngle(), 90, 3000);
+        view->toRotate(0);
+    }
+
+    // A path that is no terminal: the reason is logged, the window goes on.
+    void portThatCannotOpenIsLogged()
+    {
+        const QString notATerminal = camFolder + "/not-a-port";
+        writeText(notATerminal, "x");
+        qputenv("CALMERIX_SERIAL_PORTS", notATerminal.toUtf8());
+        window->openPanelPort();
+        QVERIFY(serial && !serial->isOpen());
+        QFile log(privateDocuments() + "/scanerlog");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains(("key panel port " + notATerminal + " cannot be opened: ").toUtf8()));
+        const int before = images->count();
+        window->on_bt_captrue_clicked();
+        QCOMPARE(images->count(), before + 1);
+    }
+
+private:
+    void press(PanelKey key)
+    {
+        const std::string frame = panelFrame(key);
+        QCOMPARE(::write(master, frame.data(), frame.size()), ssize_t(frame.size()));
+        // One read per key: the matcher runs a key once per read.
+        QTest::qWait(150);
+    }
+
+    int master = -1;
+    int slave = -1;
+    QString camFolder;
+    MainWindow* window = nullptr;
+    Gr_View* view = nullptr;
+    QListWidget* images = nullptr;
+};
+
+CALMERIX_TEST_MAIN(TestPanelWindow, QApplication)
+#include "tst_panel_window.moc"
