@@ -86,8 +86,7 @@ void parseModelTable(const QByteArray& text, const QString& source, ModelTable& 
             }
             continue;
         }
-        static const QRegularExpression blanks("\\s+");
-        const QStringList parts = line.split(blanks, Qt::SkipEmptyParts);
+        const QStringList parts = line.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
         if (section == None) {
             problem("row outside [main], [assist] or [insert]");
             continue;
