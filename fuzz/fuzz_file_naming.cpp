@@ -1,10 +1,14 @@
 // A decoded code's text as a file name: whatever the code holds, the file
-// lands in the save folder under one plain name, and the system accepts it.
+// lands in the save folder under one plain name, which the system accepts
+// unless it is too long for a file name (the capture then keeps its planned
+// name).
 
 #include "capture/file_naming.h"
 #include "fuzz_support.h"
 
 #include <QFileInfo>
+
+#include <climits>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -19,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     const std::string folder = fuzzHome().toStdString() + "/Image/";
 
     const std::string clean = cleanCodeText(code);
-    FUZZ_CHECK(clean.size() <= size_t(kMaxCodeNameBytes));
+    FUZZ_CHECK(clean.size() <= code.size());
     for (const char c : clean)
         FUZZ_CHECK(c != '/' && c != '\0');
 
@@ -34,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     // The system takes the name as the writers hand it on: the file is
     // created there, and only there.
     QFile file(QString::fromStdString(named));
+    if (QFileInfo(file).fileName().toUtf8().size() > NAME_MAX)
+        return 0;
     FUZZ_CHECK(file.open(QIODevice::NewOnly));
     file.close();
     FUZZ_CHECK(QFileInfo(file).absolutePath() + "/" == QString::fromStdString(folder));

@@ -48,32 +48,17 @@ QString nameByFolderPath(const QString& saveFolder, const QString& customText)
 
 std::string cleanCodeText(const std::string& code)
 {
-    // The path goes on as UTF-8 text: bytes that are no UTF-8 become U+FFFD
-    // here already, so that the limit below counts what reaches the disk.
-    QString clean = QString::fromUtf8(code.data(), static_cast<int>(code.size()));
+    std::string clean = code;
     bool onlyDots = true;
-    for (QChar& c : clean) {
-        if (c == QLatin1Char('/') || c.unicode() < 32) {
-            c = QLatin1Char('_');
+    for (char& c : clean) {
+        if (c == '/' || static_cast<unsigned char>(c) < 32) {
+            c = '_';
         }
-        if (c != QLatin1Char('.')) {
+        if (c != '.') {
             onlyDots = false;
         }
     }
-    if (onlyDots) {
-        return {};
-    }
-    // A QR code holds up to a few thousand characters, a file name 255 bytes;
-    // leave room for the extension, a free-name " (n)" and a piece's "_k".
-    QByteArray bytes = clean.toUtf8();
-    if (bytes.size() > kMaxCodeNameBytes) {
-        int cut = kMaxCodeNameBytes;
-        while ((static_cast<unsigned char>(bytes.at(cut)) & 0xC0) == 0x80) {
-            --cut; // inside a character: end before it
-        }
-        bytes.truncate(cut);
-    }
-    return bytes.toStdString();
+    return onlyDots ? std::string() : clean;
 }
 
 std::string codeNamedPath(const std::string& path, const std::string& code)

@@ -20,11 +20,8 @@ QString fileNameStem(int type, const QString& customText, const QString& numberF
 // when missing; saveFolder itself when the custom text is empty.
 QString nameByFolderPath(const QString& saveFolder, const QString& customText);
 
-// A decoded code as file name: "/" and control characters become "_", bytes
-// that are no UTF-8 become U+FFFD, and the name ends after kMaxCodeNameBytes
-// bytes of UTF-8 (at a character's end). Empty when nothing usable remains (a
-// text of dots only names no file).
-constexpr int kMaxCodeNameBytes = 200;
+// A decoded code as file name: "/" and control characters become "_". Empty
+// when nothing usable remains (a text of dots only names no file).
 std::string cleanCodeText(const std::string& code);
 
 // path with its file name replaced by the cleaned code and the path's own

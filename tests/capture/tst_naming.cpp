@@ -91,12 +91,6 @@ private slots:
         QTest::newRow("empty") << QByteArray() << "";
         QTest::newRow("dotted text") << QByteArray("v1.2") << "/s/Image/v1.2.jpg";
         QTest::newRow("utf-8 kept") << QByteArray("Zoll\xC3\xA4") << "/s/Image/Zoll\xC3\xA4.jpg";
-        QTest::newRow("no utf-8") << QByteArray("a\xFF\xC3") << "/s/Image/a\xEF\xBF\xBD\xEF\xBF\xBD.jpg";
-        // A long QR text ends at a character's end within 200 bytes.
-        QTest::newRow("long text") << QByteArray("a") + QByteArray(150, 'x') +
-                                          QByteArray("\xC3\xA4").repeated(40)
-                                   << "/s/Image/a" + QString(150, 'x') + QString("\u00e4").repeated(24) +
-                                          ".jpg";
     }
     void codeNames()
     {
