@@ -4,6 +4,7 @@
 #include "app/log.h"
 #include "app/paths.h"
 #include "app/settings.h"
+#include "capture/stale_temporaries.h"
 #include "ui_mainwindow.h"
 #include "view/gr_camitem.h"
 #include "view/gr_shapeitem.h"
@@ -22,6 +23,25 @@ namespace {
 QString settingsPath()
 {
     return documentsFolder() + "/scanner.ini";
+}
+
+// Writes the options; the first failure is logged and, while there is a
+// window to show it, told on the notice.
+void storeSettings(MainWindow* window, const QString& path)
+{
+    static bool reported = false;
+    if (writecfgini(path) || reported) {
+        return;
+    }
+    reported = true;
+    if (window) {
+        window->showNotice(
+            QT_TRANSLATE_NOOP("MainWindow",
+                              "The settings cannot be saved: the settings file is not writable"),
+            path);
+    } else {
+        logText("settings: cannot write " + path);
+    }
 }
 
 // The recording list's entries are "MOV", "AVI", "MP4".
@@ -46,28 +66,24 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     qDebug() << "settings path" << iniPath;
     logText("start scanner");
 
-    SaveFolderPath = documentsFolder() + "/Image";
+    SaveFolderPath = defaultSaveFolder();
     if (QFileInfo::exists(iniPath)) {
         readcfgini(iniPath);
-    } else {
-        writecfgini(iniPath);
     }
-    // One level only: a save folder whose parent is missing stays missing.
-    QDir saveFolder(SaveFolderPath);
-    if (!SaveFolderPath.isEmpty() && !saveFolder.exists() && QDir().mkdir(SaveFolderPath)) {
-        QFile::setPermissions(SaveFolderPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                  QFile::ExeOther);
-    }
+    SaveFolderPath = usableSaveFolder(SaveFolderPath);
     logText(SaveFolderPath);
+    for (const QString& leftover : removeStaleTemporaries(SaveFolderPath)) {
+        logText("removed the leftover of a killed capture: " + leftover);
+    }
+    // Written at once: a first start creates the file, a damaged one is
+    // mended, and a file that cannot be written is found while it can be said.
+    storeSettings(this, iniPath);
+    const StoredOptions stored = currentOptions();
 
     UiLayoutPro();
 
-    // Filling the option lists stored their first entries; the file has the
-    // user's choices.
-    if (QFileInfo::exists(iniPath)) {
-        readcfgini(iniPath);
-    }
+    // Filling the option lists stored their first entries.
+    applyOptions(stored);
     ui->formatComBox->setCurrentIndex(fImgformat);
     ui->cropComBox->setCurrentIndex(cutMode);
     ui->colorComBox->setCurrentIndex(colorMode);
@@ -92,7 +108,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
 
 MainWindow::~MainWindow()
 {
-    writecfgini(settingsPath());
+    storeSettings(nullptr, settingsPath());
     timer->stop();
     releaseCameras();
     closePanelPort();

@@ -73,6 +73,13 @@ public:
     QStringList lastCaptureFiles;
     int lastCaptureAreas = 0;
 
+    // src/modes: Merge image. One capture of the mode: the next page of the
+    // set, and the merge once the set is complete.
+    void MergeImageCaptruePro();
+    // A set holding at least as many pages as the page count asks (the count
+    // was lowered under it) is merged at once with the pages taken.
+    void completeMergeSetIfFull();
+
     // src/modes: lists and workflows
     bool addToImageList(QString path, QString text);
     bool addToPdfImageList(QString path, QString text);
@@ -185,6 +192,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // src/modes: the Merge image set's thumbnails and its merge step
+    void showMergePage(int page, const QString& path);
+    void clearMergePages(int fromPage);
+    void completeMergeSet();
+    void runMergeStep(const QString& output, const QStringList& pages);
+
     void fitPreviewToDisplay();
     void placeNotice();
     void centreInDisplay(QWidget* widget);

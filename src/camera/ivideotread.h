@@ -48,6 +48,15 @@ public:
     // Still pipeline: defined in src/capture.
     std::string CaptureImage(char* path, bool recognise);
 
+    // Page merge, defined in src/modes; uses nothing of the thread. Lays the
+    // first four page files on one white sheet (see composePageFiles) and
+    // writes it at output through SaveImage as a merged picture, never over an
+    // existing file. Once the sheet is written the composed page files are
+    // removed; otherwise every page stays. Returns composePageFiles' result;
+    // the file written (empty when none) goes to *written.
+    static int combineImageFiles(QString output, std::vector<QString> pages, int direction, int margin,
+                                 QString* written = nullptr);
+
     // Per-capture state of the still pipeline (interface thread only).
     int recogCodeType = 0;
     std::string codeResult;

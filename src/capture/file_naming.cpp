@@ -7,6 +7,22 @@ QString dateTimeStem(const QDateTime& when)
     return when.toString(QStringLiteral("yyyyMMddHHmmsszzz"));
 }
 
+QString formatExtension(int format)
+{
+    switch (format) {
+    case 1:
+        return QStringLiteral(".bmp");
+    case 2:
+        return QStringLiteral(".png");
+    case 3:
+        return QStringLiteral(".tif");
+    case 4:
+        return QStringLiteral(".pdf");
+    default:
+        return QStringLiteral(".jpg");
+    }
+}
+
 QString fileNameStem(int type, const QString& customText, const QString& numberField, int& numIndex,
                      const QDateTime& now)
 {
@@ -59,6 +75,11 @@ std::string cleanCodeText(const std::string& code)
         }
     }
     return onlyDots ? std::string() : clean;
+}
+
+QString cleanNameText(const QString& text)
+{
+    return QString::fromStdString(cleanCodeText(text.toStdString()));
 }
 
 std::string codeNamedPath(const std::string& path, const std::string& code)

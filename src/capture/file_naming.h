@@ -11,6 +11,10 @@
 // "yyyyMMddHHmmsszzz": 17 digits, local time.
 QString dateTimeStem(const QDateTime& when);
 
+// The extension of image format fImgformat: 0 ".jpg", 1 ".bmp", 2 ".png",
+// 3 ".tif", 4 ".pdf"; any other value ".jpg".
+QString formatExtension(int format);
+
 // The stem for name type type. For type 0 a number field that differs from
 // numIndex - 1 is a start number typed by the user and becomes numIndex.
 QString fileNameStem(int type, const QString& customText, const QString& numberField, int& numIndex,
@@ -23,6 +27,11 @@ QString nameByFolderPath(const QString& saveFolder, const QString& customText);
 // A decoded code as file name: "/" and control characters become "_". Empty
 // when nothing usable remains (a text of dots only names no file).
 std::string cleanCodeText(const std::string& code);
+
+// Typed text (custom name, "Name as folder") cleaned like a code: it can
+// then name one file or folder inside the save folder, never a path; empty
+// when nothing usable remains.
+QString cleanNameText(const QString& text);
 
 // path with its file name replaced by the cleaned code and the path's own
 // extension (its last four characters); empty when the code is not usable.

@@ -1,5 +1,6 @@
 #include "capture/free_name.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,12 +62,20 @@ PendingFile::~PendingFile()
     }
 }
 
+void PendingFile::fail(CaptureFailure kind, const QString& detail)
+{
+    problem.kind = kind;
+    problem.detail = detail.toStdString();
+}
+
 bool PendingFile::prepare()
 {
     const QFileInfo info(target);
-    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.calmerix-XXXXXX.part"));
+    QTemporaryFile file(info.absolutePath() +
+                        QStringLiteral("/.calmerix-%1-XXXXXX.part").arg(QCoreApplication::applicationPid()));
     file.setAutoRemove(false);
     if (!file.open()) {
+        fail(CaptureFailure::Folder, info.absolutePath() + ": " + file.errorString());
         return false;
     }
     temp = file.fileName();
@@ -79,12 +88,25 @@ bool PendingFile::prepare()
 bool PendingFile::write(const void* data, qint64 size)
 {
     QFile file(temp);
-    if (temp.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (temp.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        fail(CaptureFailure::Folder, temp + ": " + file.errorString());
         return false;
     }
-    const bool ok = file.write(static_cast<const char*>(data), size) == size && file.flush();
+    // A short write is retried, so that the call which fails reports the
+    // system's reason (a full disk) instead of a bare short count.
+    const char* next = static_cast<const char*>(data);
+    qint64 left = size;
+    for (qint64 done = 0; left > 0 && (done = file.write(next, left)) > 0; left -= done) {
+        next += done;
+    }
+    const bool ok = left == 0 && file.flush();
+    const QString why = file.errorString(); // closing forgets it
     file.close();
-    return ok && file.error() == QFileDevice::NoError;
+    if (!ok || file.error() != QFileDevice::NoError) {
+        fail(CaptureFailure::Write, target + ": " + why);
+        return false;
+    }
+    return true;
 }
 
 QString PendingFile::publish()
@@ -104,14 +126,22 @@ QString PendingFile::publish()
             break; // not a name clash: the folder refuses the move
         }
     }
+    fail(CaptureFailure::Write, target + ": the finished file could not be moved into place");
     return {};
 }
 
-QString writeNewFile(const QString& path, const void* data, qint64 size)
+QString writeNewFile(const QString& path, const void* data, qint64 size, FailureReport* failure)
 {
     PendingFile file(path);
-    if (!file.prepare() || !file.write(data, size)) {
-        return {};
+    const QString written = file.prepare() && file.write(data, size) ? file.publish() : QString();
+    if (failure) {
+        *failure = file.failure();
     }
-    return file.publish();
+    return written;
+}
+
+bool folderAcceptsNewFiles(const QString& folder)
+{
+    PendingFile probe(folder + QStringLiteral("/probe"));
+    return QFileInfo(folder).isDir() && probe.prepare();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/capture_failure.h"
+
 #include <QString>
 
 #include <string>
@@ -14,8 +16,11 @@ std::string freeFileName(const std::string& utf8Path);
 
 // A file being written in the folder of its final name, so that a failure never
 // leaves a partial file under that name. prepare() creates an empty hidden
-// temporary beside target; publish() moves it under target or, when target is
-// taken by then, under a free name; the destructor removes an unpublished temp.
+// temporary ".calmerix-<pid>-XXXXXX.part" beside target (the process id lets a
+// later start tell a killed writer's leftover from a live one's); publish()
+// moves it under target or, when target is taken by then, under a free name;
+// the destructor removes an unpublished temp. failure() tells why the last
+// step that failed did.
 class PendingFile
 {
 public:
@@ -31,11 +36,21 @@ public:
     // The path the file now has, or empty when it could not be placed.
     QString publish();
 
+    const FailureReport& failure() const { return problem; }
+
 private:
+    void fail(CaptureFailure kind, const QString& detail);
+
     QString target;
     QString temp;
+    FailureReport problem;
 };
 
 // Writes the bytes as a new file at path or, when taken, at a free name.
-// Returns the path written, empty when nothing was written.
-QString writeNewFile(const QString& path, const void* data, qint64 size);
+// Returns the path written, empty when nothing was written (*failure then
+// says why).
+QString writeNewFile(const QString& path, const void* data, qint64 size, FailureReport* failure = nullptr);
+
+// True when a new file can be created in folder: tried for real with a hidden
+// temporary that is removed again (permission bits alone say nothing for root).
+bool folderAcceptsNewFiles(const QString& folder);

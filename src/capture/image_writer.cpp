@@ -7,18 +7,34 @@
 #include "imaging/trimming.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 #include <opencv2/imgcodecs.hpp>
 
 #include <vector>
 
-int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written)
+namespace {
+
+int failWith(FailureReport* failure, CaptureFailure kind, const std::string& detail)
+{
+    if (failure) {
+        *failure = {kind, detail};
+    }
+    return -1;
+}
+
+} // namespace
+
+int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written, FailureReport* failure)
 {
     if (written) {
         written->clear();
     }
+    if (failure) {
+        *failure = {};
+    }
     if (image.empty() || image.type() != CV_8UC3) {
-        return -1;
+        return failWith(failure, CaptureFailure::Encoder, "not a colour picture");
     }
     const std::string ext = path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
     const std::vector<int> params{cv::IMWRITE_JPEG_QUALITY, ImgQuality};
@@ -38,7 +54,14 @@ int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written
     }
 
     if (ext == "pdf") {
-        return TempImgToPdf(path.c_str(), image, written);
+        if (TempImgToPdf(path.c_str(), image, written) == 0) {
+            return 0;
+        }
+        // The PDF writer does not say why; the folder tells whether it was the cause.
+        const QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
+        return folderAcceptsNewFiles(folder)
+                   ? failWith(failure, CaptureFailure::Write, path)
+                   : failWith(failure, CaptureFailure::Folder, folder.toStdString());
     }
 
     // Encoded in memory first, so that a failing encoder leaves no partial
@@ -46,16 +69,17 @@ int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written
     std::vector<unsigned char> bytes;
     try {
         if (!cv::imencode("." + ext, image, bytes, params)) {
-            return -1;
+            return failWith(failure, CaptureFailure::Encoder, "no encoder for ." + ext);
         }
     } catch (const cv::Exception& e) {
         qDebug() << "SaveImage: encoding failed:" << e.what();
-        return -1;
+        return failWith(failure, CaptureFailure::Encoder, e.what());
     }
+    FailureReport problem;
     const QString done =
-        writeNewFile(QString::fromStdString(path), bytes.data(), static_cast<qint64>(bytes.size()));
+        writeNewFile(QString::fromStdString(path), bytes.data(), static_cast<qint64>(bytes.size()), &problem);
     if (done.isEmpty()) {
-        return -1;
+        return failWith(failure, problem.kind, problem.detail);
     }
     if (written) {
         *written = done.toStdString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/capture_failure.h"
+
 #include <opencv2/core/mat.hpp>
 
 #include <string>
@@ -12,5 +14,7 @@
 //
 // The file never replaces an existing one: a taken name receives a free name
 // beside it (freeFileName), and a failed encoding leaves no file. Returns 0
-// when a file was written, its path in *written; -1 when nothing was written.
-int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written = nullptr);
+// when a file was written, its path in *written; -1 when nothing was written,
+// and *failure says why.
+int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written = nullptr,
+              FailureReport* failure = nullptr);

@@ -13,7 +13,9 @@
 StillResult captureMainStill(IVideoTread& thread, const std::string& path, bool recog)
 {
     if (!thread.isRunning) {
-        return {};
+        StillResult none;
+        none.failure = {CaptureFailure::NoFrame, "the capture thread is not running"};
+        return none;
     }
     thread.savePath = path;
     StillRequest request;
@@ -31,7 +33,9 @@ StillResult captureMainStill(IVideoTread& thread, const std::string& path, bool 
         // An OpenCV failure (or no memory for a huge frame) costs this still,
         // never the session: what was written so far stays written.
         qWarning() << "capture failed:" << e.what();
-        return {};
+        StillResult failed;
+        failed.failure = {CaptureFailure::Encoder, e.what()};
+        return failed;
     }
     thread.savePath = result.savePath;
     thread.codeResult = result.codeResult;

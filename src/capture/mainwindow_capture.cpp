@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "camera/ivideotread.h"
+#include "capture/file_naming.h"
 #include "capture/manual_rect.h"
 #include "capture/still_capture.h"
 #include "imaging/enlarge.h"
@@ -18,22 +19,6 @@
 
 namespace {
 
-QString extensionFor(int format)
-{
-    switch (format) {
-    case 1:
-        return QStringLiteral(".bmp");
-    case 2:
-        return QStringLiteral(".png");
-    case 3:
-        return QStringLiteral(".tif");
-    case 4:
-        return QStringLiteral(".pdf");
-    default:
-        return QStringLiteral(".jpg");
-    }
-}
-
 bool interpolatedResolutionSelected()
 {
     return isPhoto500wTo800w || isPhoto800wTo1200w || is800wTo1000w || isPhoto800wTo1300w || is1100wTo1300w ||
@@ -46,13 +31,14 @@ bool interpolatedResolutionSelected()
 void MainWindow::on_bt_captrue_clicked()
 {
     if (!isOpenCamera) {
+        showNotice(captureFailureText(CaptureFailure::NoFrame), "the camera is not open");
         return;
     }
     if (currentFunMode == MergeImage) {
-        // Merge image mode captures its pages through the merge workflow.
+        MergeImageCaptruePro();
         return;
     }
-    const QString ext = extensionFor(fImgformat);
+    const QString ext = formatExtension(fImgformat);
     QString name = getNameForFile(fNameType) + ext;
     if (currentFunMode == Multipdf) {
         // The PDF list takes JPEG pages named by date and time.
@@ -75,6 +61,7 @@ void MainWindow::on_bt_captrue_clicked()
     QString written;
     lastCaptureFiles.clear();
     lastCaptureAreas = 0;
+    FailureReport failure{CaptureFailure::NoFrame, "no capture thread"};
     if (videoThread) {
         const bool byCode = fNameType == 4 && currentFunMode != Multipdf;
         if (byCode) {
@@ -85,6 +72,7 @@ void MainWindow::on_bt_captrue_clicked()
             lastCaptureFiles << QString::fromStdString(file);
         }
         lastCaptureAreas = still.areaCount;
+        failure = still.failure;
         written = QString::fromStdString(still.savePath);
         if (!written.isEmpty() && !byCode) {
             UpdateNumberIndex();
@@ -92,6 +80,9 @@ void MainWindow::on_bt_captrue_clicked()
     }
     path = written;
     name = fileNameOfPath(written);
+    if (failure.kind != CaptureFailure::None) {
+        showNotice(captureFailureText(failure.kind), QString::fromStdString(failure.detail));
+    }
     if (written.isEmpty()) {
         qDebug() << "imgpath: nothing written";
         return;
@@ -152,7 +143,13 @@ bool MainWindow::ImageInsertPix(QString path)
     if (!interpolatedResolutionSelected()) {
         return true;
     }
-    enlargeToResolution(path.toStdString(), ui->resolutionComBox->currentText().toStdString(),
-                        videoThread->getRotateAngle());
+    const int enlarged = enlargeToResolution(
+        path.toStdString(), ui->resolutionComBox->currentText().toStdString(), videoThread->getRotateAngle());
+    if (enlarged < 0) {
+        // The still is there at the camera's size; the user should know it is smaller than chosen.
+        showNotice(QT_TRANSLATE_NOOP("MainWindow",
+                                     "Saved without enlargement: the enlarged picture could not be written"),
+                   path);
+    }
     return true;
 }

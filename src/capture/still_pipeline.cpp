@@ -14,11 +14,14 @@
 
 namespace {
 
-// Writes picture at path (or a free name beside it) and records the file.
+// Writes picture at path (or a free name beside it) and records the file,
+// or why it was not written.
 std::string writePiece(const std::string& path, cv::Mat picture, StillResult& result)
 {
     std::string written;
-    if (SaveImage(path, picture, false, &written) != 0) {
+    FailureReport failure;
+    if (SaveImage(path, picture, false, &written, &failure) != 0) {
+        result.failure = failure;
         return {};
     }
     if (result.savePath.empty()) {
@@ -36,10 +39,12 @@ std::string writeCodeNamed(const std::string& named, const std::string& fallback
 {
     if (named != fallback) {
         // SaveImage treats the picture in place: a second try needs the original.
+        const FailureReport before = result.failure;
         const std::string written = writePiece(named, picture.clone(), result);
         if (!written.empty()) {
             return written;
         }
+        result.failure = before; // only the fallback's outcome counts
         qDebug() << "capture: cannot write under the decoded name, keeping"
                  << QString::fromStdString(fallback);
     }
@@ -90,7 +95,9 @@ StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& requ
     const int height = snapshot.height;
     if (snapshot.empty() || width < 1 || height < 1 ||
         snapshot.rgb.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
-        return result; // no frame: the thread's loop has ended or never ran
+        // No frame: the thread's loop has ended or never ran.
+        result.failure.kind = CaptureFailure::NoFrame;
+        return result;
     }
     // The snapshot is only read here.
     const cv::Mat frame(height, width, CV_8UC3, const_cast<unsigned char*>(snapshot.rgb.data()),
@@ -103,7 +110,8 @@ StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& requ
             result.fittedManualRect = fitManualCutRect(request.manualCutRect, width, height);
             const auto& r = result.fittedManualRect;
             if (r[2] < 1 || r[3] < 1) {
-                return result; // the rectangle lies beyond the frame
+                result.failure.kind = CaptureFailure::OutsideFrame;
+                return result;
             }
             part = cv::Rect(r[0], r[1], r[2], r[3]);
         }
@@ -120,6 +128,7 @@ StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& requ
     }
 
     if (request.cutMode != 1 && request.cutMode != 3) {
+        result.failure = {CaptureFailure::NoPage, "unknown crop mode " + std::to_string(request.cutMode)};
         return result;
     }
     // Automatic crop keeps the largest document only, even when the thread
@@ -127,6 +136,7 @@ StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& requ
     const int count = std::clamp(snapshot.areaCount, 0, request.cutMode == 1 ? 1 : 8);
     result.areaCount = count;
     if (count == 0) {
+        result.failure.kind = CaptureFailure::NoPage;
         return result;
     }
     int points[64];
@@ -148,6 +158,7 @@ StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& requ
         AreaSize areaSize;
         cv::Mat piece = cropDocumentArea(bgr, i, points, areaRect, areaSize);
         if (piece.empty()) {
+            result.failure = {CaptureFailure::NoPage, "area " + std::to_string(i) + " could not be cut out"};
             continue;
         }
         if (request.recog) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/frame_snapshot.h"
+#include "capture/capture_failure.h"
 
 #include <array>
 #include <string>
@@ -30,6 +31,9 @@ struct StillResult
     int areaCount = 0;
     // The manual rectangle after fitting it into the frame.
     std::array<int, 4> fittedManualRect{};
+    // Why a file the capture meant to write was not: nothing at all, or one
+    // piece of a multi-graph crop. None when every planned file was written.
+    FailureReport failure;
 };
 
 // Fits a manual rectangle into a width x height frame: the origin is moved

@@ -5,13 +5,25 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// bytes as the new file path ("x": never through an existing name).
+bool writeNewFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes)
+{
+    std::FILE* out = std::fopen(path.u8string().c_str(), "wbx");
+    if (!out)
+        return false;
+    const bool complete = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && complete;
+}
 
 bool parsePositive(const std::string& part, int& value)
 {
@@ -72,9 +84,13 @@ int ImageResizeEx(const char* path, int width, int height)
     }
     if (fs::exists(temp, ec))
         return -2;
+    // cv::imwrite does not notice a write that the disk cut short, and the
+    // truncated file would then replace the still: encode in memory and
+    // check every step of the write.
+    std::vector<unsigned char> bytes;
     bool written = false;
     try {
-        written = cv::imwrite(temp.u8string(), enlarged);
+        written = cv::imencode(target.extension().u8string(), enlarged, bytes) && writeNewFile(temp, bytes);
     } catch (const cv::Exception&) {
         written = false;
     }

@@ -51,8 +51,13 @@ QString MainWindow::exportCheckedEntriesToPdf(QListWidget* list, const QString& 
         showExportPdfFailedBox();
         return QString();
     }
-    if (!result.written)
+    if (!result.written) {
+        if (result.pages > 0) // pages were there: the folder or the disk refused the document
+            showNotice(captureFailureText(folderAcceptsNewFiles(SaveFolderPath) ? CaptureFailure::Write
+                                                                                : CaptureFailure::Folder),
+                       path);
         return QString();
+    }
     addToImageList(result.path, fileNameOfPath(result.path));
     UpdateNumberIndex();
     return result.path;

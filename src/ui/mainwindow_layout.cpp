@@ -107,6 +107,8 @@ void MainWindow::SetSettingModeUI()
 {
     appendTranslated(ui->languageComBox, {"English", "中文"});
     ui->qualitySlider->setValue(ImgQuality);
+    // The folder is chosen with "Select"; a typed path would go unchecked.
+    ui->savepathLineEdit->setReadOnly(true);
     ui->savepathLineEdit->setText(SaveFolderPath);
 }
 
@@ -283,6 +285,7 @@ void MainWindow::on_twoPageRadioBt_clicked(bool checked)
         mergePages = 2;
         ui->labelPage3->setEnabled(false);
         ui->labelPage4->setEnabled(false);
+        completeMergeSetIfFull();
         ui->centralWidget->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -293,6 +296,7 @@ void MainWindow::on_threePageRadioBt_clicked(bool checked)
         mergePages = 3;
         ui->labelPage3->setEnabled(true);
         ui->labelPage4->setEnabled(false);
+        completeMergeSetIfFull();
         ui->centralWidget->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -1,10 +1,15 @@
 #include "app/globals.h"
+#include "app/log.h"
+#include "app/paths.h"
 #include "app/settings.h"
 #include "stored_options.h"
 #include "support/test_main.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <tuple>
 
 class TestSettings : public QObject
 {
@@ -64,46 +69,156 @@ private slots:
         QVERIFY(text.contains("SaveFolderPath=/x"));
     }
 
-    void missingOrMalformedKeys_data()
+    // One key at a time is missing, out of range or no number at all: that
+    // key takes its first-start value and is named in a log line; every other
+    // key keeps what the file said. Written back, the file holds no bad value.
+    void damagedKeysFallBackToTheFirstStart_data()
     {
-        QTest::addColumn<QString>("content");
-        QTest::addColumn<int>("quality");
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("recformat");
-        QTest::addColumn<int>("color");
-        QTest::newRow("no ImgQuality") << "[Set]\nSaveFolderPath=/a\nRecformat=avi\ncolorMode=2\n"
-                                       << 0 << "/a"
-                                       << "avi" << 2;
-        QTest::newRow("no SaveFolderPath") << "[Set]\nImgQuality=70\nRecformat=avi\n"
-                                           << 70 << ""
-                                           << "avi" << 0;
-        QTest::newRow("no Recformat") << "[Set]\nImgQuality=70\nSaveFolderPath=/a\n"
-                                      << 70 << "/a"
-                                      << "" << 0;
-        QTest::newRow("not a number") << "[Set]\nImgQuality=high\ncolorMode=x1\n"
-                                      << 0 << ""
-                                      << "" << 0;
-        QTest::newRow("empty file") << "" << 0 << ""
-                                    << "" << 0;
-        QTest::newRow("garbage") << "\x01\x02 not an ini [[[\n==\n"
-                                 << 0 << ""
-                                 << "" << 0;
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored"); // "<missing>" leaves the key out
+        QTest::addColumn<bool>("replaced");
+        const QList<std::tuple<const char*, const char*, bool>> rows{
+            {"colorMode", "-5", true},         {"colorMode", "4", true},
+            {"colorMode", "3", false},         {"cutMode", "99", true},
+            {"cutMode", "<missing>", true},    {"NameType", "7", true},
+            {"NameType", "4", false},          {"Imgformat", "banana", true},
+            {"Imgformat", "1.5", true},        {"Recformat", "mkv", true},
+            {"Recformat", "", true},           {"Recformat", "<missing>", true},
+            {"ImgQuality", "500", true},       {"ImgQuality", "0", true},
+            {"ImgQuality", "1", false},        {"ImgQuality", "100", false},
+            {"ImgQuality", "<missing>", true}, {"ImgQuality", "1, 2", true},
+            {"Language", "3", true},           {"Language", "-1", true},
+            {"SaveFolderPath", "", true},      {"SaveFolderPath", "<missing>", true},
+        };
+        for (const auto& [key, stored, replaced] : rows) {
+            QTest::addRow("%s=%s", key, stored) << key << stored << replaced;
+        }
+    }
+    void damagedKeysFallBackToTheFirstStart()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(bool, replaced);
+        QMap<QString, QString> file = kStored;
+        file.remove(key);
+        if (stored != "<missing>") {
+            file[key] = stored;
+        }
+        writeRawIni(file);
+        const qint64 logBefore = logSize();
+        setOptions(9, 9, 9, 9, "before", 99, "/before", 9);
+
+        const QStringList lines = readcfgini(iniPath());
+
+        QMap<QString, QString> expected = kStored;
+        if (replaced) {
+            expected[key] = firstStart()[key];
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines[0].startsWith("settings: " + key), qPrintable(lines[0]));
+            QVERIFY(logSince(logBefore).contains(lines[0].toUtf8()));
+        } else {
+            expected[key] = stored;
+            QCOMPARE(lines, QStringList());
+        }
+        QCOMPARE(currentValues(), expected);
+
+        QVERIFY(writecfgini(iniPath()));
+        QCOMPARE(readRawIni(), expected);
     }
 
-    void missingOrMalformedKeys()
+    // An empty group, an empty file or bytes that are no INI file: a first start.
+    void nothingUsableIsAFirstStart_data()
     {
-        QFETCH(QString, content);
-        QFile file(iniPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content.toUtf8());
-        file.close();
-        setOptions(9, 9, 9, 9, "mp4", 99, "/before", 1);
-        readcfgini(iniPath());
-        QTEST(ImgQuality, "quality");
-        QTEST(SaveFolderPath, "folder");
-        QTEST(fRecformat, "recformat");
-        QTEST(colorMode, "color");
-        QCOMPARE(sLanguage, 0);
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty group") << QByteArray("[Set]\n");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\x01\x02 not an ini [[[\n==\n");
+        QTest::newRow("other group") << QByteArray("[Other]\ncutMode=2\nImgQuality=50\n");
+    }
+    void nothingUsableIsAFirstStart()
+    {
+        QFETCH(QByteArray, content);
+        QFile raw(iniPath());
+        QVERIFY(raw.open(QIODevice::WriteOnly));
+        raw.write(content);
+        raw.close();
+        setOptions(9, 9, 9, 9, "before", 99, "/before", 9);
+        const QStringList lines = readcfgini(iniPath());
+        QCOMPARE(currentValues(), firstStart());
+        QCOMPARE(lines.size(), 8); // one per key
+        for (const QString& key : firstStart().keys()) {
+            QCOMPARE(lines.filter("settings: " + key + " ").size(), 1);
+        }
+    }
+
+    // Values that no list offers are never stored, whoever set them.
+    void outOfRangeValuesAreNotWritten()
+    {
+        setOptions(-1, 7, 5, 5, "wmv", 500, "", 2);
+        QVERIFY(writecfgini(iniPath()));
+        QCOMPARE(readRawIni(), firstStart());
+    }
+
+    void unwritableFileIsReported()
+    {
+        QVERIFY(QDir().mkpath(iniPath())); // a folder where the file should be
+        setOptions(1, 1, 1, 1, "avi", 50, "/x", 1);
+        QVERIFY(!writecfgini(iniPath()));
+        QVERIFY(QDir().rmdir(iniPath()));
+    }
+
+private:
+    const QMap<QString, QString> kStored{
+        {"colorMode", "2"},   {"cutMode", "3"},     {"NameType", "1"}, {"Imgformat", "4"},
+        {"Recformat", "avi"}, {"ImgQuality", "42"}, {"Language", "1"}, {"SaveFolderPath", "/srv/scans"}};
+
+    static QMap<QString, QString> firstStart()
+    {
+        return {{"colorMode", "0"},   {"cutMode", "0"},
+                {"NameType", "0"},    {"Imgformat", "0"},
+                {"Recformat", "mov"}, {"ImgQuality", "80"},
+                {"Language", "0"},    {"SaveFolderPath", documentsFolder() + "/Image"}};
+    }
+
+    static QMap<QString, QString> currentValues()
+    {
+        return {{"colorMode", QString::number(colorMode)},
+                {"cutMode", QString::number(cutMode)},
+                {"NameType", QString::number(fNameType)},
+                {"Imgformat", QString::number(fImgformat)},
+                {"Recformat", fRecformat},
+                {"ImgQuality", QString::number(ImgQuality)},
+                {"Language", QString::number(sLanguage)},
+                {"SaveFolderPath", SaveFolderPath}};
+    }
+
+    // The file as a person would write it, without the settings library.
+    void writeRawIni(const QMap<QString, QString>& values)
+    {
+        QFile raw(iniPath());
+        QVERIFY(raw.open(QIODevice::WriteOnly));
+        raw.write("[Set]\n");
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            raw.write((it.key() + "=" + it.value() + "\n").toUtf8());
+        }
+    }
+
+    QMap<QString, QString> readRawIni()
+    {
+        QSettings ini(iniPath(), QSettings::IniFormat);
+        ini.beginGroup("Set");
+        QMap<QString, QString> values;
+        for (const QString& key : ini.childKeys()) {
+            values[key] = ini.value(key).toString();
+        }
+        return values;
+    }
+
+    static qint64 logSize() { return QFileInfo(logFilePath()).size(); }
+    static QByteArray logSince(qint64 offset)
+    {
+        QFile log(logFilePath());
+        return log.open(QIODevice::ReadOnly) && log.seek(offset) ? log.readAll() : QByteArray();
     }
 };
 

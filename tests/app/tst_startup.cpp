@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QSettings>
 
 #include <memory>
@@ -114,15 +115,130 @@ private slots:
         QVERIFY(QFileInfo(documentsFolder() + "/scans").isDir());
     }
 
-    void saveFolderWithMissingParentIsNotCreated()
+    // A stored save folder that cannot serve gives way to the first start's,
+    // which is made; nothing is created where the stored path pointed.
+    void unusableSaveFolderGivesWayToTheDefault_data()
     {
-        const QString folder = documentsFolder() + "/no/such/parent";
-        writeIni({{"SaveFolderPath", folder}, {"Recformat", "mov"}, {"ImgQuality", 80}});
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("mustNotExist");
+        QTest::newRow("missing parent") << "/no/such/parent"
+                                        << "/no";
+        QTest::newRow("under a file") << "/plainfile/scans"
+                                      << "/plainfile/scans";
+        QTest::newRow("a file") << "/plainfile"
+                                << "";
+        QTest::newRow("relative") << "relative/scans"
+                                  << "";
+    }
+    void unusableSaveFolderGivesWayToTheDefault()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, mustNotExist);
+        QDir().mkpath(documentsFolder());
+        QFile plain(documentsFolder() + "/plainfile");
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString stored = folder.startsWith('/') ? documentsFolder() + folder : folder;
+        writeIni({{"SaveFolderPath", stored}, {"Recformat", "mov"}, {"ImgQuality", 80}});
+        {
+            MainWindow window;
+            QVERIFY(isLoadFormFinish);
+            QCOMPARE(SaveFolderPath, documentsFolder() + "/Image");
+            QVERIFY(QFileInfo(SaveFolderPath).isDir());
+            if (!mustNotExist.isEmpty()) {
+                QVERIFY(!QFileInfo::exists(documentsFolder() + mustNotExist));
+            }
+            QVERIFY(!QFileInfo::exists(QDir::current().filePath("relative")));
+            QVERIFY(readLog().contains("settings: SaveFolderPath=\"" + stored.toUtf8() + "\""));
+        }
+        QSettings ini(iniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Set/SaveFolderPath").toString(), documentsFolder() + "/Image");
+    }
+
+    // The damaged file of a real report: every box shows a first start's
+    // choice, a log line names each replaced key, and shutdown stores the
+    // mended values. An empty group is a first start too.
+    void damagedSettingsStartLikeAFirstStart_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("replaced");
+        QTest::newRow("out of range")
+            << QByteArray("[Set]\nImgformat=banana\ncutMode=99\ncolorMode=-5\nNameType=7\n"
+                          "Language=3\nImgQuality=500\nRecformat=mov\n"
+                          "SaveFolderPath=" +
+                          documentsFolder().toUtf8() + "/Image\n")
+            << QStringList{"Imgformat", "cutMode", "colorMode", "NameType", "Language", "ImgQuality"};
+        QTest::newRow("empty group") << QByteArray("[Set]\n")
+                                     << QStringList{"colorMode", "cutMode",    "NameType",  "Imgformat",
+                                                    "Language",  "ImgQuality", "Recformat", "SaveFolderPath"};
+    }
+    void damagedSettingsStartLikeAFirstStart()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, replaced);
+        QDir().mkpath(documentsFolder());
+        QFile raw(iniPath());
+        QVERIFY(raw.open(QIODevice::WriteOnly));
+        raw.write(content);
+        raw.close();
+        {
+            MainWindow window;
+            compareStoredOptions(0, 0, 0, 0, "mov", 80);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(SaveFolderPath, documentsFolder() + "/Image");
+            for (const char* box : {"formatComBox", "cropComBox", "colorComBox", "nameComBox",
+                                    "languageComBox", "v_formatComBox"}) {
+                QCOMPARE(window.findChild<QComboBox*>(box)->currentIndex(), 0);
+            }
+            QCOMPARE(window.findChild<QLabel*>("jpgQualityLabel")->text(), QString("80%"));
+            const QByteArray log = readLog();
+            for (const QString& key : replaced) {
+                QVERIFY2(log.contains("settings: " + key.toUtf8()), qPrintable(key));
+            }
+            QCOMPARE(log.count("settings: "), replaced.size());
+        }
+        QSettings ini(iniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Set/ImgQuality").toInt(), 80);
+        QCOMPARE(ini.value("Set/cutMode").toInt(), 0);
+        QCOMPARE(ini.value("Set/Imgformat").toInt(), 0);
+        QCOMPARE(ini.value("Set/SaveFolderPath").toString(), documentsFolder() + "/Image");
+    }
+
+    // A settings file that cannot be written is told once, on the notice and
+    // in the log, not again at shutdown; the window starts all the same.
+    void unwritableSettingsAreReportedOnce()
+    {
+        QVERIFY(QDir().mkpath(iniPath())); // a folder where the file should be
+        {
+            MainWindow window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(isLoadFormFinish);
+            QCOMPARE(window.currentNotice(),
+                     QString("The settings cannot be saved: the settings file is not writable"));
+        }
+        QCOMPARE(readLog().count("the settings file is not writable"), 1);
+        QCOMPARE(readLog().count("settings: cannot write"), 0);
+        QVERIFY(QFileInfo(iniPath()).isDir());
+    }
+
+    // Start-up removes what a killed capture left and nothing of the user's.
+    void leftoversOfAKilledCaptureAreRemoved()
+    {
+        const QString folder = documentsFolder() + "/Image";
+        QVERIFY(QDir().mkpath(folder));
+        const QString leftover = folder + QString("/.0.enlarging-%1-0.jpg").arg(endedProcessId());
+        const QString still = folder + "/0.jpg";
+        for (const QString& path : {leftover, still}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("partial");
+        }
         MainWindow window;
-        QVERIFY(isLoadFormFinish);
-        QVERIFY(!QFileInfo::exists(folder));
-        QVERIFY(!QFileInfo::exists(documentsFolder() + "/no"));
-        QCOMPARE(SaveFolderPath, folder);
+        QVERIFY(!QFileInfo::exists(leftover));
+        QVERIFY(QFileInfo::exists(still));
+        QVERIFY(readLog().contains("removed the leftover of a killed capture: " + leftover.toUtf8()));
     }
 
     void recordingFormatSelection_data()
@@ -133,8 +249,9 @@ private slots:
         QTest::newRow("mov") << "mov" << 0 << "mov";
         QTest::newRow("avi") << "avi" << 1 << "avi";
         QTest::newRow("mp4") << "mp4" << 2 << "mp4";
-        QTest::newRow("empty") << "" << 2 << "mp4";
-        QTest::newRow("unknown") << "mkv" << 2 << "mp4";
+        // Nothing the list offers: the first start's choice.
+        QTest::newRow("empty") << "" << 0 << "mov";
+        QTest::newRow("unknown") << "mkv" << 0 << "mov";
     }
 
     void recordingFormatSelection()

@@ -3,15 +3,18 @@
 // each press is checked by the files in the save folder and the list entries.
 
 #include "app/globals.h"
+#include "app/log.h"
 #include "app/mainwindow.h"
 #include "barcode/code_fixtures.h"
 #include "camera/ivideotread.h"
 #include "desk_scenes.h"
+#include "still_folder.h"
 #include "support/test_main.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -63,6 +66,24 @@ QSet<QString> filesIn(const QString& folder)
     return QSet<QString>(list.begin(), list.end());
 }
 
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+qint64 logSize()
+{
+    return QFileInfo(logFilePath()).size();
+}
+
+QByteArray logSince(qint64 offset)
+{
+    QFile log(logFilePath());
+    return log.open(QIODevice::ReadOnly) && log.seek(offset) ? log.readAll() : QByteArray();
+}
+
 QSize sizeOf(const QString& path)
 {
     const cv::Mat picture = cv::imread(path.toStdString(), cv::IMREAD_COLOR);
@@ -101,6 +122,8 @@ private slots:
             [] { return isOpenCamera && videoThread && !videoThread->takeSnapshot().empty(); }, 30000));
         QCOMPARE(QSize(op_width, op_height), QSize(kWidth, kHeight));
         QDir().mkpath(SaveFolderPath);
+        window->show(); // the notice shows over the preview
+        QVERIFY(QTest::qWaitForWindowExposed(window));
     }
     void cleanupTestCase()
     {
@@ -121,6 +144,9 @@ private slots:
         line("numTextEdit")->clear();
         imageList()->clear();
         pdfList()->clear();
+        if (auto* notice = window->findChild<QLabel*>("noticeLabel")) {
+            notice->hide(); // each case reads its own notice
+        }
     }
 
     void nothingWhileNoCameraDelivers()
@@ -131,6 +157,7 @@ private slots:
         isOpenCamera = true;
         QCOMPARE(filesIn(SaveFolderPath), before);
         QCOMPARE(imageList()->count(), 0);
+        QCOMPARE(window->currentNotice(), QString("Nothing saved: no picture from the camera"));
     }
 
     // One press in each format: one new file, named by date and time, listed
@@ -167,6 +194,26 @@ private slots:
         QCOMPARE(imageList()->count(), 0);
     }
 
+    // Export into a folder that takes no files: the pages stay listed, no
+    // document is listed, and the notice says why. Into a good folder the
+    // same pages export.
+    void exportIntoAFolderThatTakesNoFiles()
+    {
+        currentFunMode = Multipdf;
+        QVERIFY(!pressAndTakeOne(pdfList()).isEmpty());
+        const QString kept = SaveFolderPath;
+        SaveFolderPath = "/proc"; // refuses new files even to root
+        window->on_bt_exportpdf_clicked();
+        SaveFolderPath = kept;
+        QCOMPARE(pdfList()->count(), 1);
+        QCOMPARE(imageList()->count(), 0);
+        QCOMPARE(window->currentNotice(), QString("Nothing saved: the folder is not writable"));
+        const auto before = filesIn(SaveFolderPath);
+        window->on_bt_exportpdf_clicked();
+        QCOMPARE((filesIn(SaveFolderPath) - before).size(), 1);
+        QCOMPARE(imageList()->count(), 1);
+    }
+
     void runningNumber()
     {
         fNameType = 0;
@@ -197,15 +244,17 @@ private slots:
         QCOMPARE(first.readAll(), bytes);
     }
 
-    // A folder the still cannot go to: nothing is listed and the running
-    // number stays where it was.
+    // A folder the still cannot go to: nothing is listed, the running number
+    // stays where it was, and the notice and the log say why.
     void noFolderNoFileNoNumber_data()
     {
         QTest::addColumn<QString>("saveFolder");
         QTest::addColumn<int>("nameType");
         QTest::addColumn<QString>("custom");
-        QTest::newRow("save folder missing") << "/gone" << 0 << "Page";
-        QTest::newRow("name as folder that cannot be made") << "" << 3 << "no/such";
+        QTest::newRow("save folder missing") << "+/gone" << 0 << "Page";
+        QTest::newRow("name as folder taken by a file") << "+" << 3 << "plainfile";
+        // Refuses new files even to root, unlike permission bits.
+        QTest::newRow("read-only file system") << "/proc" << 0 << "Page";
     }
     void noFolderNoFileNoNumber()
     {
@@ -213,12 +262,14 @@ private slots:
         QFETCH(int, nameType);
         QFETCH(QString, custom);
         const QString kept = SaveFolderPath;
-        SaveFolderPath += saveFolder;
+        writeFile(kept + "/plainfile", "x");
+        SaveFolderPath = saveFolder.startsWith('+') ? kept + saveFolder.mid(1) : saveFolder;
         fNameType = nameType;
         fNumIndex = 7;
         line("customTextEdit")->setText(custom);
         line("numTextEdit")->setText("6");
         const auto before = filesIn(kept);
+        const qint64 logBefore = logSize();
         window->on_bt_captrue_clicked();
         SaveFolderPath = kept;
         QCOMPARE(imageList()->count(), 0);
@@ -226,7 +277,97 @@ private slots:
         QCOMPARE(line("numTextEdit")->text(), QString("6"));
         QCOMPARE(filesIn(kept), before);
         QVERIFY(!QFileInfo::exists(kept + "/gone"));
-        QVERIFY(!QFileInfo::exists(kept + "/no"));
+        QCOMPARE(window->currentNotice(), QString("Nothing saved: the folder is not writable"));
+        QVERIFY(logSince(logBefore).contains("notice: Nothing saved: the folder is not writable"));
+        QFile::remove(kept + "/plainfile");
+    }
+
+    // The save folder goes away while the window runs; once it is back the
+    // next press writes again.
+    void saveFolderRemovedWhileRunning()
+    {
+        const QString kept = SaveFolderPath;
+        SaveFolderPath = kept + "/removable";
+        QVERIFY(QDir().mkpath(SaveFolderPath));
+        QVERIFY(QDir(SaveFolderPath).removeRecursively());
+        window->on_bt_captrue_clicked();
+        QCOMPARE(imageList()->count(), 0);
+        QCOMPARE(window->currentNotice(), QString("Nothing saved: the folder is not writable"));
+        QVERIFY(QDir().mkpath(SaveFolderPath));
+        const QString name = pressAndTakeOne(imageList());
+        SaveFolderPath = kept;
+        QVERIFY(!name.isEmpty());
+    }
+
+    // The disk fills up (a file size limit makes writes fail the same way,
+    // root included): a notice, a log line with the system's words, and no
+    // partial file or temporary left.
+    void fullDiskLosesNothingAndSaysSo()
+    {
+        fImgformat = 1; // a BMP of the frame: 3.7 MB
+        fNameType = 2;
+        line("customTextEdit")->setText("Full");
+        const auto before = filesIn(SaveFolderPath);
+        const qint64 logBefore = logSize();
+        {
+            const FileSizeLimit limit(1 << 20);
+            window->on_bt_captrue_clicked();
+        }
+        QCOMPARE(filesIn(SaveFolderPath), before);
+        QCOMPARE(imageList()->count(), 0);
+        QCOMPARE(window->currentNotice(),
+                 QString("Nothing saved: the disk is full or the file could not be written"));
+        const QByteArray log = logSince(logBefore);
+        QVERIFY2(log.contains("File too large"), log.constData());
+    }
+
+    // Typed names that a file name cannot hold are cleaned like decoded codes:
+    // the still is written inside the save folder, never beside or above it.
+    void typedNamesAreCleaned_data()
+    {
+        QTest::addColumn<int>("nameType");
+        QTest::addColumn<QString>("custom");
+        QTest::addColumn<QString>("expected"); // relative to the save folder; "" a date-time name
+        QTest::newRow("custom with slash") << 2 << "a/b"
+                                           << "a_b.jpg";
+        QTest::newRow("custom with control") << 2 << "tab\there"
+                                             << "tab_here.jpg";
+        QTest::newRow("custom of dots") << 2 << ".."
+                                        << "";
+        QTest::newRow("leftover custom text before the number") << 0 << "x/y"
+                                                                << "x_y7.jpg";
+        QTest::newRow("folder with slash") << 3 << "../escape"
+                                           << ".._escape/";
+        QTest::newRow("folder of dots") << 3 << ".."
+                                        << "";
+    }
+    void typedNamesAreCleaned()
+    {
+        QFETCH(int, nameType);
+        QFETCH(QString, custom);
+        QFETCH(QString, expected);
+        fNameType = nameType;
+        fNumIndex = 7;
+        line("customTextEdit")->setText(custom);
+        line("numTextEdit")->clear();
+        const QString parent = QFileInfo(SaveFolderPath).path();
+        const auto parentBefore =
+            QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        window->on_bt_captrue_clicked();
+        QCOMPARE(imageList()->count(), 1);
+        const QString written = imageList()->item(0)->toolTip();
+        QVERIFY2(QFileInfo::exists(written), qPrintable(written));
+        const QString relative = QDir(SaveFolderPath).relativeFilePath(written);
+        if (expected.isEmpty()) {
+            QVERIFY2(QRegularExpression("^\\d{17}\\.jpg$").match(relative).hasMatch(), qPrintable(relative));
+        } else if (expected.endsWith('/')) {
+            QVERIFY2(relative.startsWith(expected), qPrintable(relative));
+        } else {
+            QCOMPARE(relative, expected);
+        }
+        QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 parentBefore);
+        QCOMPARE(window->currentNotice(), QString());
     }
 
     void nameAsFolder()
@@ -339,6 +480,36 @@ private slots:
         } else {
             QVERIFY(size.width() < kWidth);
         }
+    }
+
+    // The enlarged copy does not fit on the disk: the still stays at the
+    // camera's size, the user is told, and no temporary is left beside it.
+    void failedEnlargementKeepsTheOriginal()
+    {
+        fImgformat = 1; // BMP: 3.7 MB at the camera's size, 5.8 MB enlarged
+        QComboBox* resolutions = window->findChild<QComboBox*>("resolutionComBox");
+        const int kept = resolutions->currentIndex();
+        {
+            const QSignalBlocker block(resolutions);
+            resolutions->addItem("1600x1200");
+            resolutions->setCurrentIndex(resolutions->count() - 1);
+        }
+        is1100wTo1300w = true;
+        QString name;
+        {
+            const FileSizeLimit limit(9 << 19); // 4.5 MB
+            name = pressAndTakeOne(imageList());
+        }
+        is1100wTo1300w = false;
+        {
+            const QSignalBlocker block(resolutions);
+            resolutions->removeItem(resolutions->count() - 1);
+            resolutions->setCurrentIndex(kept);
+        }
+        QVERIFY(!name.isEmpty());
+        QCOMPARE(sizeOf(SaveFolderPath + "/" + name), QSize(kWidth, kHeight));
+        QCOMPARE(window->currentNotice(),
+                 QString("Saved without enlargement: the enlarged picture could not be written"));
     }
 
 private:

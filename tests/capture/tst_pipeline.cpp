@@ -96,9 +96,11 @@ private slots:
         const StillResult r = captureStill(snapshotOf(desk), req);
         if (fitted.isEmpty()) {
             QVERIFY(r.savePath.empty());
+            QCOMPARE(int(r.failure.kind), int(CaptureFailure::OutsideFrame));
             QCOMPARE(entries(folder), QStringList());
             return;
         }
+        QCOMPARE(int(r.failure.kind), int(CaptureFailure::None));
         QCOMPARE(r.fittedManualRect,
                  (std::array<int, 4>{fitted.x(), fitted.y(), fitted.width(), fitted.height()}));
         const cv::Mat back = cv::imread(r.savePath, cv::IMREAD_COLOR);
@@ -144,6 +146,7 @@ private slots:
             const StillResult r = captureStill(snapshotOf(desk), req);
             QVERIFY(r.savePath.empty());
             QCOMPARE(r.areaCount, 0);
+            QCOMPARE(int(r.failure.kind), int(CaptureFailure::NoPage));
         }
         QCOMPARE(entries(folder), QStringList());
     }
@@ -299,7 +302,33 @@ private slots:
         shortBuffer.width = 640;
         shortBuffer.height = 480;
         shortBuffer.rgb.resize(100);
-        QVERIFY(captureStill(shortBuffer, req).savePath.empty());
+        const StillResult r = captureStill(shortBuffer, req);
+        QVERIFY(r.savePath.empty());
+        QCOMPARE(int(r.failure.kind), int(CaptureFailure::NoFrame));
+        QCOMPARE(entries(folder), QStringList());
+    }
+
+    // A frame that reaches the writer but no file: the result says why.
+    void writerFailuresAreNamed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("failure");
+        // JPEG holds at most 65500 pixels a side.
+        QTest::newRow("too wide for JPEG") << "wide.jpg" << 70000 << int(CaptureFailure::Encoder);
+        QTest::newRow("folder missing") << "gone/still.jpg" << 64 << int(CaptureFailure::Folder);
+        QTest::newRow("PDF into a missing folder") << "gone/still.pdf" << 64 << int(CaptureFailure::Folder);
+    }
+    void writerFailuresAreNamed()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(int, failure);
+        const cv::Mat strip(4, width, CV_8UC3, cv::Scalar(200, 120, 40));
+        const StillResult r = captureStill(snapshotOf(strip), request(name));
+        QVERIFY(r.savePath.empty());
+        QCOMPARE(int(r.failure.kind), failure);
+        QVERIFY(!r.failure.detail.empty());
         QCOMPARE(entries(folder), QStringList());
     }
 

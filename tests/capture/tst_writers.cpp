@@ -4,6 +4,7 @@
 #include "capture/free_name.h"
 #include "capture/image_writer.h"
 #include "capture/pdf_writer.h"
+#include "capture/stale_temporaries.h"
 #include "imaging/color_modes.h"
 #include "imaging/trimming.h"
 #include "still_folder.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <opencv2/imgcodecs.hpp>
@@ -61,6 +63,16 @@ class TestWriters : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        liveProcess.start("sleep", {"300"});
+        QVERIFY(liveProcess.waitForStarted());
+    }
+    void cleanupTestCase()
+    {
+        liveProcess.kill();
+        liveProcess.waitForFinished();
+    }
     void init()
     {
         QVERIFY(dir.isValid());
@@ -197,10 +209,13 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("ext");
         QTest::addColumn<bool>("empty");
+        QTest::addColumn<int>("failure");
         for (const char* ext : {"jpg", "png", "tif", "pdf"}) {
-            QTest::addRow("missing folder %s", ext) << "missing/sub" << ext << false;
-            QTest::addRow("folder is a file %s", ext) << "plainfile" << ext << false;
-            QTest::addRow("empty picture %s", ext) << "" << ext << true;
+            QTest::addRow("missing folder %s", ext)
+                << "missing/sub" << ext << false << int(CaptureFailure::Folder);
+            QTest::addRow("folder is a file %s", ext)
+                << "plainfile" << ext << false << int(CaptureFailure::Folder);
+            QTest::addRow("empty picture %s", ext) << "" << ext << true << int(CaptureFailure::Encoder);
         }
     }
     void failedWriteLeavesNothing()
@@ -208,15 +223,89 @@ private slots:
         QFETCH(QString, where);
         QFETCH(QString, ext);
         QFETCH(bool, empty);
+        QFETCH(int, failure);
         writeBytes(folder + "/plainfile", "x");
         const QString target = (where.isEmpty() ? folder : folder + "/" + where) + "/still." + ext;
         std::string written = "stale";
+        FailureReport why;
         const cv::Mat picture = empty ? cv::Mat(0, 0, CV_8UC3) : drawnPage(120, 80);
-        QCOMPARE(SaveImage(u8(target), picture, false, &written), -1);
+        QCOMPARE(SaveImage(u8(target), picture, false, &written, &why), -1);
         QVERIFY(written.empty());
+        QCOMPARE(int(why.kind), failure);
         QVERIFY(!QFileInfo::exists(target));
         QCOMPARE(entries(folder), QStringList{"plainfile"});
         QCOMPARE(entries(privateDocuments()), QStringList());
+    }
+
+    // The disk fills up in the middle of a file: no partial file, no
+    // temporary, and the system's reason in the report.
+    void writeCutShortLeavesNothing()
+    {
+        const QString target = folder + "/big.bmp";
+        FailureReport why;
+        {
+            const FileSizeLimit limit(64 * 1024);
+            QCOMPARE(SaveImage(u8(target), drawnPage(640, 480), false, nullptr, &why), -1);
+        }
+        QCOMPARE(int(why.kind), int(CaptureFailure::Write));
+        QVERIFY2(QString::fromStdString(why.detail).contains("File too large"), why.detail.c_str());
+        QCOMPARE(entries(folder), QStringList());
+    }
+
+    // What a killed capture leaves is removed at start; a live writer's
+    // temporaries and anything that only looks similar stay.
+    void staleTemporaries_data()
+    {
+        QTest::addColumn<QString>("name"); // {dead}, {live}, {own}: process ids
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("enlargement of a killed capture") << ".0.enlarging-{dead}-0.jpg" << true;
+        QTest::newRow("enlargement, stem with spaces") << ".Page 3 (2).enlarging-{dead}-12.png" << true;
+        QTest::newRow("writer of a killed capture") << ".calmerix-{dead}-aB3xYz.part" << true;
+        QTest::newRow("in a name-as-folder folder") << "Invoices/.calmerix-{dead}-aB3xYz.part" << true;
+        QTest::newRow("an earlier process of ours") << ".calmerix-{own}-aB3xYz.part" << true;
+        QTest::newRow("writer still running") << ".calmerix-{live}-aB3xYz.part" << false;
+        QTest::newRow("enlargement still running") << ".0.enlarging-{live}-0.jpg" << false;
+        QTest::newRow("two folders down") << "a/b/.calmerix-{dead}-aB3xYz.part" << false;
+        QTest::newRow("user's still") << "0.jpg" << false;
+        QTest::newRow("not hidden") << "0.enlarging-{dead}-0.jpg" << false;
+        QTest::newRow("no process id") << ".0.enlarging-x-0.jpg" << false;
+        QTest::newRow("user's part file") << "notes.part" << false;
+        QTest::newRow("longer random part") << ".calmerix-{dead}-aB3xYz9.part" << false;
+        QTest::newRow("something after part") << ".calmerix-{dead}-aB3xYz.part.bak" << false;
+        QTest::newRow("a folder of that name") << ".calmerix-{dead}-aB3xYz.part/" << false;
+    }
+    void staleTemporaries()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
+        name.replace("{dead}", QString::number(endedProcessId()))
+            .replace("{live}", QString::number(liveProcess.processId()))
+            .replace("{own}", QString::number(QCoreApplication::applicationPid()));
+        const QString path = folder + "/" + name;
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (name.endsWith('/')) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            writeBytes(path, "partial");
+        }
+        const QString still = folder + "/kept.jpg";
+        writeBytes(still, "user's");
+        const QStringList gone = removeStaleTemporaries(folder);
+        QCOMPARE(QFileInfo::exists(path), !removed);
+        QCOMPARE(gone, removed ? QStringList{path} : QStringList());
+        QCOMPARE(fileBytes(still), QByteArray("user's"));
+    }
+
+    // A link with a temporary's name is the user's: neither it nor its target goes.
+    void linkNamedLikeATemporaryStays()
+    {
+        const QString target = folder + "/scan.jpg";
+        writeBytes(target, "user's");
+        const QString link = folder + QString("/.calmerix-%1-aB3xYz.part").arg(endedProcessId());
+        QVERIFY(QFile::link(target, link));
+        QCOMPARE(removeStaleTemporaries(folder), QStringList());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(fileBytes(target), QByteArray("user's"));
     }
 
     void pdfStillIsOnePageOfThePictureSizeWithAQuality100Jpeg()
@@ -338,6 +427,7 @@ private slots:
 private:
     QTemporaryDir dir;
     QString folder;
+    QProcess liveProcess;
 };
 
 CALMERIX_TEST_MAIN(TestWriters, QCoreApplication)

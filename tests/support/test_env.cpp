@@ -1,6 +1,7 @@
 #include "support/test_env.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -48,4 +49,12 @@ QString builtBinDir()
 QString sourceDir()
 {
     return qEnvironmentVariable("CALMERIX_SOURCE_DIR");
+}
+
+qint64 endedProcessId()
+{
+    QProcess child;
+    child.start("sh", {"-c", "echo $$"});
+    child.waitForFinished();
+    return child.readAllStandardOutput().trimmed().toLongLong();
 }

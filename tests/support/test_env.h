@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // A private home for one test process: HOME and the XDG folders point into a
 // fresh temporary folder, so that settings, log and captures never touch a
@@ -13,3 +14,6 @@ QString privateDocuments();
 // Folders of the build, for tests that start the built programs.
 QString builtBinDir();
 QString sourceDir();
+
+// The id of a process that has ended (a shell that printed its own id).
+qint64 endedProcessId();

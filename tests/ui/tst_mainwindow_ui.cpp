@@ -4,6 +4,7 @@
 #include "support/test_main.h"
 
 #include "app/globals.h"
+#include "app/log.h"
 #include "app/mainwindow.h"
 #include "ui/icon_resources.h"
 #include "ui/message_text.h"
@@ -141,6 +142,10 @@ private slots:
     void everyTextTranslated();
     void messagesFollowTheLanguage_data();
     void messagesFollowTheLanguage();
+    void noticeFollowsTheLanguageAndIsLoggedInEnglish_data();
+    void noticeFollowsTheLanguageAndIsLoggedInEnglish();
+    void noticeGoesByItself();
+    void savePathIsChosenNotTyped();
     void chineseListsWithoutChineseFile();
     void listMenusFollowLanguage();
     void indicatorsVisible_data();
@@ -1568,6 +1573,77 @@ void TestMainWindowUi::messagesFollowTheLanguage()
     sLanguage = language;
     QCOMPARE(inChinese, chinese);
     QCOMPARE(inEnglish, QString::fromLatin1(source));
+}
+
+// The notice over the preview: in the interface language on screen, in
+// English with its detail in the log.
+void TestMainWindowUi::noticeFollowsTheLanguageAndIsLoggedInEnglish_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("chinese");
+    const QList<QPair<const char*, const char*>> rows{
+        {"Nothing saved: no picture from the camera", "未保存：摄像头没有画面"},
+        {"No page found", "未找到页面"},
+        {"Nothing saved: the crop area lies outside the picture", "未保存：裁剪区域在画面之外"},
+        {"Nothing saved: the folder is not writable", "未保存：文件夹不可写"},
+        {"Nothing saved: the disk is full or the file could not be written",
+         "未保存：磁盘已满或文件无法写入"},
+        {"Nothing saved: the picture could not be encoded", "未保存：图片无法编码"},
+        {"Saved without enlargement: the enlarged picture could not be written",
+         "已保存但未放大：放大后的图片无法写入"},
+        {"The settings cannot be saved: the settings file is not writable", "设置无法保存：设置文件不可写"},
+    };
+    for (const auto& [source, chinese] : rows) {
+        QTest::newRow(source) << QByteArray(source) << QString::fromUtf8(chinese);
+    }
+}
+
+void TestMainWindowUi::noticeFollowsTheLanguageAndIsLoggedInEnglish()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, chinese);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const int language = sLanguage;
+    for (int lang : {0, 1}) {
+        sLanguage = lang;
+        const qint64 logBefore = QFileInfo(logFilePath()).size();
+        window->showNotice(source.constData(), "/some/detail");
+        QCOMPARE(window->currentNotice(), lang == 0 ? QString::fromUtf8(source) : chinese);
+        QFile log(logFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(logBefore));
+        QVERIFY(log.readAll().contains("notice: " + source + ": /some/detail \r\n"));
+    }
+    sLanguage = language;
+}
+
+void TestMainWindowUi::noticeGoesByItself()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->showNotice(QT_TRANSLATE_NOOP("MainWindow", "No page found"));
+    QCOMPARE(window->currentNotice(), QString("No page found"));
+    const QWidget* notice = w<QLabel>("noticeLabel");
+    QVERIFY(w("displayWidget")->rect().contains(notice->geometry()));
+    QTRY_COMPARE_WITH_TIMEOUT(window->currentNotice(), QString(), 8000);
+}
+
+// A typed folder would go unchecked: the field only shows the folder that
+// "Select" chose.
+void TestMainWindowUi::savePathIsChosenNotTyped()
+{
+    auto* field = w<QLineEdit>("savepathLineEdit");
+    QVERIFY(field->isReadOnly());
+    const QString folder = SaveFolderPath;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    w<QAbstractButton>("bt_set")->click();
+    field->setFocus();
+    QTest::keyClicks(field, "/elsewhere");
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->text(), folder);
+    QCOMPARE(SaveFolderPath, folder);
+    w<QAbstractButton>("bt_set")->click();
 }
 
 CALMERIX_TEST_MAIN(TestMainWindowUi, QApplication)

@@ -156,6 +156,38 @@
         <translation>横向</translation>
     </message>
     <message>
+        <source>Nothing saved: no picture from the camera</source>
+        <translation>未保存：摄像头没有画面</translation>
+    </message>
+    <message>
+        <source>No page found</source>
+        <translation>未找到页面</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the crop area lies outside the picture</source>
+        <translation>未保存：裁剪区域在画面之外</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the folder is not writable</source>
+        <translation>未保存：文件夹不可写</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the disk is full or the file could not be written</source>
+        <translation>未保存：磁盘已满或文件无法写入</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the picture could not be encoded</source>
+        <translation>未保存：图片无法编码</translation>
+    </message>
+    <message>
+        <source>Saved without enlargement: the enlarged picture could not be written</source>
+        <translation>已保存但未放大：放大后的图片无法写入</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved: the settings file is not writable</source>
+        <translation>设置无法保存：设置文件不可写</translation>
+    </message>
+    <message>
         <source>Wait for the next page...</source>
         <translation>等待翻页...</translation>
     </message>
@@ -302,6 +334,22 @@
     <message>
         <source>Warning</source>
         <translation>警告</translation>
+    </message>
+    <message>
+        <source>The page was not captured, so this set cannot be merged.</source>
+        <translation>页面未能拍摄，本组无法合并。</translation>
+    </message>
+    <message>
+        <source>A page of the set is missing or unreadable: nothing was merged. The pages stay in the save folder.</source>
+        <translation>本组有页面缺失或无法读取：未合并任何内容。页面保留在保存文件夹中。</translation>
+    </message>
+    <message>
+        <source>The merged picture could not be written: the pages stay in the save folder.</source>
+        <translation>无法写入合并后的图片：页面保留在保存文件夹中。</translation>
+    </message>
+    <message>
+        <source>The merged picture is too large to be made: the pages stay in the save folder.</source>
+        <translation>合并后的图片太大，无法生成：页面保留在保存文件夹中。</translation>
     </message>
 </context>
 </TS>

@@ -156,6 +156,38 @@
         <translation>Horizontal</translation>
     </message>
     <message>
+        <source>Nothing saved: no picture from the camera</source>
+        <translation>Nothing saved: no picture from the camera</translation>
+    </message>
+    <message>
+        <source>No page found</source>
+        <translation>No page found</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the crop area lies outside the picture</source>
+        <translation>Nothing saved: the crop area lies outside the picture</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the folder is not writable</source>
+        <translation>Nothing saved: the folder is not writable</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the disk is full or the file could not be written</source>
+        <translation>Nothing saved: the disk is full or the file could not be written</translation>
+    </message>
+    <message>
+        <source>Nothing saved: the picture could not be encoded</source>
+        <translation>Nothing saved: the picture could not be encoded</translation>
+    </message>
+    <message>
+        <source>Saved without enlargement: the enlarged picture could not be written</source>
+        <translation>Saved without enlargement: the enlarged picture could not be written</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved: the settings file is not writable</source>
+        <translation>The settings cannot be saved: the settings file is not writable</translation>
+    </message>
+    <message>
         <source>Wait for the next page...</source>
         <translation>Wait for the next page...</translation>
     </message>
@@ -302,6 +334,22 @@
     <message>
         <source>Warning</source>
         <translation>Warning</translation>
+    </message>
+    <message>
+        <source>The page was not captured, so this set cannot be merged.</source>
+        <translation>The page was not captured, so this set cannot be merged.</translation>
+    </message>
+    <message>
+        <source>A page of the set is missing or unreadable: nothing was merged. The pages stay in the save folder.</source>
+        <translation>A page of the set is missing or unreadable: nothing was merged. The pages stay in the save folder.</translation>
+    </message>
+    <message>
+        <source>The merged picture could not be written: the pages stay in the save folder.</source>
+        <translation>The merged picture could not be written: the pages stay in the save folder.</translation>
+    </message>
+    <message>
+        <source>The merged picture is too large to be made: the pages stay in the save folder.</source>
+        <translation>The merged picture is too large to be made: the pages stay in the save folder.</translation>
     </message>
 </context>
 </TS>

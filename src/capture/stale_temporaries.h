@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Hidden temporaries that a killed capture leaves beside its files: the
+// writers' ".calmerix-<pid>-XXXXXX.part" and the enlargement's
+// ".<stem>.enlarging-<pid>-<n><ext>". Removes those in folder and in its
+// folders one level down whose process is gone, or is this one (it has
+// written nothing yet when this runs at start). Nothing else is touched.
+// Returns the paths removed.
+QStringList removeStaleTemporaries(const QString& folder);

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QtGlobal>
+
+// False only when no process with this id exists; a process of another user
+// counts as running.
+bool processIsRunning(qint64 pid);
