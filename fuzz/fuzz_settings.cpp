@@ -1,5 +1,6 @@
-// scanner.ini as the user (or a damaged disk) left it: what is read is
-// written back and reads again as the same options.
+// scanner.ini as the user (or a damaged disk) left it: every option read is
+// one the window offers, each replaced key has its log line, and what is
+// written back reads again as the same options, with nothing to replace.
 
 #include "app/globals.h"
 #include "app/settings.h"
@@ -32,10 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     const QString again = QString("%1/Documents/again-%2.ini").arg(fuzzHome()).arg(n);
     writeFile(read, fuzzBytes(data, size));
 
-    readcfgini(read);
+    const QStringList replaced = readcfgini(read);
+    for (const QString& line : replaced)
+        FUZZ_CHECK(line.startsWith("settings: "));
+    FUZZ_CHECK(colorMode >= 0 && colorMode <= 3 && cutMode >= 0 && cutMode <= 3);
+    FUZZ_CHECK(fNameType >= 0 && fNameType <= 4 && fImgformat >= 0 && fImgformat <= 4);
+    FUZZ_CHECK(ImgQuality >= 1 && ImgQuality <= 100 && sLanguage >= 0 && sLanguage <= 1);
+    FUZZ_CHECK(QStringList({"mov", "avi", "mp4"}).contains(fRecformat) && !SaveFolderPath.isEmpty());
+
     const QVariantList first = options();
-    writecfgini(again);
-    readcfgini(again);
+    FUZZ_CHECK(writecfgini(again));
+    FUZZ_CHECK(readcfgini(again).isEmpty());
     FUZZ_CHECK(options() == first);
 
     QFile::remove(read);
