@@ -79,6 +79,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     // mended, and a file that cannot be written is found while it can be said.
     storeSettings(this, iniPath);
     const StoredOptions stored = currentOptions();
+    setupRecorder();
 
     UiLayoutPro();
 
@@ -110,6 +111,7 @@ MainWindow::~MainWindow()
 {
     storeSettings(nullptr, settingsPath());
     timer->stop();
+    closeRecorder();
     releaseCameras();
     closePanelPort();
     delete ui;

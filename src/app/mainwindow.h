@@ -42,7 +42,8 @@ public:
     // src/ui: notices. A short text over the preview that goes by itself, for
     // work that wrote nothing or went wrong; source is the English text
     // (marked with QT_TRANSLATE_NOOP("MainWindow", ...)), shown in the
-    // interface language and logged in English with the detail.
+    // interface language and logged in English with the detail. A source
+    // with "%1" shows the detail there (e.g. the files concerned).
     void showNotice(const char* source, const QString& detail = QString());
     // The notice on show, or empty when none is.
     QString currentNotice() const;
@@ -80,6 +81,11 @@ public:
     // was lowered under it) is merged at once with the pages taken.
     void completeMergeSetIfFull();
 
+    // src/record: the recorder, made at start-up and closed at shutdown
+    void setupRecorder();
+    void closeRecorder();
+    QString getRecordPath();
+
     // src/modes: lists and workflows
     bool addToImageList(QString path, QString text);
     bool addToPdfImageList(QString path, QString text);
@@ -101,6 +107,9 @@ public:
     QString exportCheckedEntriesToPdf(class QListWidget* list, const QString& name);
     // A captured page into the PDF list at row, when its file exists.
     bool insertPdfPage(int row, const QString& path);
+    // True, with a notice, for a picture whose header declares more pixels
+    // than the lists decode; such a file is not added.
+    bool refuseTooLargePicture(const QString& path);
     // The image list's "Export PDF" and the PDF list's "Insert photo".
     void exportImageListToPdf();
     void insertPhotoIntoPdfList();
@@ -151,6 +160,10 @@ public slots:
     // src/record: options that start-up relies on
     void on_v_formatComBox_currentIndexChanged(int index);
     void on_v_nameComBox_currentIndexChanged(int index);
+    void on_Bt_StartRec_clicked();
+    void on_Bt_StopRec_clicked();
+    void RecordResultEvent(bool result);
+    void RecordEndedEvent(const QString& path);
 
     // src/camera
     void slImage(QImage image);
@@ -190,6 +203,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     // src/modes: the Merge image set's thumbnails and its merge step
@@ -201,6 +215,7 @@ private:
     void fitPreviewToDisplay();
     void placeNotice();
     void centreInDisplay(QWidget* widget);
+    void stopRecordClock();
 
     Ui_MainWindow* ui = nullptr;
     QGraphicsScene* scene = nullptr;
@@ -208,6 +223,8 @@ private:
     Gr_ShapeItem* shapeItem = nullptr;
     CamParams* camParams = nullptr;
     Recorder* recorder = nullptr;
+    int recTimerId = 0;
+    int recSeconds = 0;
     QTimer* timer = nullptr;
     PanelKeyMatcher panelKeys;
     class QLabel* noticeLabel = nullptr;

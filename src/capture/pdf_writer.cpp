@@ -14,6 +14,7 @@
 
 HPDF_Doc pdf = nullptr;
 std::string outPdfPath;
+std::mutex pdfDocumentMutex;
 
 namespace {
 
@@ -71,6 +72,11 @@ int pdf_start(const char* path)
     outPdfPath = path ? path : "";
     pdfFailed = false;
     pdf = HPDF_New(error_handler, nullptr);
+    if (pdf != nullptr) {
+        // Deflates PNG pages (a 7 MB PNG is not stored as 37 MB of raw
+        // pixels) and the page contents; JPEG streams keep their own coding.
+        HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
+    }
     if (pdf == nullptr || pdfFailed) {
         if (pdf != nullptr) {
             HPDF_Free(pdf);
@@ -93,8 +99,9 @@ int pdf_addPage(const char* imagePath)
     if (ext == "png") {
         image = HPDF_LoadPngImageFromFile(pdf, native.constData());
     } else if (ext == "jpg") {
-        // Loaded from memory: libharu's file loader accepts a truncated JPEG
-        // without an error (and leaks), its memory loader rejects it.
+        // Loaded from memory: libharu's file loader leaks on some damaged
+        // files. Neither loader reads past the header, so callers check that
+        // the data is complete (pictureDecodesCompletely).
         QFile file(QString::fromStdString(p));
         if (!file.open(QIODevice::ReadOnly)) {
             qDebug() << "pdf_addPage: cannot read" << QString::fromStdString(p);
@@ -166,6 +173,7 @@ int TempImgToPdf(const char* pdfPath, cv::Mat image, std::string* written)
         qDebug() << "TempImgToPdf: JPEG encoding failed:" << e.what();
         return -1;
     }
+    const std::lock_guard<std::mutex> lock(pdfDocumentMutex);
     if (pdf_start(pdfPath) != 0) {
         return -1;
     }

@@ -3,6 +3,7 @@
 #include <hpdf.h>
 #include <opencv2/core/mat.hpp>
 
+#include <mutex>
 #include <string>
 
 // PDF documents whose every page is one picture at one point per pixel. One
@@ -13,6 +14,14 @@
 // hidden temporary in the target folder and moved into place only when
 // complete, and it never replaces an existing file: a taken name receives a
 // free one (see freeFileName), and outPdfPath tells which.
+//
+// Pictures other than JPEG are stored deflate-compressed; JPEG data is
+// embedded byte for byte.
+//
+// Documents are written from more than one thread (a still in the PDF format
+// on the interface thread, a list export in the background): whoever runs
+// pdf_start .. pdf_end holds pdfDocumentMutex for the whole document.
+extern std::mutex pdfDocumentMutex;
 
 extern HPDF_Doc pdf;
 extern std::string outPdfPath;

@@ -13,6 +13,8 @@
 
 bool MainWindow::addToImageList(QString path, QString text)
 {
+    if (thumbnailSourceFor(path) == path && refuseTooLargePicture(path))
+        return false;
     return appendListEntry(ui->listWidget1, path, text, ThumbnailList::Image);
 }
 
@@ -57,6 +59,9 @@ void MainWindow::CreatListWidgetMenu()
     pdfListMenu->addAction(pdfShiftDownAction);
 
     MenuEventPro();
+
+    setUpThumbnailList(ui->listWidget1);
+    setUpThumbnailList(ui->pdflistWidget);
 
     ui->listWidget1->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->pdflistWidget->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -4,14 +4,64 @@
 #include "app/mainwindow.h"
 #include "capture/free_name.h"
 #include "modes/pdf_export.h"
+#include "modes/picture_file.h"
 #include "modes/thumbnail_list.h"
 #include "ui_mainwindow.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <chrono>
+#include <future>
+
+namespace {
+
+// The export decodes every page to check it, which takes seconds for large
+// pictures: it runs on a thread of its own while the window keeps painting.
+// Input waits until it is done, so that nothing changes the lists or starts a
+// second export meanwhile.
+PdfExportResult writeInBackground(const QString& path, const QStringList& pages)
+{
+    std::future<PdfExportResult> result = std::async(std::launch::async, writePagesToPdf, path, pages);
+    auto done = [&result] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    if (!done()) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        poll.start(10);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return result.get(); // waits, should the application have quit the loop early
+}
+
+QString fileNames(const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths)
+        names << fileNameOfPath(path);
+    return names.join(", ");
+}
+
+} // namespace
 
 bool MainWindow::addToPdfImageList(QString path, QString text)
 {
+    if (refuseTooLargePicture(path))
+        return false;
     return appendListEntry(ui->pdflistWidget, path, text, ThumbnailList::Pdf);
+}
+
+bool MainWindow::refuseTooLargePicture(const QString& path)
+{
+    if (!pictureTooLarge(path))
+        return false;
+    showNotice(QT_TRANSLATE_NOOP("MainWindow", "Not added, the picture is too large: %1"),
+               fileNameOfPath(path));
+    return true;
 }
 
 void MainWindow::on_pdflistWidget_doubleClicked(const QModelIndex&)
@@ -46,7 +96,13 @@ QString MainWindow::exportCheckedEntriesToPdf(QListWidget* list, const QString& 
 {
     // A name that is taken gets a free one: an export never replaces a file.
     const QString path = freeFileName(SaveFolderPath + "/" + name);
-    const PdfExportResult result = writePagesToPdf(path, checkedEntryPaths(list));
+    const PdfExportResult result = writeInBackground(path, checkedEntryPaths(list));
+    if (!result.skipped.isEmpty()) {
+        showNotice(
+            QT_TRANSLATE_NOOP("MainWindow",
+                              "Left out of the PDF (missing, incomplete or not a JPEG or PNG picture): %1"),
+            fileNames(result.skipped));
+    }
     if (!result.started) {
         showExportPdfFailedBox();
         return QString();

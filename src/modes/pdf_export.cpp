@@ -1,6 +1,7 @@
 #include "modes/pdf_export.h"
 
 #include "capture/pdf_writer.h"
+#include "modes/picture_file.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -27,14 +28,13 @@ bool pdfCanPlacePage(const QString& path)
         return false;
     if (!QFileInfo(path).isFile())
         return false;
-    // libharu hands PNG data to libpng without a recovery point, so a damaged
-    // PNG aborts the process inside it; decode it fully here first.
-    if (ext == "png") {
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        if (reader.format() != "png" || reader.read().isNull())
-            return false;
-    }
+    // The content must match the loader libharu is given: libharu hands PNG
+    // data to libpng without a recovery point, so a damaged PNG would abort
+    // the process inside it.
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (reader.format() != (ext == "jpg" ? "jpeg" : "png") || !pictureDecodesCompletely(path))
+        return false;
 
     HPDF_Doc doc = HPDF_New(ignoreError, nullptr);
     if (!doc)
@@ -59,12 +59,15 @@ PdfExportResult writePagesToPdf(const QString& pdfPath, const QStringList& pages
     for (const QString& page : pages) {
         if (QFileInfo::exists(page) && pdfCanPlacePage(page))
             placeable << page;
+        else
+            result.skipped << page;
     }
     if (placeable.isEmpty()) {
         // A PDF without pages is not a valid document: write none.
         result.started = true;
         return result;
     }
+    const std::lock_guard<std::mutex> lock(pdfDocumentMutex);
     const QByteArray target = pdfPath.toUtf8();
     if (pdf_start(target.constData()) != 0)
         return result;

@@ -7,9 +7,12 @@
 #include <QStringList>
 
 // Whether the PDF writer can place the file as a page: it picks JPEG or PNG
-// by the last three characters ("jpg", "png", case-sensitive), and libharu
-// must be able to load the file and fit it on a page. Anything else would
-// break the document, so the export leaves such files out.
+// by the last three characters ("jpg", "png", case-sensitive), the picture
+// must decode completely within the pixel cap (libharu reads only headers, so
+// a truncated JPEG would become a grey or half page), and libharu must be
+// able to load the file and fit it on a page. Anything else would break the
+// document, so the export leaves such files out. Decodes the whole file: call
+// it off the interface thread.
 bool pdfCanPlacePage(const QString& path);
 
 struct PdfExportResult
@@ -18,10 +21,12 @@ struct PdfExportResult
     int pages = 0;        // pages handed to pdf_addPage
     bool written = false; // the writer wrote a file
     QString path;         // where: pdfPath, or a free name beside it when that was taken
+    QStringList skipped;  // the pages left out (missing or not placeable), in list order
 };
 
 // pdf_start(pdfPath), pdf_addPage for every file of pages that exists and can
 // be placed, pdf_end. When no file can be placed no document is begun (a PDF
 // without pages is invalid); nothing is written when the start fails. The
-// writer never replaces an existing file.
+// writer never replaces an existing file. Holds pdfDocumentMutex while it
+// writes; safe to run on any thread.
 PdfExportResult writePagesToPdf(const QString& pdfPath, const QStringList& pages);

@@ -1,5 +1,6 @@
 #include "modes/thumbnail_list.h"
 
+#include "modes/picture_file.h"
 #include "ui/message_text.h"
 
 #include <QCoreApplication>
@@ -11,8 +12,132 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <list>
+
+namespace {
+
+// Set on an entry whose picture is still being decoded.
+constexpr int kPicturePendingRole = Qt::UserRole + 1;
+
+// Decodes the pictures of one list off the interface thread (a large or
+// damaged file must not freeze the window), each on a thread of its own, and
+// collects the results on a short poll: a std::future hands its result over
+// in a way the thread checker can follow, unlike Qt's futex-based pool.
+class PictureDecoder : public QObject
+{
+public:
+    explicit PictureDecoder(QListWidget* list) : QObject(list), list(list)
+    {
+        setObjectName(kName);
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, &PictureDecoder::collect);
+    }
+    // Waits for the decodes still running: they own nothing of the list.
+    ~PictureDecoder() override = default;
+
+    static PictureDecoder* of(QListWidget* list)
+    {
+        // Found by name: without a meta-object of its own, a cast by type
+        // would take any child.
+        QObject* found = list->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly);
+        return found ? static_cast<PictureDecoder*>(found) : new PictureDecoder(list);
+    }
+
+    void decode(const QString& path, std::function<QImage()> work)
+    {
+        jobs.push_back({path, std::async(std::launch::async, std::move(work))});
+        poll.start();
+    }
+
+private:
+    static constexpr const char* kName = "calmerixPictureDecoder";
+
+    struct Job
+    {
+        QString path;
+        std::future<QImage> picture;
+    };
+
+    // Gives every entry of a finished path still waiting the picture. The
+    // entries are looked up now, not remembered: they may have moved or gone.
+    void collect()
+    {
+        for (auto job = jobs.begin(); job != jobs.end();) {
+            if (job->picture.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                ++job;
+                continue;
+            }
+            const QIcon icon(QPixmap::fromImage(job->picture.get()));
+            for (int row = 0; row < list->count(); ++row) {
+                QListWidgetItem* entry = list->item(row);
+                if (entry->data(kPicturePendingRole).toBool() && entryPath(entry) == job->path) {
+                    entry->setIcon(icon);
+                    entry->setData(kPicturePendingRole, QVariant());
+                }
+            }
+            job = jobs.erase(job);
+        }
+        if (jobs.empty())
+            poll.stop();
+    }
+
+    QListWidget* list;
+    QTimer poll;
+    std::list<Job> jobs;
+};
+
+void decodeLater(QListWidget* list, QListWidgetItem* item, const QString& path, std::function<QImage()> work)
+{
+    item->setData(kPicturePendingRole, true);
+    PictureDecoder::of(list)->decode(path, std::move(work));
+}
+
+// A tile is as wide as the list, so a shown scroll bar covers its right edge.
+// The name is elided (in the middle, keeping the number at its end) to the
+// width that can be seen, not to the tile's.
+class VisibleWidthDelegate : public QStyledItemDelegate
+{
+public:
+    explicit VisibleWidthDelegate(QListWidget* list) : QStyledItemDelegate(list), list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem visible = option;
+        visible.rect = option.rect.intersected(
+            list->viewport()->rect().adjusted(0, -option.rect.height(), 0, option.rect.height()));
+        QStyledItemDelegate::paint(painter, visible, index);
+    }
+
+private:
+    QListWidget* list;
+};
+
+// The list's grey background would also paint its scroll bar, leaving the
+// handle grey on grey.
+const char* const kListScrollBar =
+    "QScrollBar:vertical { background: rgb(210, 210, 210); width: 12px; margin: 0; }"
+    "QScrollBar::handle:vertical { background: rgb(110, 110, 110); min-height: 30px; border-radius: 4px;"
+    " margin: 2px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
+
+} // namespace
+
+void setUpThumbnailList(QListWidget* list)
+{
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->verticalScrollBar()->setStyleSheet(kListScrollBar);
+    list->setItemDelegate(new VisibleWidthDelegate(list));
+}
 
 QString entryPath(const QListWidgetItem* item)
 {
@@ -29,12 +154,13 @@ bool appendListEntry(QListWidget* list, const QString& path, const QString& text
     auto* item = new QListWidgetItem();
     item->setSizeHint(thumbnailTileSize(kind));
     const QString source = kind == ThumbnailList::Image ? thumbnailSourceFor(path) : path;
-    const QImage tile = makeThumbnailTile(QImage(source), kind);
-    item->setIcon(QIcon(QPixmap::fromImage(tile)));
+    // The empty framed tile until the picture is decoded.
+    item->setIcon(QIcon(QPixmap::fromImage(makeThumbnailTile(QImage(), kind))));
     item->setText(text);
     item->setCheckState(kind == ThumbnailList::Pdf ? Qt::Checked : Qt::Unchecked);
+    item->setData(Qt::ToolTipRole, path);
     list->addItem(item);
-    list->item(list->count() - 1)->setData(Qt::ToolTipRole, path);
+    decodeLater(list, item, path, [source, kind] { return makeFileThumbnailTile(source, kind); });
     list->scrollToBottom();
     return true;
 }
@@ -138,10 +264,21 @@ int insertPhotoRow(const QListWidget* list)
 
 void insertPageEntry(QListWidget* list, int row, const QString& path, const QString& text)
 {
-    auto* item = new QListWidgetItem(QIcon(path), text);
+    auto* item = new QListWidgetItem(text);
     item->setData(Qt::ToolTipRole, path);
     item->setCheckState(Qt::Checked);
     list->insertItem(row, item);
+    const QSize box = thumbnailTileSize(ThumbnailList::Pdf);
+    decodeLater(list, item, path, [path, box] { return decodePictureToFit(path, box); });
+}
+
+bool hasPendingPictures(const QListWidget* list)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->data(kPicturePendingRole).toBool())
+            return true;
+    }
+    return false;
 }
 
 void openOnDesktop(const QString& path)

@@ -14,12 +14,18 @@ class QListWidget;
 class QListWidgetItem;
 class QWidget;
 
+// Sets up a list's view once: names elided in the middle to the width that
+// can be seen (the tool tip keeps the full path), a scroll bar that shows.
+void setUpThumbnailList(QListWidget* list);
+
 // The file an entry refers to (its tool tip).
 QString entryPath(const QListWidgetItem* item);
 
 // Appends an entry for the file at path, shown with text, and scrolls to it.
 // The image list takes any existing file (unchecked); the PDF list only
 // existing "jpg" files (checked). False, with the list unchanged, otherwise.
+// The entry shows the empty framed tile at once and its picture when it has
+// been decoded in the background.
 bool appendListEntry(QListWidget* list, const QString& path, const QString& text, ThumbnailList kind);
 
 // The question asked before deleting: true when the user answered Yes.
@@ -53,8 +59,12 @@ bool shiftCurrentEntry(QListWidget* list, int step);
 // else 0.
 int insertPhotoRow(const QListWidget* list);
 
-// Inserts a checked page entry at row, its decoration the picture itself.
+// Inserts a checked page entry at row, its decoration the picture itself
+// (decoded in the background, no larger than a page tile).
 void insertPageEntry(QListWidget* list, int row, const QString& path, const QString& text);
+
+// Whether an entry of the list still waits for its picture.
+bool hasPendingPictures(const QListWidget* list);
 
 // The desktop's default application for a file, the file browser for a folder.
 void openOnDesktop(const QString& path);

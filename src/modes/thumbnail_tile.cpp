@@ -1,5 +1,7 @@
 #include "modes/thumbnail_tile.h"
 
+#include "modes/picture_file.h"
+
 #include <QPainter>
 #include <QStringList>
 
@@ -74,6 +76,13 @@ QImage makeThumbnailTile(const QImage& source, ThumbnailList list)
     }
     painter.end();
     return tile;
+}
+
+QImage makeFileThumbnailTile(const QString& path, ThumbnailList list)
+{
+    // Decoded at the size the tile draws it, so that it is not scaled twice.
+    return makeThumbnailTile(decodePictureToFit(path, thumbnailPictureSize(declaredPictureSize(path), list)),
+                             list);
 }
 
 QString thumbnailSourceFor(const QString& path)

@@ -29,6 +29,10 @@ QPoint thumbnailPicturePosition(QSize scaled, ThumbnailList list);
 // empty framed tile, so that an unreadable file still gets an entry.
 QImage makeThumbnailTile(const QImage& source, ThumbnailList list);
 
+// The framed tile of a picture file, decoded no larger than the tile; the
+// empty framed tile for a file that cannot be shown or is over the pixel cap.
+QImage makeFileThumbnailTile(const QString& path, ThumbnailList list);
+
 // What an image-list tile shows for a path: the video or PDF icon chosen by
 // the last three characters (case-sensitive), otherwise the path itself.
 QString thumbnailSourceFor(const QString& path);

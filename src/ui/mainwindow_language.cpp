@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <initializer_list>
@@ -40,6 +41,32 @@ private:
     QTranslator translator;
 };
 
+// Qt's own texts (the buttons of message boxes, the file and folder choosers)
+// follow the interface language through Qt's translation, installed for as
+// long as the interface is Chinese.
+void useQtTranslation(bool chinese)
+{
+    static QTranslator* installed = nullptr;
+    if (chinese == (installed != nullptr)) {
+        return;
+    }
+    if (!chinese) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+        return;
+    }
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    if (!translator->load("qtbase_zh_CN", folder)) {
+        qDebug() << "no Qt translation qtbase_zh_CN in" << folder;
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+}
+
 // Refills a list that already has items in the other language, keeping the
 // selected index. The selection changes reach the list's slot as user choices
 // would; the last one restores the previous index.
@@ -61,6 +88,7 @@ void refill(QComboBox* box, std::initializer_list<const char*> english,
 
 void MainWindow::updateUiLanguage()
 {
+    useQtTranslation(sLanguage == 1);
     const ScopedTranslator translator(getLanguagePath() + (sLanguage == 1 ? "/lan_cn.qm" : "/lan_en.qm"));
 
     ui->bt_document->setText(translated("Document"));

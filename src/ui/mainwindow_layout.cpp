@@ -7,6 +7,7 @@
 #include "ui/icon_resources.h"
 #include "ui_mainwindow.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -21,6 +22,12 @@ const bool iconsRegistered = (initUiResources(), true);
 
 const char* const kTransparentToolButton = "QToolButton{background-color: rgba(255, 255, 255, 0);}";
 const char* const kHighlightedModeButton = "QToolButton{background-color: #C0E5F0;}";
+// The open list of a drop-down: the side panel's grey background would
+// otherwise also paint the highlighted entry, under white text.
+const char* const kDropDownList =
+    "QComboBox { selection-background-color: rgb(21, 101, 192); selection-color: rgb(255, 255, 255); }"
+    "QComboBox QAbstractItemView { background-color: rgb(255, 255, 255); color: rgb(0, 0, 0);"
+    " selection-background-color: rgb(21, 101, 192); selection-color: rgb(255, 255, 255); }";
 
 void appendTranslated(QComboBox* box, std::initializer_list<const char*> items)
 {
@@ -47,6 +54,10 @@ void MainWindow::SetToolWidgetBtStyle()
     for (QToolButton* button : {ui->Bt_LeftRotate, ui->Bt_RightRotate, ui->Bt_ZoomIn, ui->Bt_ZoomOut,
                                 ui->Bt_TrueSize, ui->Bt_BestSize}) {
         button->setStyleSheet(kTransparentToolButton);
+    }
+    // A list's own style sheet outranks those of the panels around it.
+    for (QComboBox* box : findChildren<QComboBox*>()) {
+        box->setStyleSheet(kDropDownList);
     }
 }
 

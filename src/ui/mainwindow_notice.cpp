@@ -15,8 +15,12 @@ constexpr int noticeShownMs = 5000;
 
 void MainWindow::showNotice(const char* source, const QString& detail)
 {
-    logText(
-        QString("notice: %1%2").arg(QString::fromUtf8(source), detail.isEmpty() ? QString() : ": " + detail));
+    // A text with a "%1" shows the detail in its place; others only log it.
+    const QString english = QString::fromUtf8(source);
+    const bool showsDetail = english.contains("%1");
+    logText("notice: " + (showsDetail        ? english.arg(detail)
+                          : detail.isEmpty() ? english
+                                             : english + ": " + detail));
     if (!noticeLabel) {
         noticeLabel = new QLabel(ui->displayWidget);
         noticeLabel->setObjectName("noticeLabel");
@@ -29,7 +33,7 @@ void MainWindow::showNotice(const char* source, const QString& detail)
         noticeTimer->setSingleShot(true);
         connect(noticeTimer, &QTimer::timeout, noticeLabel, &QLabel::hide);
     }
-    noticeLabel->setText(messageText(source));
+    noticeLabel->setText(showsDetail ? messageText(source).arg(detail) : messageText(source));
     placeNotice();
     noticeLabel->show();
     noticeLabel->raise();

@@ -6,6 +6,9 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
+#include <QtTest>
+
+#include "modes/thumbnail_list.h"
 
 // Helpers of the list tests that drive real list widgets and message boxes.
 
@@ -16,6 +19,12 @@ inline QStringList texts(const QListWidget* list)
     for (int i = 0; i < list->count(); ++i)
         t << list->item(i)->text();
     return t;
+}
+
+// Waits until every entry of the list shows its decoded picture.
+inline bool picturesDecoded(const QListWidget* list)
+{
+    return QTest::qWaitFor([list] { return !hasPendingPictures(list); }, 20000);
 }
 
 // Clicks the given button of the next modal message box; *seen tells

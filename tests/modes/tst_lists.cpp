@@ -2,6 +2,7 @@
 // real files: entries and their data, delete with its question, select,
 // shifting, inserting a page, opening on the desktop, the failure box.
 
+#include "bad_pictures.h"
 #include "list_helpers.h"
 #include "modes/thumbnail_list.h"
 #include "support/test_main.h"
@@ -84,6 +85,11 @@ private slots:
     void pdfEntryAcceptsOnlyJpg();
     void pdfEntryData();
     void unreadableFileStillGetsAnEntry();
+    void tileShowsThePicture_data();
+    void tileShowsThePicture();
+    void badFilesDecodeInTheBackground_data();
+    void badFilesDecodeInTheBackground();
+    void pictureGoesToEveryWaitingEntry();
     void tileSourceByExtension();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
@@ -123,6 +129,9 @@ void TestLists::imageEntryData()
     QCOMPARE(entryPath(item), path);
     QCOMPARE(item->checkState(), Qt::Unchecked);
     QCOMPARE(item->sizeHint(), QSize(220, 150));
+    // The empty framed tile at once, the picture once decoded.
+    QCOMPARE(decoration(item), makeThumbnailTile(QImage(), ThumbnailList::Image));
+    QVERIFY(picturesDecoded(&list));
     const QImage tile = decoration(item);
     QCOMPARE(tile.size(), QSize(220, 150));
     QCOMPARE(tile.pixel(0, 0), qRgb(128, 128, 128));
@@ -164,6 +173,7 @@ void TestLists::pdfEntryData()
     QCOMPARE(item->checkState(), Qt::Checked);
     QCOMPARE(item->sizeHint(), QSize(260, 150));
     QCOMPARE(entryPath(item), path);
+    QVERIFY(picturesDecoded(&list));
     const QImage tile = decoration(item);
     QCOMPARE(tile.size(), QSize(260, 150));
     // 260x65 at (0, 42); JPEG colours are close, not exact.
@@ -177,9 +187,77 @@ void TestLists::unreadableFileStillGetsAnEntry()
     const QString path = writeText("broken.jpg");
     QVERIFY(appendListEntry(&list, path, "broken.jpg", ThumbnailList::Image));
     QCOMPARE(list.count(), 1);
+    QVERIFY(picturesDecoded(&list));
     const QImage tile = decoration(list.item(0));
     QCOMPARE(tile.pixel(0, 0), qRgb(128, 128, 128));
     QCOMPARE(tile.pixel(110, 75), qRgb(230, 230, 230));
+}
+
+void TestLists::tileShowsThePicture_data()
+{
+    QTest::addColumn<QString>("name");
+    // TIFF needs Qt's image-format plugins, which the scripts install.
+    for (const char* name : {"p.jpg", "p.png", "p.bmp", "p.tif"})
+        QTest::newRow(name) << name;
+}
+
+void TestLists::tileShowsThePicture()
+{
+    QFETCH(QString, name);
+    QListWidget list;
+    QVERIFY(appendListEntry(&list, writePicture(name, QSize(1200, 800)), name, ThumbnailList::Image));
+    QVERIFY(picturesDecoded(&list));
+    const QRgb centre = decoration(list.item(0)).pixel(110, 75);
+    QVERIFY2(qRed(centre) > 200 && qGreen(centre) < 30 && qBlue(centre) < 30, qPrintable(name));
+}
+
+void TestLists::badFilesDecodeInTheBackground_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("picture"); // some of it is shown
+
+    QTest::newRow("truncated jpeg") << truncatedJpeg() << "cut.jpg" << true;
+    QTest::newRow("jpeg declaring 60000x60000") << jpegDeclaring(QSize(60000, 60000)) << "huge.jpg" << false;
+    QTest::newRow("png declaring 20000x20000") << pngDeclaring(QSize(20000, 20000)) << "huge.png" << false;
+}
+
+void TestLists::badFilesDecodeInTheBackground()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(bool, picture);
+    const QString path = writeFile(folder() + "/" + name, bytes);
+    for (ThumbnailList kind : {ThumbnailList::Image, ThumbnailList::Pdf}) {
+        QListWidget list;
+        if (kind == ThumbnailList::Pdf && !isPdfListPage(path))
+            continue;
+        QVERIFY(appendListEntry(&list, path, name, kind));
+        // A file over the pixel cap is never decoded: the entry settles on
+        // the empty tile instead of freezing or exhausting memory.
+        QVERIFY(picturesDecoded(&list));
+        const QImage tile = decoration(list.item(0));
+        QCOMPARE(tile.size(), thumbnailTileSize(kind));
+        QCOMPARE(tile != makeThumbnailTile(QImage(), kind), picture);
+    }
+}
+
+void TestLists::pictureGoesToEveryWaitingEntry()
+{
+    // Entries moved or removed before their picture is ready: the picture
+    // finds the entries still there, wherever they now are.
+    QListWidget list;
+    const QString path = writePicture("moving.jpg");
+    QVERIFY(appendListEntry(&list, path, "first", ThumbnailList::Pdf));
+    QVERIFY(appendListEntry(&list, writePicture("other.jpg"), "other", ThumbnailList::Pdf));
+    QVERIFY(appendListEntry(&list, path, "second", ThumbnailList::Pdf));
+    list.setCurrentRow(0);
+    QVERIFY(shiftCurrentEntry(&list, 1)); // a clone replaces the first entry
+    delete list.item(2);
+    QVERIFY(picturesDecoded(&list));
+    QCOMPARE(texts(&list), QStringList({"other", "first"}));
+    for (int row = 0; row < list.count(); ++row)
+        QVERIFY(decoration(list.item(row)) != makeThumbnailTile(QImage(), ThumbnailList::Pdf));
 }
 
 void TestLists::tileSourceByExtension()
@@ -190,6 +268,7 @@ void TestLists::tileSourceByExtension()
     for (const char* name : {"clip.mov", "clip.MOV", "doc.pdf", "doc.PDF"})
         QVERIFY(
             appendListEntry(&list, writePicture(name, QSize(300, 200), "PNG"), name, ThumbnailList::Image));
+    QVERIFY(picturesDecoded(&list));
     QVERIFY(decoration(list.item(0)).pixel(110, 75) != kRed);
     QCOMPARE(decoration(list.item(1)).pixel(110, 75), kRed);
     QVERIFY(decoration(list.item(2)).pixel(110, 75) != kRed);
@@ -348,7 +427,11 @@ void TestLists::insertPhoto()
     QListWidgetItem* item = list.item(row);
     QCOMPARE(entryPath(item), photo);
     QCOMPARE(item->checkState(), Qt::Checked);
-    QVERIFY(!item->icon().isNull());
+    QVERIFY(picturesDecoded(&list));
+    // The picture itself, no larger than a page tile.
+    const QImage shown = decoration(item);
+    QCOMPARE(shown.size(), QSize(225, 150));
+    QCOMPARE(shown.pixel(112, 75), kRed);
 }
 
 void TestLists::openingGoesToTheDesktop()

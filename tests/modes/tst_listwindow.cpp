@@ -3,7 +3,9 @@
 // through the real message box, PDFs read back with poppler's tools.
 
 #include "app/globals.h"
+#include "app/log.h"
 #include "app/mainwindow.h"
+#include "bad_pictures.h"
 #include "list_helpers.h"
 #include "modes/thumbnail_list.h"
 #include "pdf_pages.h"
@@ -24,12 +26,15 @@
 #include <QMessageBox>
 #include <QModelIndex>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
 #include <opencv2/imgcodecs.hpp>
+
+#include <algorithm>
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
@@ -55,6 +60,12 @@ QString writePicture(const QString& name, QSize size = QSize(320, 200))
 QString writeText(const QString& name)
 {
     return writeFile(folder() + "/" + name, "\xff\xd8 not really a JPEG");
+}
+
+QByteArray loggedText()
+{
+    QFile file(logFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QList<Qt::CheckState> checks(const QListWidget* list)
@@ -99,6 +110,10 @@ private slots:
     void imageListExportAction();
     void shiftActions();
     void openActions();
+    void longListsScrollAndLongNamesKeepTheirEnd();
+    void badFilesInTheLists_data();
+    void badFilesInTheLists();
+    void exportLeavesOutBadPages();
 
 private:
     QListWidget* list(const char* name) { return window->findChild<QListWidget*>(name); }
@@ -112,6 +127,7 @@ private:
 void TestListWindow::initTestCase()
 {
     window = new MainWindow();
+    window->show();                // notices are shown over it
     window->CreatListWidgetMenu(); // start-up builds them; a second call changes nothing
     QDesktopServices::setUrlHandler("file", this, "openUrl");
     QDir().mkpath(SaveFolderPath);
@@ -407,11 +423,11 @@ void TestListWindow::exportCheckedPages()
     QListWidget* images = list("listWidget1");
     QCOMPARE(texts(images), QStringList({"doc.pdf"}));
     QCOMPARE(entryPath(images->item(0)), written);
-    const QImage pdfIcon(kPdfIcon);
-    QVERIFY(!pdfIcon.isNull());
+    QVERIFY(!QImage(kPdfIcon).isNull());
+    QVERIFY(picturesDecoded(images));
     const QIcon icon = images->item(0)->icon();
     QCOMPARE(icon.pixmap(icon.availableSizes().value(0)).toImage().convertToFormat(QImage::Format_RGB32),
-             makeThumbnailTile(pdfIcon, ThumbnailList::Image));
+             makeFileThumbnailTile(kPdfIcon, ThumbnailList::Image));
     QCOMPARE(fNumIndex, 4);
     QCOMPARE(texts(pages), QStringList({"p1.jpg", "p2.jpg", "p3.jpg"}));
     QCOMPARE(checks(pages), QList<Qt::CheckState>({Qt::Checked, Qt::Unchecked, Qt::Checked}));
@@ -425,6 +441,9 @@ void TestListWindow::exportCheckedPages()
     setAllEntriesChecked(images, true);
     const QString second = window->exportCheckedEntriesToPdf(images, "mixed.pdf");
     QCOMPARE(pageSizes(second), QStringList({"150x90", "90x150"}));
+    // Nothing left out without a word.
+    QCOMPARE(window->currentNotice(), QString("Left out of the PDF (missing, incomplete or not a JPEG or PNG "
+                                              "picture): doc.pdf, q2.bmp, q3.jpg"));
     QCOMPARE(images->item(images->count() - 1)->text(), QString("mixed.pdf"));
 }
 
@@ -595,6 +614,90 @@ void TestListWindow::openActions()
     window->pdfOpenFolderAction->trigger();
     emit list("pdflistWidget")->doubleClicked(list("pdflistWidget")->model()->index(0, 0));
     QCOMPARE(opened, QStringList({folder() + "/a.jpg", folder(), folder() + "/a.jpg"}));
+}
+
+void TestListWindow::longListsScrollAndLongNamesKeepTheirEnd()
+{
+    const QString longName = "a rather long name of a scanned page from the archive - 0042.jpg";
+    const QString path = writePicture("page.jpg", QSize(64, 48));
+    for (QListWidget* l : {list("listWidget1"), list("pdflistWidget")}) {
+        for (int i = 0; i < 30; ++i) {
+            QVERIFY(l == list("listWidget1") ? window->addToImageList(path, longName)
+                                             : window->addToPdfImageList(path, longName));
+        }
+        QVERIFY(picturesDecoded(l));
+        click(l == list("listWidget1") ? "bt_document" : "bt_multipdf");
+        QTRY_VERIFY(l->isVisible());
+        QTRY_VERIFY2(l->verticalScrollBar()->isVisible(), l->objectName().toLatin1());
+        QVERIFY(l->verticalScrollBar()->maximum() > 0);
+        // Seen: the handle stands out from its groove.
+        const QImage bar = l->verticalScrollBar()->grab().toImage();
+        QMap<int, int> grays;
+        for (int y = 0; y < bar.height(); ++y)
+            for (int x = 0; x < bar.width(); ++x)
+                ++grays[qGray(bar.pixel(x, y))];
+        const int groove = std::max_element(grays.begin(), grays.end()).key();
+        QVERIFY2(grays.firstKey() + 60 < groove,
+                 qPrintable(QString("%1 on %2").arg(grays.firstKey()).arg(groove)));
+        // Elided in the middle: the number at the end stays readable; the
+        // tool tip has the whole path.
+        QCOMPARE(l->textElideMode(), Qt::ElideMiddle);
+        QCOMPARE(l->item(0)->toolTip(), path);
+    }
+}
+
+void TestListWindow::badFilesInTheLists_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("added");
+
+    QTest::newRow("truncated jpeg") << truncatedJpeg() << "cut.jpg" << true;
+    QTest::newRow("jpeg declaring 60000x60000") << jpegDeclaring(QSize(60000, 60000)) << "huge.jpg" << false;
+    QTest::newRow("png declaring 20000x20000") << pngDeclaring(QSize(20000, 20000)) << "huge.png" << false;
+}
+
+void TestListWindow::badFilesInTheLists()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(bool, added);
+    const QString path = writeFile(folder() + "/" + name, bytes);
+    for (QListWidget* l : {list("listWidget1"), list("pdflistWidget")}) {
+        const bool imageList = l == list("listWidget1");
+        if (!imageList && !isPdfListPage(path))
+            continue; // the page list takes only JPEG files anyway
+        window->showNotice("unrelated");
+        QCOMPARE(imageList ? window->addToImageList(path, name) : window->addToPdfImageList(path, name),
+                 added);
+        QCOMPARE(l->count(), added ? 1 : 0);
+        const QString refusal = "Not added, the picture is too large: " + name;
+        QCOMPARE(window->currentNotice(), added ? QString("unrelated") : refusal);
+        QCOMPARE(loggedText().contains("notice: " + refusal.toUtf8()), !added);
+        QVERIFY(picturesDecoded(l));
+        QVERIFY(QFileInfo::exists(path)); // refused, never removed
+    }
+}
+
+void TestListWindow::exportLeavesOutBadPages()
+{
+    QListWidget* pages = list("pdflistWidget");
+    fill(pages, {"p1.jpg"});
+    QVERIFY(window->addToPdfImageList(writeFile(folder() + "/cut.jpg", truncatedJpeg()), "cut.jpg"));
+    // A file replaced after it was listed is checked again by the export.
+    fill(pages, {"later.jpg", "p2.jpg"});
+    writeFile(folder() + "/later.jpg", jpegDeclaring(QSize(60000, 60000)));
+    fNameType = 1;
+    click("bt_exportpdf");
+    QListWidget* images = list("listWidget1");
+    QCOMPARE(images->count(), 1);
+    const QString written = entryPath(images->item(0));
+    QCOMPARE(pageSizes(written), QStringList({"320x200", "320x200"}));
+    QCOMPARE(
+        window->currentNotice(),
+        QString(
+            "Left out of the PDF (missing, incomplete or not a JPEG or PNG picture): cut.jpg, later.jpg"));
+    QCOMPARE(texts(pages), QStringList({"p1.jpg", "cut.jpg", "later.jpg", "p2.jpg"}));
 }
 
 CALMERIX_TEST_MAIN(TestListWindow, QApplication)

@@ -171,10 +171,11 @@ private slots:
                  qPrintable(images()->item(0)->text()));
         if (ext == ".pdf") {
             QCOMPARE(pageSizes(path), QStringList({QString("%1x%2").arg(sheet.width()).arg(sheet.height())}));
+            QVERIFY(picturesDecoded(images()));
             const QIcon icon = images()->item(0)->icon();
             QCOMPARE(
                 icon.pixmap(icon.availableSizes().value(0)).toImage().convertToFormat(QImage::Format_RGB32),
-                makeThumbnailTile(QImage(kPdfIcon), ThumbnailList::Image));
+                makeFileThumbnailTile(kPdfIcon, ThumbnailList::Image));
         } else {
             QCOMPARE(pictureSize(path), sheet);
         }

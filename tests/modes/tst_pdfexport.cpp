@@ -2,6 +2,8 @@
 // cannot place left out, existing files never replaced. The documents are
 // read back with poppler's pdfinfo and pdfimages.
 
+#include "bad_pictures.h"
+#include "capture/pdf_writer.h"
 #include "modes/pdf_export.h"
 #include "pdf_pages.h"
 #include "support/test_main.h"
@@ -13,6 +15,8 @@
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <future>
 
 namespace {
 
@@ -65,11 +69,13 @@ class TestPdfExport : public QObject
 
 private slots:
     void pagesInListOrder();
+    void pngPageIsCompressedAndExact();
     void canPlace_data();
     void canPlace();
     void unplaceableEntriesAreSkipped();
     void noPageNoDocument();
     void takenNameIsNeverReplaced();
+    void exportBesideAStillInPdfFormat();
 };
 
 void TestPdfExport::pagesInListOrder()
@@ -86,6 +92,37 @@ void TestPdfExport::pagesInListOrder()
     QCOMPARE(pageSizes(target), QStringList({"320x200", "200x320", "400x100"}));
     // The JPEG files are embedded as they are.
     QCOMPARE(embeddedImages(target), QStringList({"1:320x200:jpeg", "2:200x320:jpeg", "3:400x100:jpeg"}));
+    // Byte for byte: compression leaves JPEG data alone.
+    const QStringList extracted = extractJpegs(target, folder() + "/order-extracted");
+    QCOMPARE(extracted.size(), pages.size());
+    for (int i = 0; i < pages.size(); ++i) {
+        QFile original(pages[i]);
+        QFile embedded(extracted[i]);
+        QVERIFY(original.open(QIODevice::ReadOnly) && embedded.open(QIODevice::ReadOnly));
+        QVERIFY2(original.readAll() == embedded.readAll(), qPrintable(pages[i]));
+    }
+}
+
+void TestPdfExport::pngPageIsCompressedAndExact()
+{
+    // Bands and a gradient: lossless content that deflates well.
+    QImage picture(900, 600, QImage::Format_RGB888);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, (y / 40) % 2 ? qRgb(x % 256, 40, 200) : qRgb(250, 250, 250));
+    const QString png = folder() + "/lossless.png";
+    QVERIFY(picture.save(png));
+    const QString target = folder() + "/lossless.pdf";
+    QVERIFY(writePagesToPdf(target, {png}).written);
+
+    // Raw, the page would take 900 * 600 * 3 = 1.6 MB.
+    QVERIFY2(QFileInfo(target).size() < 900 * 600 * 3 / 10,
+             qPrintable(QString::number(QFileInfo(target).size())));
+    const QString out = folder() + "/lossless-extracted";
+    QDir().mkpath(out);
+    runTool("pdfimages", {"-png", target, out + "/img"});
+    const QImage embedded(out + "/img-000.png");
+    QCOMPARE(embedded.convertToFormat(QImage::Format_RGB888), picture);
 }
 
 void TestPdfExport::canPlace_data()
@@ -104,6 +141,16 @@ void TestPdfExport::canPlace_data()
     QTest::newRow("empty jpg") << writeBytes("empty.jpg", QByteArray()) << false;
     QTest::newRow("truncated png") << truncatedCopy(png, "truncated.png") << false;
     QTest::newRow("jpg cut inside its header") << truncatedCopy(jpeg, "truncated.jpg", 100) << false;
+    // libharu reads only the header of these: they would become grey or
+    // half pages, or be decoded for seconds.
+    QTest::newRow("jpg cut inside its data") << writeBytes("cut.jpg", truncatedJpeg(0.6)) << false;
+    QTest::newRow("jpg whole (the same picture)") << writeBytes("uncut.jpg", truncatedJpeg(1.0)) << true;
+    QTest::newRow("jpg declaring 60000x60000")
+        << writeBytes("huge.jpg", jpegDeclaring(QSize(60000, 60000))) << false;
+    QTest::newRow("png declaring 20000x20000")
+        << writeBytes("huge.png", pngDeclaring(QSize(20000, 20000))) << false;
+    QTest::newRow("png content named jpg")
+        << writeBytes("png.jpg", encodedPicture(QImage(png), "PNG")) << false;
     QTest::newRow("png wider than a page can be") << writePicture("wide.png", 15000, 4) << false;
     QTest::newRow("missing") << folder() + "/missing.jpg" << false;
     QTest::newRow("folder named jpg") << [] {
@@ -129,11 +176,16 @@ void TestPdfExport::unplaceableEntriesAreSkipped()
                             png,
                             truncatedCopy(png, "half.png"),
                             truncatedCopy(writePicture("whole.jpg", 130, 130), "header.jpg", 100),
+                            writeBytes("cut.jpg", truncatedJpeg()),
+                            writeBytes("huge.jpg", jpegDeclaring(QSize(60000, 60000))),
                             writePicture("mixed3.jpg", 110, 170)};
     const QString target = folder() + "/mixed.pdf";
     const PdfExportResult r = writePagesToPdf(target, pages);
     QVERIFY(r.written);
     QCOMPARE(r.pages, 3);
+    // Every entry left out is named, in list order, so that the export can
+    // say which.
+    QCOMPARE(r.skipped, QStringList({pages[1], pages[2], pages[3], pages[5], pages[6], pages[7], pages[8]}));
     QCOMPARE(pdfPageCount(target), 3);
     QCOMPARE(pageSizes(target), QStringList({"160x100", "150x90", "110x170"}));
 }
@@ -165,6 +217,32 @@ void TestPdfExport::takenNameIsNeverReplaced()
     QFile kept(target);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("the user's own file"));
+}
+
+void TestPdfExport::exportBesideAStillInPdfFormat()
+{
+    // A list export runs on a thread of its own; a still saved as PDF on the
+    // interface thread meanwhile must not mix into its document.
+    QStringList pages;
+    for (int i = 0; i < 12; ++i)
+        pages << writePicture(QString("many%1.jpg").arg(i), 200 + i, 150);
+    const QString target = folder() + "/many.pdf";
+    std::future<PdfExportResult> exported = std::async(std::launch::async, writePagesToPdf, target, pages);
+    QStringList stills;
+    for (int i = 0; i < 12; ++i) {
+        std::string written;
+        const cv::Mat still(90, 60 + i, CV_8UC3, cv::Scalar(20, 200, 20));
+        const std::string path = folder().toStdString() + "/still.pdf";
+        QCOMPARE(TempImgToPdf(path.c_str(), still, &written), 0);
+        stills << QString::fromStdString(written);
+    }
+    const PdfExportResult r = exported.get();
+    QVERIFY(r.written);
+    QCOMPARE(pdfPageCount(r.path), 12);
+    QCOMPARE(pageSizes(r.path).first(), QString("200x150"));
+    QCOMPARE(pageSizes(r.path).last(), QString("211x150"));
+    for (int i = 0; i < stills.size(); ++i)
+        QCOMPARE(pageSizes(stills[i]), QStringList({QString("%1x90").arg(60 + i)}));
 }
 
 CALMERIX_TEST_MAIN(TestPdfExport, QGuiApplication)

@@ -1,7 +1,11 @@
-// Tile geometry and the path rules of the two thumbnail lists.
+// Tile geometry, the path rules of the two thumbnail lists and the checks on
+// the declared size of a picture file.
 
+#include "bad_pictures.h"
+#include "modes/picture_file.h"
 #include "modes/thumbnail_tile.h"
 #include "support/test_main.h"
+#include "write_file.h"
 
 #include <QGuiApplication>
 
@@ -30,6 +34,10 @@ private slots:
     void addableExtension_data();
     void addableExtension();
     void pathParts();
+    void pixelCap_data();
+    void pixelCap();
+    void decodedNoLargerThanNeeded_data();
+    void decodedNoLargerThanNeeded();
 };
 
 void TestThumbnails::pictureGeometry_data()
@@ -183,6 +191,57 @@ void TestThumbnails::pathParts()
     QCOMPARE(folderOfPath("/home/u/Image/a b.jpg"), QString("/home/u/Image"));
     QCOMPARE(fileNameOfPath("plain.jpg"), QString("plain.jpg"));
     QCOMPARE(folderOfPath("plain.jpg"), QString());
+}
+
+void TestThumbnails::pixelCap_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("tooLarge");
+
+    // 4096 * 4096 * 16 pixels = 16384 * 16384.
+    QTest::newRow("png at the cap") << pngDeclaring(QSize(16384, 16384)) << false;
+    QTest::newRow("png one row over") << pngDeclaring(QSize(16384, 16385)) << true;
+    QTest::newRow("png 20000x20000") << pngDeclaring(QSize(20000, 20000)) << true;
+    QTest::newRow("jpeg 60000x60000") << jpegDeclaring(QSize(60000, 60000)) << true;
+    QTest::newRow("jpeg 16384x16384") << jpegDeclaring(QSize(16384, 16384)) << false;
+    QTest::newRow("no picture") << QByteArray("text") << false;
+}
+
+void TestThumbnails::pixelCap()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, tooLarge);
+    const QString path = writeFile(privateDocuments() + "/declared", bytes);
+    QCOMPARE(pictureTooLarge(path), tooLarge);
+    if (tooLarge) // never decoded
+        QVERIFY(decodePictureToFit(path, QSize(220, 150)).isNull());
+}
+
+void TestThumbnails::decodedNoLargerThanNeeded_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("decoded");
+
+    QTest::newRow("large jpeg") << "large.jpg" << QSize(4000, 3000) << QSize(200, 150);
+    QTest::newRow("large png") << "large.png" << QSize(3000, 4000) << QSize(112, 150);
+    QTest::newRow("small picture is not enlarged") << "small.png" << QSize(80, 40) << QSize(80, 40);
+}
+
+void TestThumbnails::decodedNoLargerThanNeeded()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(QSize, decoded);
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(kPicture);
+    const QString path = privateDocuments() + "/" + name;
+    QVERIFY(picture.save(path));
+    QCOMPARE(declaredPictureSize(path), size);
+    const QImage shown = decodePictureToFit(path, QSize(220, 150));
+    QCOMPARE(shown.size(), decoded);
+    const QRgb centre = shown.pixel(shown.width() / 2, shown.height() / 2);
+    QVERIFY(qAbs(qRed(centre) - qRed(kPicture)) < 8 && qAbs(qGreen(centre) - qGreen(kPicture)) < 8);
 }
 
 CALMERIX_TEST_MAIN(TestThumbnails, QGuiApplication)

@@ -1,5 +1,7 @@
 #include "device_index.h"
+#include "platform/audio_inputs.h"
 #include "platform/camera_list.h"
+#include "record/movie_probe.h"
 #include "support/test_main.h"
 
 #include <QProcess>
@@ -222,6 +224,104 @@ private slots:
         qputenv("CALMERIX_VIRTUAL_CAMERAS", demoCameras().toUtf8());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(screenIndex(run.output), QString::number(count));
+    }
+
+    void recordingRefused_data()
+    {
+        QTest::addColumn<QString>("devices");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QByteArray>("wayland");
+        QTest::addColumn<QByteArray>("reason");
+        const QString screen = QString::number(platformCameras().size());
+        const QString noAudio = QString::number(audioInputs().size());
+        const QStringList rate = {"-r", "30"};
+        QTest::newRow("a camera's index")
+            << "0" << rate << QByteArray(":0") << QByteArray() << QByteArray("no screen device \"0\"");
+        QTest::newRow("no such microphone") << screen + ":" + noAudio << rate << QByteArray(":0")
+                                            << QByteArray() << QByteArray("no audio device");
+        QTest::newRow("microphone not a number")
+            << screen + ":x" << rate << QByteArray(":0") << QByteArray() << QByteArray("no audio device");
+        QTest::newRow("unknown option") << screen << QStringList{"-y", "1"} << QByteArray(":0")
+                                        << QByteArray() << QByteArray("unknown recording option \"-y\"");
+        QTest::newRow("option without value") << screen << QStringList{"-r"} << QByteArray(":0")
+                                              << QByteArray() << QByteArray("without a value");
+        QTest::newRow("no display") << screen << rate << QByteArray() << QByteArray()
+                                    << QByteArray("DISPLAY is not set");
+        QTest::newRow("Wayland without X11") << screen << rate << QByteArray() << QByteArray("wayland-0")
+                                             << QByteArray("a Wayland session without X11");
+    }
+
+    // A recording the tool cannot make says why in a line with "error" and
+    // leaves no file.
+    void recordingRefused()
+    {
+        QFETCH(QString, devices);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, wayland);
+        QFETCH(QByteArray, reason);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out.mov");
+        const QByteArray savedDisplay = qgetenv("DISPLAY");
+        qputenv("DISPLAY", display);
+        qputenv("WAYLAND_DISPLAY", wayland);
+        const Run run =
+            runTool(QStringList{"-f", "avfoundation", "-i", devices} + options + QStringList{out}, "q");
+        qputenv("DISPLAY", savedDisplay);
+        qunsetenv("WAYLAND_DISPLAY");
+        QVERIFY(run.exitCode > 0);
+        QVERIFY2(run.output.contains("error: ") && run.output.contains(reason), run.output.constData());
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    void recordingFinishes_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("q on standard input") << "q";
+        QTest::newRow("end of standard input") << "eof";
+        QTest::newRow("the tool killed") << "kill";
+    }
+
+    // However the tool's run ends, ffmpeg finishes a playable file, and an
+    // existing file is never replaced.
+    void recordingFinishes()
+    {
+        QFETCH(QString, ending);
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            QSKIP("needs the X server that scripts/test provides");
+        }
+        QTemporaryDir dir;
+        const QString out = dir.filePath("screen: 1.mp4");
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(
+            tool(), {"-f", "avfoundation", "-i", QString::number(platformCameras().size()), "-r", "30", out},
+            QIODevice::ReadWrite);
+        QVERIFY(process.waitForStarted(10000));
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(out).size() > 0; }, 10000));
+        QTest::qWait(2000);
+        if (ending == "q") {
+            process.write("q");
+        } else if (ending == "eof") {
+            process.closeWriteChannel();
+        } else {
+            process.kill();
+        }
+        QVERIFY(process.waitForFinished(15000));
+        if (ending != "kill") {
+            QCOMPARE(process.exitCode(), 0);
+            QVERIFY2(!process.readAll().contains("error"), "no error on a good run");
+        }
+        QVERIFY(QTest::qWaitFor([&] { return recordtest::playsThrough(out); }, 15000));
+        const double duration = recordtest::probeMovie(out).duration;
+        QVERIFY2(duration > 0.5, qPrintable(QString("%1 s long").arg(duration)));
+
+        const Run again = runTool(
+            {"-f", "avfoundation", "-i", QString::number(platformCameras().size()), "-r", "30", out}, "q");
+        QVERIFY(again.exitCode > 0);
+        QVERIFY2(again.output.contains("error"), again.output.constData());
+        QVERIFY(recordtest::playsThrough(out));
     }
 
     void unknownArguments_data()

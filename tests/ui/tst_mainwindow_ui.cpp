@@ -11,8 +11,11 @@
 #include "ui_mainwindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -28,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 Q_DECLARE_METATYPE(QMargins)
@@ -148,6 +154,9 @@ private slots:
     void savePathIsChosenNotTyped();
     void chineseListsWithoutChineseFile();
     void listMenusFollowLanguage();
+    void qtOwnTextsFollowTheLanguage();
+    void dropDownHighlightReadable_data();
+    void dropDownHighlightReadable();
     void indicatorsVisible_data();
     void indicatorsVisible();
 
@@ -1414,6 +1423,104 @@ void TestMainWindowUi::chineseListsWithoutChineseFile()
         QString::fromUtf8(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     QVERIFY(probeUpdateLoaded());
     QVERIFY2(translated.contains(QString::fromUtf8("bt_document=文档")), qPrintable(translated.join('\n')));
+}
+
+namespace {
+
+bool hasChinese(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// WCAG's contrast ratio of two colours, 1 (none) to 21.
+double contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+} // namespace
+
+void TestMainWindowUi::qtOwnTextsFollowTheLanguage()
+{
+    // Qt's own dialogs as the delete question and the choosers build them.
+    auto shownTexts = [] {
+        QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
+        QFileDialog chooser;
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList texts{box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text()};
+        for (const QAbstractButton* b : chooser.findChild<QDialogButtonBox*>()->buttons()) {
+            texts << b->text();
+        }
+        return texts;
+    };
+    auto* language = w<QComboBox>("languageComBox");
+    QCOMPARE(shownTexts().mid(0, 2), QStringList({"&Yes", "&No"}));
+    language->setCurrentIndex(1);
+    const QStringList chinese = shownTexts();
+    for (const QString& text : chinese) {
+        QVERIFY2(hasChinese(text), qPrintable(chinese.join(", ")));
+    }
+    language->setCurrentIndex(0);
+    const QStringList english = shownTexts();
+    QCOMPARE(english.mid(0, 2), QStringList({"&Yes", "&No"}));
+    for (const QString& text : english) {
+        QVERIFY2(!hasChinese(text), qPrintable(english.join(", ")));
+    }
+}
+
+void TestMainWindowUi::dropDownHighlightReadable_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Chinese") << 1;
+}
+
+void TestMainWindowUi::dropDownHighlightReadable()
+{
+    QFETCH(int, language);
+    w<QComboBox>("languageComBox")->setCurrentIndex(language);
+    window->show();
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        const bool probe = box->count() == 0; // an empty list gets one entry for the look
+        if (probe) {
+            box->addItem("probe");
+        }
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        QTRY_VERIFY(view->isVisible());
+        view->setCurrentIndex(view->model()->index(0, 0));
+        // The highlighted entry as drawn, against the text drawn on it.
+        const QRect rect = view->visualRect(view->currentIndex());
+        const QImage shot = view->viewport()->grab(rect).toImage();
+        QMap<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                ++counts[shot.pixel(x, y)];
+            }
+        }
+        const QRgb background = std::max_element(counts.begin(), counts.end()).key();
+        double best = 1;
+        for (auto it = counts.begin(); it != counts.end(); ++it) {
+            best = qMax(best, contrast(QColor(background), QColor(it.key())));
+        }
+        box->hidePopup();
+        if (probe) {
+            box->clear();
+        }
+        QVERIFY2(best >= 4.5, qPrintable(QString("%1: contrast %2").arg(box->objectName()).arg(best)));
+    }
+    w<QComboBox>("languageComBox")->setCurrentIndex(0);
 }
 
 void TestMainWindowUi::listMenusFollowLanguage()

@@ -1,9 +1,10 @@
 #include "avtool.h"
 
 #include "camera/model_table.h"
+#include "platform/audio_inputs.h"
 #include "platform/camera_list.h"
+#include "screen_recording.h"
 
-#include <QAudioDeviceInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -106,12 +107,9 @@ QByteArray listingText(const QByteArray& format)
     }
     text += p + "[" + QByteArray::number(cameras.size()) + "] Capture screen 0\n";
     text += p + "audio devices:\n";
-    int n = 0;
-    for (const QAudioDeviceInfo& device : QAudioDeviceInfo::availableDevices(QAudio::AudioInput)) {
-        if (device.isNull()) {
-            continue;
-        }
-        text += p + "[" + QByteArray::number(n++) + "] " + listedName(device.deviceName()) + "\n";
+    const QList<AudioInput> inputs = audioInputs();
+    for (int i = 0; i < inputs.size(); ++i) {
+        text += p + "[" + QByteArray::number(i) + "] " + listedName(inputs.at(i).name) + "\n";
     }
     return text;
 }
@@ -144,6 +142,9 @@ int runAvtool(const QStringList& args)
         writeAll(1, listingText(args[1].toUtf8()));
         waitForQuit();
         return 0;
+    }
+    if (args.size() >= 5 && args[0] == QLatin1String("-f") && args[2] == QLatin1String("-i")) {
+        return runRecording(args);
     }
     writeAll(2,
              "calmerix-avtool: error: unsupported arguments: " + args.join(QLatin1Char(' ')).toUtf8() + "\n");

@@ -10,6 +10,7 @@
 //                                               "[<format> @ 0x0]   WxH@[min max]fps"
 //   -f <format> -list_devices true -i 0         the cameras, "[n] Capture screen 0",
 //                                               the microphones; ends on "q" or EOF
+//   -f <format> -i <screen>[:<audio>] ... <out>  records the screen (screen_recording.h)
 //   --has-supported-camera                      exit status 0 when a real camera of a
 //                                               supported main model is attached
 //

@@ -328,6 +328,14 @@
         <translation>导出PDF失败！</translation>
     </message>
     <message>
+        <source>Not added, the picture is too large: %1</source>
+        <translation>未添加，图片过大：%1</translation>
+    </message>
+    <message>
+        <source>Left out of the PDF (missing, incomplete or not a JPEG or PNG picture): %1</source>
+        <translation>未放入PDF（文件缺失、不完整或不是JPEG或PNG图片）：%1</translation>
+    </message>
+    <message>
         <source>Are you sure to delete?</source>
         <translation>确定要删除吗？</translation>
     </message>

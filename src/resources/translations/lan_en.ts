@@ -328,6 +328,14 @@
         <translation>Export PDF failed!</translation>
     </message>
     <message>
+        <source>Not added, the picture is too large: %1</source>
+        <translation>Not added, the picture is too large: %1</translation>
+    </message>
+    <message>
+        <source>Left out of the PDF (missing, incomplete or not a JPEG or PNG picture): %1</source>
+        <translation>Left out of the PDF (missing, incomplete or not a JPEG or PNG picture): %1</translation>
+    </message>
+    <message>
         <source>Are you sure to delete?</source>
         <translation>Are you sure to delete?</translation>
     </message>

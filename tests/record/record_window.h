@@ -1,0 +1,95 @@
+#pragma once
+
+// The real window in Record mode under the X server: a small virtual camera
+// so that start-up finds one, the companion tool beside the test executable
+// as beside the installed application, and read-backs of what a recording
+// left (ffprobe, the log, the image list, the message boxes).
+
+#include "app/globals.h"
+#include "app/log.h"
+#include "app/mainwindow.h"
+#include "record/movie_probe.h"
+#include "support/test_main.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace recordtest {
+
+inline QByteArray readLog()
+{
+    QFile file(logFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A still camera of 320x240 at 5 fps: start-up finds it and asks nothing.
+inline bool useSmallCamera()
+{
+    const QString folder = privateDocuments() + "/camera";
+    QDir().mkpath(folder);
+    QImage page(320, 240, QImage::Format_RGB888);
+    page.fill(Qt::white);
+    QFile ini(folder + "/cameras.ini");
+    if (!page.save(folder + "/page.png") || !ini.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    ini.write("[rec]\nname=Record test camera\nvid=CA1E\npid=0119\nsource=page.png\nmodes=320x240@5\n");
+    qputenv("CALMERIX_VIRTUAL_CAMERAS", (folder + "/cameras.ini").toUtf8());
+    return true;
+}
+
+template <typename T> T* widget(MainWindow* window, const char* name)
+{
+    return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+// The "Recording failed!" boxes on show, in English or in Chinese.
+inline int failureBoxes(MainWindow* window)
+{
+    int n = 0;
+    for (QMessageBox* box : window->findChildren<QMessageBox*>()) {
+        const bool failed = box->text() == QLatin1String("Recording failed!") ||
+                            box->text() == QString::fromUtf8("录像失败！");
+        n += box->isVisible() && failed ? 1 : 0;
+    }
+    return n;
+}
+
+inline void closeBoxes(MainWindow* window)
+{
+    for (QMessageBox* box : window->findChildren<QMessageBox*>()) {
+        box->accept();
+    }
+    QCoreApplication::processEvents();
+}
+
+// Start, about seconds of recording, Stop, and the wait until the file is
+// finished and listed. Returns the seconds between the two presses.
+inline double recordFor(MainWindow* window, int seconds)
+{
+    auto* start = widget<QToolButton>(window, "Bt_StartRec");
+    auto* stop = widget<QToolButton>(window, "Bt_StopRec");
+    QElapsedTimer clock;
+    start->click();
+    clock.start();
+    QTest::qWait(seconds * 1000);
+    stop->click();
+    const double elapsed = clock.nsecsElapsed() / 1e9;
+    (void)QTest::qWaitFor([&] { return start->isEnabled(); }, 20000);
+    return elapsed;
+}
+
+// Waits for the device listing of start-up to have reported the screen.
+inline bool screenListed()
+{
+    return QTest::qWaitFor([] { return readLog().contains("Capture screen 0"); }, 20000);
+}
+
+} // namespace recordtest
