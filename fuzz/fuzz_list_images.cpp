@@ -5,10 +5,10 @@
 
 #include "fuzz_support.h"
 #include "modes/pdf_export.h"
+#include "modes/picture_file.h"
 #include "modes/thumbnail_tile.h"
 
 #include <QGuiApplication>
-#include <QImageReader>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -35,18 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     const QString path = fuzzHome() + "/Documents/page." + ext;
     writeFile(path, fuzzBytes(data + 1, size - 1));
 
-    QImageReader reader(path);
-    const QSize declared = reader.size();
+    const QSize declared = declaredPictureSize(path);
     if (qint64(declared.width()) * declared.height() > kMaxPixels)
         return 0;
-    for (const ThumbnailList list : {ThumbnailList::Image, ThumbnailList::Pdf}) {
-        const QImage tile = makeThumbnailTile(QImage(path), list);
-        FUZZ_CHECK(tile.size() == thumbnailTileSize(list));
-    }
+    for (const ThumbnailList list : {ThumbnailList::Image, ThumbnailList::Pdf})
+        FUZZ_CHECK(makeFileThumbnailTile(path, list).size() == thumbnailTileSize(list));
 
     const QString pdf = fuzzHome() + "/Documents/export.pdf";
     const PdfExportResult result = writePagesToPdf(pdf, {path});
-    FUZZ_CHECK(result.pages <= 1);
+    FUZZ_CHECK(result.pages + result.skipped.size() == 1);
     FUZZ_CHECK(result.written == (result.pages == 1));
     if (result.written) {
         FUZZ_CHECK(result.path == pdf);
