@@ -5,6 +5,7 @@
 #include "platform/camera_list.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include <cerrno>
 #include <chrono>
@@ -22,6 +23,19 @@ namespace {
 
 constexpr int kCloseWaitMs = 1200;
 
+qint64 nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+QString avErrorText(int code)
+{
+    char text[1024] = {0};
+    av_strerror(code, text, sizeof text);
+    return QString("%1(%2)").arg(code).arg(text);
+}
+
 } // namespace
 
 void registerCameraInputs()
@@ -31,9 +45,11 @@ void registerCameraInputs()
 }
 
 CameraThread::CameraThread(QObject* parent, std::atomic<bool>* openFlag, const Names& names)
-    : QThread(parent), isOpenFlag(openFlag), names(names)
+    : QThread(parent), isOpenFlag(openFlag), names(names), watchdog(new QTimer(this))
 {
     *isOpenFlag = false;
+    watchdog->setInterval(1000);
+    connect(watchdog, &QTimer::timeout, this, &CameraThread::checkPictures);
 }
 
 CameraThread::~CameraThread()
@@ -74,7 +90,7 @@ void CameraThread::openCamera(std::string devIndex, std::string videoSize, std::
             log(names.openEnd);
             return;
         }
-        isRunning = false;
+        askToStop();
         waitForLoopEnd();
         if (QThread::isRunning()) {
             qWarning() << "capture thread still releasing its camera; not reopened";
@@ -88,8 +104,14 @@ void CameraThread::openCamera(std::string devIndex, std::string videoSize, std::
     this->devIndex = devIndex;
     this->videoSize = videoSize;
     this->frameRateText = frameRate;
+    stopAsked = false;
+    reachedDecoding = false;
+    lostReported = false;
+    lastPictureMs = nowMs();
+    noteProblem(QString());
     isRunning = true;
     start();
+    watchdog->start();
     log(names.openEnd);
 }
 
@@ -97,7 +119,7 @@ void CameraThread::closeCamera()
 {
     log(names.closeStart);
     *isOpenFlag = false;
-    isRunning = false;
+    askToStop();
     waitForLoopEnd();
     *isOpenFlag = false; // a read that was under way may have set it again
     if (!QThread::isRunning()) {
@@ -110,9 +132,70 @@ void CameraThread::stopForDestruction()
 {
     log(names.closeStart);
     *isOpenFlag = false;
-    isRunning = false;
+    askToStop();
     wait();
+    // QThread::wait() of a thread that ended long ago synchronises inside Qt,
+    // where ThreadSanitizer cannot see it; this acquire says it in C++.
+    (void)loopEnded.load(std::memory_order_acquire);
     log(names.closeEnd);
+}
+
+void CameraThread::askToStop()
+{
+    stopAsked = true;
+    isRunning = false;
+    watchdog->stop();
+}
+
+void CameraThread::noteProblem(const QString& reason)
+{
+    std::lock_guard<std::mutex> lock(problemLock);
+    lastProblem = reason;
+}
+
+void CameraThread::failed(const QString& reason)
+{
+    qDebug().noquote() << reason;
+    if (isoutlog) {
+        WriteLog(reason.toUtf8().constData());
+    }
+    noteProblem(reason);
+    if (!stopAsked) {
+        emit openFailed(reason);
+    }
+}
+
+void CameraThread::checkPictures()
+{
+    if (stopAsked) {
+        watchdog->stop();
+        return;
+    }
+    QString problem;
+    {
+        std::lock_guard<std::mutex> lock(problemLock);
+        problem = lastProblem;
+    }
+    if (!QThread::isRunning()) {
+        // An open that failed has said so; a loop that decoded and then
+        // ended leaves the last picture standing.
+        watchdog->stop();
+        if (reachedDecoding && !lostReported) {
+            lostReported = true;
+            emit pictureLost(problem.isEmpty() ? QString("the decode loop ended") : problem);
+        }
+        return;
+    }
+    const qint64 quiet = nowMs() - lastPictureMs;
+    if (quiet < kPictureLostMs) {
+        lostReported = false;
+        return;
+    }
+    if (!lostReported) {
+        lostReported = true;
+        const QString silence = QString("no picture for %1 s").arg(quiet / 1000);
+        emit pictureLost(problem.isEmpty() ? silence : silence + "; " + problem);
+    }
 }
 
 void CameraThread::waitForLoopEnd()
@@ -129,6 +212,7 @@ void CameraThread::waitForLoopEnd()
 
 void CameraThread::deliverFrame(QImage image)
 {
+    lastPictureMs = nowMs();
     QImage* older = pendingFrame.exchange(new QImage(std::move(image)));
     if (older) {
         delete older; // not shown yet: the new frame takes its place
@@ -149,6 +233,13 @@ void CameraThread::flushFrame()
 
 void CameraThread::run()
 {
+    // The last act of the loop, whichever way it ends: the destructor's
+    // acquire of it orders every write of the loop before the object goes.
+    struct EndMark
+    {
+        std::atomic<bool>& ended;
+        ~EndMark() { ended.store(true, std::memory_order_release); }
+    } endMark{loopEnded};
     phase = Opening;
     if (!names.assist) {
         qDebug() << "run start.............";
@@ -195,7 +286,7 @@ void CameraThread::run()
     log("avformat_alloc_context ....");
     format = avformat_alloc_context();
     if (!format) {
-        log("avformat_alloc_context error!");
+        failed("avformat_alloc_context error!");
         finish();
         return;
     }
@@ -214,7 +305,7 @@ void CameraThread::run()
     const AVInputFormat* inputFormat =
         av_find_input_format(noDevice ? cameraInputFormatName().constData() : input.format.constData());
     if (!inputFormat) {
-        log("av_find_input_format error!");
+        failed("av_find_input_format error!");
         finish();
         return;
     }
@@ -233,14 +324,9 @@ void CameraThread::run()
         ret = avformat_open_input(&format, input.url.constData(), inputFormat, &options);
     }
     if (ret != 0) {
-        char text[1024] = {0};
-        av_strerror(ret, text, sizeof text);
         qDebug(">>>>>>>>>>>>>>avformat_open_input error \n");
-        qDebug("Couldn't open file %d(%s)", ret, text);
         qDebug("Couldn't open input stream.\n");
-        if (isoutlog) {
-            WriteLog(QString("avformat_open_input error %1(%2)").arg(ret).arg(text).toUtf8().constData());
-        }
+        failed("avformat_open_input error " + avErrorText(ret));
         finish();
         return;
     }
@@ -248,8 +334,9 @@ void CameraThread::run()
 
     qDebug(">>>>>>>>>>>>>>run 01\n");
     log("avformat_find_stream_info ...");
-    if (avformat_find_stream_info(format, nullptr) < 0) {
-        qDebug("Couldn't find stream information.\n");
+    ret = avformat_find_stream_info(format, nullptr);
+    if (ret < 0) {
+        failed("Couldn't find stream information " + avErrorText(ret));
         finish();
         return;
     }
@@ -260,20 +347,20 @@ void CameraThread::run()
         }
     }
     if (videoStream < 0) {
-        qDebug("Couldn't find a video stream.\n");
+        failed("Couldn't find a video stream.");
         finish();
         return;
     }
     const AVCodec* decoder = avcodec_find_decoder(format->streams[videoStream]->codecpar->codec_id);
     if (!decoder) {
-        qDebug("Codec not found.\n");
+        failed("Codec not found.");
         finish();
         return;
     }
     codec = avcodec_alloc_context3(decoder);
     if (!codec || avcodec_parameters_to_context(codec, format->streams[videoStream]->codecpar) < 0 ||
         avcodec_open2(codec, decoder, nullptr) < 0) {
-        qDebug("Could not open codec.\n");
+        failed("Could not open codec.");
         finish();
         return;
     }
@@ -281,13 +368,14 @@ void CameraThread::run()
     picture = av_frame_alloc();
     packet = av_packet_alloc();
     if (!picture || !packet || codec->width < 1 || codec->height < 1) {
-        qDebug("Could not open codec.\n");
+        failed("Could not open codec.");
         finish();
         return;
     }
     allocateBuffers(codec->width, codec->height);
     buffersAllocated = true;
     phase = Decoding;
+    reachedDecoding = true;
 
     bool readFailing = false;
     while (isRunning) {
@@ -296,11 +384,11 @@ void CameraThread::run()
             // A camera that went away fails every read; say so once, then
             // keep trying until the loop is told to stop.
             readFailing = true;
-            char text[1024] = {0};
-            av_strerror(ret, text, sizeof text);
-            qDebug("av_read_frame error %d(%s)", ret, text);
+            const QString why = "av_read_frame error " + avErrorText(ret);
+            qDebug().noquote() << why;
+            noteProblem(why);
             if (isoutlog) {
-                WriteLog(QString("av_read_frame error %1(%2)").arg(ret).arg(text).toUtf8().constData());
+                WriteLog(why.toUtf8().constData());
             }
         }
         if (ret >= 0) {
@@ -311,11 +399,11 @@ void CameraThread::run()
             if (packet->stream_index == videoStream) {
                 ret = avcodec_send_packet(codec, packet);
                 if (ret < 0 && ret != AVERROR(EAGAIN)) {
-                    qDebug("Decode Error.\n");
+                    const QString why = "Decode Error " + avErrorText(ret);
+                    qDebug().noquote() << why;
+                    noteProblem(why);
                     if (isoutlog) {
-                        char text[1024] = {0};
-                        av_strerror(ret, text, sizeof text);
-                        WriteLog(QString("Decode Error %1(%2)").arg(ret).arg(text).toUtf8().constData());
+                        WriteLog(why.toUtf8().constData());
                     }
                     av_packet_unref(packet);
                     break;

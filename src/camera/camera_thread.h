@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+class QTimer;
 struct AVFrame;
 
 // What the two capture threads share: opening a camera through FFmpeg,
@@ -44,6 +45,16 @@ public:
     // The decode loop goes on while true.
     std::atomic<bool> isRunning{false};
 
+    // A camera that delivers no picture for this long is reported.
+    static constexpr int kPictureLostMs = 5000;
+
+signals:
+    // The camera did not open (FFmpeg's reason), without being asked to stop.
+    void openFailed(const QString& reason);
+    // An open camera has delivered no picture for kPictureLostMs, or its
+    // loop ended by itself; once per silence.
+    void pictureLost(const QString& reason);
+
 protected:
     CameraThread(QObject* parent, std::atomic<bool>* openFlag, const Names& names);
 
@@ -73,17 +84,32 @@ protected:
 private slots:
     // On the interface thread: emits the frame waiting to be shown.
     void flushFrame();
+    // On the interface thread, every second while a camera is open.
+    void checkPictures();
 
 private:
     enum Phase { Idle, Opening, Decoding, Releasing };
     static int interruptRead(void* opaque);
     void waitForLoopEnd();
     void log(const char* text) const;
+    // Logs why the loop ends early and, unless a stop was asked, reports it.
+    void failed(const QString& reason);
+    void noteProblem(const QString& reason);
+    void askToStop();
 
     std::atomic<bool>* isOpenFlag;
     Names names;
     std::atomic<int> phase{Idle};
     std::atomic<QImage*> pendingFrame{nullptr};
+
+    QTimer* watchdog;
+    std::atomic<bool> stopAsked{false};
+    std::atomic<bool> reachedDecoding{false};
+    std::atomic<bool> loopEnded{false};
+    std::atomic<qint64> lastPictureMs{0};
+    bool lostReported = false;
+    std::mutex problemLock;
+    QString lastProblem; // under problemLock
 };
 
 // Registers FFmpeg's input devices once per process.

@@ -167,6 +167,7 @@ int CamParams::getResolutionCount(int cameraIndex)
 
     retireProbe();
     probeOutput.clear();
+    probedCamera = cameraIndex;
     probe = new QProcess(this);
     poc = probe;
 
@@ -176,16 +177,18 @@ int CamParams::getResolutionCount(int cameraIndex)
     connect(probe, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &CamParams::probeFinished);
     // Without its tool the probe never reports and the camera stays closed;
-    // the log says why.
+    // the log and the window say why.
     QProcess* started = probe;
-    connect(probe, &QProcess::errorOccurred, this, [this, started](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            const QString why =
-                "probe tool " + probeTool + " could not be started: " + started->errorString();
-            qWarning().noquote() << why;
-            logText(why);
-        }
-    });
+    connect(probe, &QProcess::errorOccurred, this,
+            [this, started, cameraIndex](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart) {
+                    const QString why =
+                        "probe tool " + probeTool + " could not be started: " + started->errorString();
+                    qWarning().noquote() << why;
+                    logText(why);
+                    emit probeFoundNothing(cameraIndex, targetIsMain(), why);
+                }
+            });
     probe->setProcessChannelMode(QProcess::MergedChannels);
     probe->start(probeTool, {"-f", "avfoundation", "-i", index}, QIODevice::ReadWrite);
 
@@ -220,6 +223,8 @@ void CamParams::probeFinished()
         logText(size);
     }
     if (resList.isEmpty()) {
+        emit probeFoundNothing(probedCamera, targetIsMain(),
+                               QString("the probe listed no mode (exit code %1)").arg(probe->exitCode()));
         return;
     }
     if (targetIsMain()) {

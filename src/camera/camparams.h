@@ -72,6 +72,9 @@ public:
 signals:
     void getResCountFinish(int count);
     void getResCountFinish2(int count);
+    // The probe of the camera with that index gave no mode, or its tool did
+    // not start (main: it was probed for the main lists); reason says which.
+    void probeFoundNothing(int cameraIndex, bool main, const QString& reason);
 
 public slots:
     void sltOnReadOutput();
@@ -86,4 +89,5 @@ private:
     QString probeTool;
     QPointer<QProcess> probe;
     ProbeOutput probeOutput;
+    int probedCamera = -1;
 };

@@ -9,11 +9,6 @@
 #include <cstring>
 #include <exception>
 
-extern "C" {
-#include <libavutil/frame.h>
-#include <libswscale/swscale.h>
-}
-
 namespace {
 
 constexpr CameraThread::Names kNames{"openCamera start", "openCamera end",   "closeCamera start",
@@ -30,11 +25,18 @@ inline void copyPixel(unsigned char* dst, const unsigned char* src)
     dst[2] = src[2];
 }
 
+// Bytes from one source row to the next: srcStride, or packed rows when 0.
+inline size_t rowBytes(int width, ptrdiff_t srcStride)
+{
+    return srcStride > 0 ? size_t(srcStride) : size_t(width) * 3;
+}
+
 // A quarter turn: the pixel (x, y) of the source goes to the destination
 // pixel target(x, y); the pixels of one source row land one destination row
 // apart, rowStep bytes (negative upwards).
 template <typename Target>
-void turnQuarter(unsigned char* dst, const unsigned char* src, int w, int h, Target target, ptrdiff_t rowStep)
+void turnQuarter(unsigned char* dst, const unsigned char* src, int w, int h, ptrdiff_t srcStride,
+                 Target target, ptrdiff_t rowStep)
 {
     if (!dst || !src || w < 1) {
         return;
@@ -44,7 +46,7 @@ void turnQuarter(unsigned char* dst, const unsigned char* src, int w, int h, Tar
         for (int x0 = 0; x0 < w; x0 += kTile) {
             const int x1 = std::min(w, x0 + kTile);
             for (int y = y0; y < y1; ++y) {
-                const unsigned char* in = src + (size_t(y) * w + x0) * 3;
+                const unsigned char* in = src + size_t(y) * rowBytes(w, srcStride) + size_t(x0) * 3;
                 unsigned char* out = dst + target(x0, y) * 3;
                 for (int x = x0; x < x1; ++x) {
                     copyPixel(out, in);
@@ -102,35 +104,39 @@ int IVideoTread::DrawingEdge(unsigned char* buf, int width, int height, int mode
     return 0;
 }
 
-void IVideoTread::NoMirrorRotate90(unsigned char* dst, unsigned char* src, int width, int height)
+void IVideoTread::NoMirrorRotate90(unsigned char* dst, unsigned char* src, int width, int height,
+                                   ptrdiff_t srcStride)
 {
     // Source row y becomes destination column h-1-y, downwards.
     turnQuarter(
-        dst, src, width, height, [height](int x, int y) { return size_t(x) * height + (height - 1 - y); },
-        ptrdiff_t(height) * 3);
+        dst, src, width, height, srcStride,
+        [height](int x, int y) { return size_t(x) * height + (height - 1 - y); }, ptrdiff_t(height) * 3);
 }
 
-void IVideoTread::NoMirrorRotate180(unsigned char* dst, unsigned char* src, int width, int height)
+void IVideoTread::NoMirrorRotate180(unsigned char* dst, unsigned char* src, int width, int height,
+                                    ptrdiff_t srcStride)
 {
     if (!dst || !src || height < 1 || width < 1) {
         return;
     }
-    const size_t pixels = size_t(width) * height;
-    const unsigned char* in = src;
-    unsigned char* out = dst + (pixels - 1) * 3;
-    for (size_t i = 0; i < pixels; ++i) {
-        copyPixel(out, in);
-        in += 3;
-        out -= 3;
+    unsigned char* out = dst + (size_t(width) * height - 1) * 3;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* in = src + size_t(y) * rowBytes(width, srcStride);
+        for (int x = 0; x < width; ++x) {
+            copyPixel(out, in);
+            in += 3;
+            out -= 3;
+        }
     }
 }
 
-void IVideoTread::NoMirrorRotate270(unsigned char* dst, unsigned char* src, int width, int height)
+void IVideoTread::NoMirrorRotate270(unsigned char* dst, unsigned char* src, int width, int height,
+                                    ptrdiff_t srcStride)
 {
     // Source row y becomes destination column y, upwards.
     turnQuarter(
-        dst, src, width, height, [width, height](int x, int y) { return size_t(width - 1 - x) * height + y; },
-        -ptrdiff_t(height) * 3);
+        dst, src, width, height, srcStride,
+        [width, height](int x, int y) { return size_t(width - 1 - x) * height + y; }, -ptrdiff_t(height) * 3);
 }
 
 void IVideoTread::allocateBuffers(int width, int height)
@@ -147,31 +153,36 @@ void IVideoTread::allocateBuffers(int width, int height)
 void IVideoTread::processPicture(const AVFrame* picture)
 {
     const int W = streamWidth, H = streamHeight;
-    scaler = sws_getCachedContext(scaler, picture->width, picture->height, AVPixelFormat(picture->format), W,
-                                  H, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!scaler) {
+    if (!converter.convert(picture, W, H)) {
         return;
     }
-    uint8_t* planes[4] = {rgbBuf.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {W * 3, 0, 0, 0};
-    sws_scale(scaler, picture->data, picture->linesize, 0, picture->height, planes, strides);
+    unsigned char* rows = converter.rows();
+    const ptrdiff_t stride = converter.stride();
+    const int mode = cutMode;
+    const bool outline = mode == 1 || mode == 3;
 
+    // The packed frame the outline is drawn on: a turned copy, or for no
+    // turn a plain one; without turn and outline the converter's rows serve.
     unsigned char* source = rotateBuf.data();
     int fw = W, fh = H;
     switch (rotateAngle.load()) {
     case 0:
-        source = rgbBuf.data();
+        source = nullptr;
+        if (outline) {
+            converter.copyPacked(rgbBuf.data());
+            source = rgbBuf.data();
+        }
         break;
     case 90:
-        NoMirrorRotate90(rotateBuf.data(), rgbBuf.data(), W, H);
+        NoMirrorRotate90(rotateBuf.data(), rows, W, H, stride);
         fw = H;
         fh = W;
         break;
     case 180:
-        NoMirrorRotate180(rotateBuf.data(), rgbBuf.data(), W, H);
+        NoMirrorRotate180(rotateBuf.data(), rows, W, H, stride);
         break;
     case 270:
-        NoMirrorRotate270(rotateBuf.data(), rgbBuf.data(), W, H);
+        NoMirrorRotate270(rotateBuf.data(), rows, W, H, stride);
         fw = H;
         fh = W;
         break;
@@ -182,9 +193,8 @@ void IVideoTread::processPicture(const AVFrame* picture)
         std::lock_guard<std::mutex> lock(frameLock);
         frameWidth = fw;
         frameHeight = fh;
-        const int mode = cutMode;
         bool copied = false;
-        if (mode == 1 || mode == 3) {
+        if (outline) {
             try {
                 DrawingEdge(source, fw, fh, mode, captureBuf.data());
                 copied = true;
@@ -193,17 +203,19 @@ void IVideoTread::processPicture(const AVFrame* picture)
                 qWarning() << "live detection failed:" << e.what();
             }
         }
-        if (!copied) {
+        if (!copied && source) {
             std::memcpy(captureBuf.data(), source, captureBuf.size());
+        } else if (!copied) {
+            converter.copyPacked(captureBuf.data());
         }
     }
-    deliverFrame(QImage(source, fw, fh, fw * 3, QImage::Format_RGB888).copy());
+    deliverFrame(source ? QImage(source, fw, fh, fw * 3, QImage::Format_RGB888).copy()
+                        : QImage(rows, W, H, int(stride), QImage::Format_RGB888).copy());
 }
 
 void IVideoTread::releaseBuffers()
 {
-    sws_freeContext(scaler);
-    scaler = nullptr;
+    converter.release();
     rgbBuf = {};
     rotateBuf = {};
     edgeDetector = DocumentEdgeDetector();

@@ -2,11 +2,13 @@
 
 #include "camera/camera_thread.h"
 #include "camera/frame_snapshot.h"
+#include "camera/rgb_converter.h"
 #include "imaging/document_edges.h"
 
 #include <QImage>
 #include <QString>
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -40,10 +42,14 @@ public:
 
     // Rotations of a packed 3-byte-per-pixel picture of width x height (the
     // source's size). 90: source (x, y) -> (h-1-y, x); 180: -> (w-1-x, h-1-y);
-    // 270: -> (y, w-1-x). No mirroring.
-    static void NoMirrorRotate90(unsigned char* dst, unsigned char* src, int width, int height);
-    static void NoMirrorRotate180(unsigned char* dst, unsigned char* src, int width, int height);
-    static void NoMirrorRotate270(unsigned char* dst, unsigned char* src, int width, int height);
+    // 270: -> (y, w-1-x). No mirroring. srcStride: bytes from one source row
+    // to the next, 0 for packed rows; the destination is always packed.
+    static void NoMirrorRotate90(unsigned char* dst, unsigned char* src, int width, int height,
+                                 ptrdiff_t srcStride = 0);
+    static void NoMirrorRotate180(unsigned char* dst, unsigned char* src, int width, int height,
+                                  ptrdiff_t srcStride = 0);
+    static void NoMirrorRotate270(unsigned char* dst, unsigned char* src, int width, int height,
+                                  ptrdiff_t srcStride = 0);
 
     // Still pipeline: defined in src/capture.
     std::string CaptureImage(char* path, bool recognise);
@@ -76,10 +82,10 @@ protected:
     void emitFrame(const QImage& image) override { emit sgImage(image); }
 
 private:
-    // Worker-only
+    // Worker-only. rgbBuf: the unturned frame packed, for the outline.
     std::vector<unsigned char> rgbBuf;
     std::vector<unsigned char> rotateBuf;
-    struct SwsContext* scaler = nullptr;
+    RgbConverter converter;
     DocumentEdgeDetector edgeDetector;
     int streamWidth = 0;
     int streamHeight = 0;

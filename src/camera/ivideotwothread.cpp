@@ -2,11 +2,6 @@
 
 #include "app/globals.h"
 
-extern "C" {
-#include <libavutil/frame.h>
-#include <libswscale/swscale.h>
-}
-
 namespace {
 
 constexpr CameraThread::Names kNames{"openCameraTwo start", "openCameraTwo end",   "closeCameraTwo start",
@@ -45,16 +40,12 @@ void IVideoTwoThread::allocateBuffers(int width, int height)
 void IVideoTwoThread::processPicture(const AVFrame* picture)
 {
     const int W = streamWidth, H = streamHeight;
-    scaler = sws_getCachedContext(scaler, picture->width, picture->height, AVPixelFormat(picture->format), W,
-                                  H, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!scaler) {
-        return;
-    }
     {
         std::lock_guard<std::mutex> lock(frameLock);
-        uint8_t* planes[4] = {rgbBuf.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {W * 3, 0, 0, 0};
-        sws_scale(scaler, picture->data, picture->linesize, 0, picture->height, planes, strides);
+        if (!converter.convert(picture, W, H)) {
+            return;
+        }
+        converter.copyPacked(rgbBuf.data());
         frameWidth = W;
         frameHeight = H;
     }
@@ -63,8 +54,7 @@ void IVideoTwoThread::processPicture(const AVFrame* picture)
 
 void IVideoTwoThread::releaseBuffers()
 {
-    sws_freeContext(scaler);
-    scaler = nullptr;
+    converter.release();
     std::lock_guard<std::mutex> lock(frameLock);
     rgbBuf = {};
     frameWidth = 0;

@@ -2,6 +2,7 @@
 
 #include "camera/camera_thread.h"
 #include "camera/frame_snapshot.h"
+#include "camera/rgb_converter.h"
 
 #include <QImage>
 
@@ -36,7 +37,7 @@ protected:
     void emitFrame(const QImage& image) override { emit sgImageTwo(image); }
 
 private:
-    struct SwsContext* scaler = nullptr;
+    RgbConverter converter;
     int streamWidth = 0;
     int streamHeight = 0;
 

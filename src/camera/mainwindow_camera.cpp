@@ -9,11 +9,13 @@
 #include "camera/ivideotread.h"
 #include "camera/ivideotwothread.h"
 #include "camera/resolution_choice.h"
+#include "platform/virtual_cameras.h"
 #include "ui/message_text.h"
 #include "ui_mainwindow.h"
 #include "view/gr_camitem.h"
 #include "view/gr_view.h"
 
+#include <QComboBox>
 #include <QDebug>
 #include <QGraphicsScene>
 #include <QMessageBox>
@@ -22,6 +24,76 @@
 #include <QTimer>
 
 namespace {
+
+const char* const kOpenFailed = QT_TRANSLATE_NOOP("MainWindow", "The camera could not be opened");
+const char* const kPictureLost = QT_TRANSLATE_NOOP("MainWindow", "The camera delivers no picture");
+const char* const kAssistOpenFailed =
+    QT_TRANSLATE_NOOP("MainWindow", "The assist camera could not be opened");
+const char* const kAssistPictureLost =
+    QT_TRANSLATE_NOOP("MainWindow", "The assist camera delivers no picture");
+const char* const kNoUsableResolution =
+    QT_TRANSLATE_NOOP("MainWindow", "The camera offers no resolution the preview can use");
+const char* const kNotMainCamera = QT_TRANSLATE_NOOP(
+    "MainWindow", "This camera cannot serve as the main camera; the main camera is used again");
+const char* const kUnplugged = QT_TRANSLATE_NOOP("MainWindow", "The camera was unplugged");
+const char* const kCameraListProblems =
+    QT_TRANSLATE_NOOP("MainWindow", "Some virtual cameras could not be loaded");
+
+// A capture thread's troubles reach the user as notices; the preview never
+// stands still on an old picture without a word.
+void watchCamera(MainWindow* window, CameraThread* thread, bool assist)
+{
+    QObject::connect(thread, &CameraThread::openFailed, window, [window, assist](const QString& reason) {
+        window->showNotice(assist ? kAssistOpenFailed : kOpenFailed, reason);
+    });
+    QObject::connect(thread, &CameraThread::pictureLost, window, [window, assist](const QString& reason) {
+        window->showNotice(assist ? kAssistPictureLost : kPictureLost, reason);
+    });
+}
+
+// A device chosen in the Device list that the main view cannot use: said, and
+// the main camera (entry 0) chosen again, which reopens it. For the main
+// camera itself there is nothing to go back to.
+void refuseMainDevice(MainWindow* window, QComboBox* devices, const QString& reason)
+{
+    if (devices->currentIndex() < 1) {
+        window->showNotice(kNoUsableResolution, reason);
+        return;
+    }
+    window->showNotice(kNotMainCamera, devices->currentText() + ": " + reason);
+    QTimer::singleShot(0, devices, [devices] {
+        if (devices->count() > 0) {
+            devices->setCurrentIndex(0);
+        }
+    });
+}
+
+// Cameras of the virtual-camera file that were skipped since the last look.
+void noticeCameraListProblems(MainWindow* window)
+{
+    const QStringList problems = takeVirtualCameraProblems();
+    if (problems.isEmpty()) {
+        return;
+    }
+    for (const QString& problem : problems) {
+        logText(problem);
+    }
+    window->showNotice(kCameraListProblems,
+                       problems.size() == 1
+                           ? problems.first()
+                           : QString("%1 (and %2 more)").arg(problems.first()).arg(problems.size() - 1));
+}
+
+// No camera left to choose: the Device and resolution lists go empty.
+void clearCameraLists(Ui_MainWindow* ui, QStringList& resList, QStringList& fpsList)
+{
+    const QSignalBlocker quietDevices(ui->deviceComBox);
+    const QSignalBlocker quietResolutions(ui->resolutionComBox);
+    ui->deviceComBox->clear();
+    ui->resolutionComBox->clear();
+    resList.clear();
+    fpsList.clear();
+}
 
 // A replaced capture thread object goes once its loop has ended.
 void retire(CameraThread* thread)
@@ -47,6 +119,7 @@ void MainWindow::getAndOpenCamera()
     // the pixels the same way, or the fitted picture would be distorted.
     videoThread->setRotateAngle(ui->graphicsView->getRotateAngle());
     connect(videoThread, &IVideoTread::sgImage, this, &MainWindow::slImage);
+    watchCamera(this, videoThread, false);
 
     if (camParams) {
         camParams->disconnect(this);
@@ -55,9 +128,18 @@ void MainWindow::getAndOpenCamera()
     camParams = new CamParams(this);
     connect(camParams, &CamParams::getResCountFinish, this, &MainWindow::ToGetResCountResult);
     connect(camParams, &CamParams::getResCountFinish2, this, &MainWindow::ToGetResCountResult2);
+    connect(camParams, &CamParams::probeFoundNothing, this, [this](int, bool main, const QString& reason) {
+        if (main) {
+            refuseMainDevice(this, ui->deviceComBox, reason);
+        } else {
+            showNotice(kAssistOpenFailed, reason);
+        }
+    });
 
     allCameraCount = camParams->getCameraCount();
+    noticeCameraListProblems(this);
     if (allCameraCount < 1) {
+        clearCameraLists(ui, resList, fpsList);
         QMessageBox box(QMessageBox::Information, QString(),
                         messageText(QT_TRANSLATE_NOOP("MainWindow", "No camera!")), QMessageBox::NoButton,
                         this);
@@ -86,6 +168,7 @@ void MainWindow::getAndOpenCamera()
 void MainWindow::on_timer_timeout()
 {
     const int n = camParams ? camParams->checkCameraCount() : 0;
+    noticeCameraListProblems(this);
     if (n == allCameraCount) {
         return;
     }
@@ -97,6 +180,10 @@ void MainWindow::on_timer_timeout()
         videoTwoThread->closeCamera();
     }
     if (n < 1) {
+        // Nothing left to choose: the lists empty, and the last picture on
+        // the preview is explained.
+        clearCameraLists(ui, resList, fpsList);
+        showNotice(kUnplugged);
         return;
     }
     getAndOpenCamera();
@@ -159,6 +246,12 @@ void MainWindow::ToGetResCountResult(int count)
                 qDebug() << "ToGetResCountResult->SceneShowHeight:" << SceneShowHeight;
                 scene->setSceneRect(0, 0, SceneShowWidth, SceneShowHeight);
                 ui->graphicsView->toSuitable();
+            } else {
+                QStringList offered;
+                for (const ProbeMode& mode : modes) {
+                    offered << QString("%1x%2").arg(mode.width).arg(mode.height);
+                }
+                refuseMainDevice(this, ui->deviceComBox, "it offers " + offered.join(", "));
             }
         } catch (...) {
             QMessageBox::information(this, QString::fromUtf8("提示"), QString::fromUtf8("开启摄像头失败！"),
@@ -263,6 +356,7 @@ void MainWindow::ToGetResCountResult2(int count)
         }
         videoTwoThread = new IVideoTwoThread(nullptr);
         connect(videoTwoThread, &IVideoTwoThread::sgImageTwo, this, &MainWindow::slImageTwo);
+        watchCamera(this, videoTwoThread, true);
         videoTwoThread->openCamera(device, size.toStdString(), std::to_string(chosen.fps));
     }
     logText("ToGetResCountResult2 end");

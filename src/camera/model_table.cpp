@@ -39,11 +39,9 @@ bool isHexId(const QString& text)
     return hex4.match(text).hasMatch();
 }
 
-ModelTable& currentTable()
-{
-    static ModelTable table = loadModelTable();
-    return table;
-}
+// Loaded on first use or by a camera rebuild, so that a start reads it once.
+ModelTable currentTable;
+bool tableLoaded = false;
 
 QByteArray builtInRows()
 {
@@ -64,7 +62,7 @@ void parseModelTable(const QByteArray& text, const QString& source, ModelTable& 
     // Some editors start a UTF-8 file with a byte order mark.
     const QList<QByteArray> lines = (text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text).split('\n');
     for (int n = 0; n < lines.size(); ++n) {
-        const QString line = QString::fromUtf8(lines[n]).trimmed();
+        const QString line = QString::fromUtf8(lines[n]).simplified();
         if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) {
             continue;
         }
@@ -82,11 +80,11 @@ void parseModelTable(const QByteArray& text, const QString& source, ModelTable& 
                 section = Insert;
             } else {
                 section = None;
-                problem("unknown section " + line);
+                problem("unknown section " + line.left(40));
             }
             continue;
         }
-        const QStringList parts = line.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        const QStringList parts = line.split(' ');
         if (section == None) {
             problem("row outside [main], [assist] or [insert]");
             continue;
@@ -105,7 +103,7 @@ void parseModelTable(const QByteArray& text, const QString& source, ModelTable& 
         } else if (section == Assist) {
             table.assist.append({parts[0], parts[1]});
         } else if (!insertFlagByName(parts[2])) {
-            problem("unknown resolution flag " + parts[2]);
+            problem("unknown resolution flag " + parts[2].left(40));
         } else {
             table.insert.append({parts[0], parts[1], parts[2]});
         }
@@ -117,6 +115,21 @@ QString userModelFilePath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/calmerix/models.ini";
 }
 
+namespace {
+
+// One log line for all problems of a load, however many lines they are.
+QString problemSummary(const QStringList& problems)
+{
+    constexpr int listed = 5;
+    QString text = QString("%1 problem(s)").arg(problems.size());
+    if (problems.size() > listed) {
+        text += QString(", the first %1").arg(listed);
+    }
+    return text + ": " + problems.mid(0, listed).join("; ");
+}
+
+} // namespace
+
 ModelTable loadModelTable()
 {
     ModelTable table;
@@ -125,29 +138,39 @@ ModelTable loadModelTable()
 
     QFile user(userModelFilePath());
     if (user.exists()) {
-        if (user.open(QIODevice::ReadOnly)) {
-            parseModelTable(user.readAll(), user.fileName(), table, &problems);
+        // Real files hold a few dozen rows; a huge one is no table and would
+        // hold up the start.
+        if (user.size() > kUserModelFileLimit) {
+            problems.append(QString("%1: %2 bytes, more than %3; not read")
+                                .arg(user.fileName())
+                                .arg(user.size())
+                                .arg(kUserModelFileLimit));
+        } else if (user.open(QIODevice::ReadOnly)) {
+            parseModelTable(user.read(kUserModelFileLimit), user.fileName(), table, &problems);
         } else {
             problems.append(user.fileName() + ": cannot be read: " + user.errorString());
         }
     }
-    for (const QString& problem : problems) {
-        qWarning().noquote() << "camera models:" << problem;
-        if (isoutlog) {
-            WriteLog(("camera models: " + problem).toUtf8().constData());
-        }
+    if (!problems.isEmpty()) {
+        const QString summary = problemSummary(problems);
+        qWarning().noquote() << "camera models:" << summary;
+        logText("camera models: " + summary);
     }
     return table;
 }
 
 const ModelTable& supportedModels()
 {
-    return currentTable();
+    if (!tableLoaded) {
+        reloadSupportedModels();
+    }
+    return currentTable;
 }
 
 void reloadSupportedModels()
 {
-    currentTable() = loadModelTable();
+    currentTable = loadModelTable();
+    tableLoaded = true;
 }
 
 int mainModelRow(const ModelTable& table, const QString& vid, const QString& pid)

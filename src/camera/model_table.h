@@ -33,16 +33,18 @@ struct ModelTable
 // rows still apply.
 void parseModelTable(const QByteArray& text, const QString& source, ModelTable& table, QStringList* problems);
 
-// The user's file of additional rows.
+// The user's file of additional rows, and the size over which it is not read.
 QString userModelFilePath();
+constexpr qint64 kUserModelFileLimit = 256 * 1024;
 
-// Built-in rows plus the user's, read again from disk. Problems with the
-// user's file go to the debug output and the log.
+// Built-in rows plus the user's, read again from disk. Problems go to the
+// debug output and the log in one summary line: their count and the first few.
 ModelTable loadModelTable();
 
 // The table as last loaded (loaded on first use).
 const ModelTable& supportedModels();
-// Reads the tables again, so a camera rebuild sees an edited user file.
+// Reads the tables again, so a camera rebuild sees an edited user file; a
+// start that rebuilds before any other use reads them once.
 void reloadSupportedModels();
 
 // Row index of a supported main / assist model, or -1.

@@ -11,6 +11,12 @@
 #include <QThread>
 #include <QtDebug>
 
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
+}
+
 namespace {
 
 constexpr int kMaxSide = 16384;
@@ -24,13 +30,17 @@ struct Group
     QString problem; // non-empty: the group is skipped
 };
 
+constexpr int kPendingLimit = 50;
+
+QMutex reportLock;
+QStringList pendingProblems; // under reportLock
+
 // The camera list is enumerated every two seconds by the camera poll; a broken
 // file is reported once, not on every poll, until its problems change.
 void report(const QString& iniPath, const QStringList& diagnostics)
 {
-    static QMutex mutex;
     static QHash<QString, QStringList> lastReported;
-    QMutexLocker lock(&mutex);
+    QMutexLocker lock(&reportLock);
     QStringList& last = lastReported[iniPath];
     if (last == diagnostics) {
         return;
@@ -38,6 +48,9 @@ void report(const QString& iniPath, const QStringList& diagnostics)
     last = diagnostics;
     for (const QString& text : diagnostics) {
         qWarning().noquote() << text;
+        if (pendingProblems.size() < kPendingLimit) {
+            pendingProblems.append(text);
+        }
     }
 }
 
@@ -92,7 +105,8 @@ bool parseValue(const QString& raw, QString* value)
 QList<Group> parseGroups(const QString& iniPath, const QByteArray& content, QStringList* diagnostics)
 {
     QList<Group> groups;
-    QString text = QString::fromUtf8(content);
+    // The whole file: a NUL byte ends no text here, it spoils its own line.
+    QString text = QString::fromUtf8(content.constData(), content.size());
     if (text.startsWith(QChar(0xFEFF))) {
         text.remove(0, 1);
     }
@@ -109,6 +123,8 @@ QList<Group> parseGroups(const QString& iniPath, const QByteArray& content, QStr
             continue;
         }
         const QString where = QStringLiteral("%1:%2").arg(iniPath).arg(lineNo);
+        const bool nul = trimmed.contains(QChar(0));
+        const QString nulProblem = QStringLiteral("line %1 holds a NUL byte").arg(lineNo);
         if (trimmed.startsWith(QLatin1Char('['))) {
             Group group;
             group.line = lineNo;
@@ -127,6 +143,9 @@ QList<Group> parseGroups(const QString& iniPath, const QByteArray& content, QStr
                                         .arg(other.line);
                 }
             }
+            if (nul && group.problem.isEmpty()) {
+                group.problem = nulProblem;
+            }
             groups.append(group);
             continue;
         }
@@ -137,6 +156,10 @@ QList<Group> parseGroups(const QString& iniPath, const QByteArray& content, QStr
         }
         Group& group = groups.last();
         if (!group.problem.isEmpty()) {
+            continue;
+        }
+        if (nul) {
+            group.problem = nulProblem;
             continue;
         }
         const int eq = trimmed.indexOf(QLatin1Char('='));
@@ -162,6 +185,14 @@ QString fpsText(double fps)
 
 } // namespace
 
+QStringList takeVirtualCameraProblems()
+{
+    QMutexLocker lock(&reportLock);
+    QStringList taken;
+    taken.swap(pendingProblems);
+    return taken;
+}
+
 QString virtualCamerasFile()
 {
     return qEnvironmentVariable("CALMERIX_VIRTUAL_CAMERAS");
@@ -186,6 +217,13 @@ bool parseModeList(const QString& text, QList<CameraMode>* modes, QString* error
         if (mode.width < 1 || mode.height < 1 || mode.width > kMaxSide || mode.height > kMaxSide ||
             mode.minFps <= 0 || mode.minFps > kMaxFps) {
             *error = QStringLiteral("mode \"%1\" is out of range").arg(part.trimmed());
+            return false;
+        }
+        // FFmpeg's own limit on a picture's size; its complaint stays quiet,
+        // the poll checks the file every two seconds.
+        if (av_image_check_size2(unsigned(mode.width), unsigned(mode.height), INT64_MAX, AV_PIX_FMT_NONE,
+                                 AV_LOG_DEBUG - AV_LOG_ERROR, nullptr) < 0) {
+            *error = QStringLiteral("mode \"%1\" is larger than FFmpeg decodes").arg(part.trimmed());
             return false;
         }
         result.append(mode);
@@ -298,6 +336,28 @@ QByteArray lavfiEscapedValue(const QByteArray& value)
     return escaped;
 }
 
+bool isStillPicture(const QString& source)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QByteArray head = file.read(4096);
+    const int size = head.size();
+    head.append(QByteArray(AVPROBE_PADDING_SIZE, '\0'));
+    const QByteArray name = source.toUtf8();
+    AVProbeData probe = {};
+    probe.filename = name.constData();
+    probe.buf = reinterpret_cast<unsigned char*>(head.data());
+    probe.buf_size = size;
+    const AVInputFormat* format = av_probe_input_format(&probe, 1);
+    if (!format) {
+        return false;
+    }
+    const QByteArray demuxer(format->name);
+    return demuxer == "image2" || demuxer.endsWith("_pipe");
+}
+
 QByteArray lavfiGraphFor(const QString& source, int width, int height, double fps)
 {
     // "file:" keeps a colon in the path from naming a protocol. Timestamps are
@@ -306,12 +366,19 @@ QByteArray lavfiGraphFor(const QString& source, int width, int height, double fp
     // the decoder uses a few threads, not one per core.
     const QByteArray url = "file:" + QFileInfo(source).absoluteFilePath().toUtf8();
     const int threads = qBound(1, QThread::idealThreadCount(), 4);
-    QByteArray graph = "movie=filename=" + lavfiEscapedValue(url) +
-                       ":loop=0:dec_threads=" + QByteArray::number(threads) +
-                       ":format_opts=pattern_type\\=none";
-    graph += ",setpts=N/FRAME_RATE/TB";
-    graph += ",scale=" + QByteArray::number(width) + ":" + QByteArray::number(height) + ":flags=bilinear";
-    graph += ",fps=" + fpsText(fps).toLatin1();
-    graph += ",format=yuv420p,realtime";
+    const QByteArray scale = ",scale=" + QByteArray::number(width) + ":" + QByteArray::number(height) +
+                             ":flags=bilinear,format=yuv420p";
+    const bool still = isStillPicture(source);
+    QByteArray graph = "movie=filename=" + lavfiEscapedValue(url) + (still ? "" : ":loop=0") +
+                       ":dec_threads=" + QByteArray::number(threads) + ":format_opts=pattern_type\\=none";
+    if (still) {
+        // The movie source's own loop seeks in the file, which a single
+        // picture (a JPEG above all) does not survive: it is decoded and
+        // scaled once and that frame repeated.
+        graph += scale + ",loop=loop=-1:size=1,setpts=N/FRAME_RATE/TB";
+    } else {
+        graph += ",setpts=N/FRAME_RATE/TB" + scale;
+    }
+    graph += ",fps=" + fpsText(fps).toLatin1() + ",realtime";
     return graph;
 }

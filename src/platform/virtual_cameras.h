@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Virtual cameras: video or picture files that the camera list offers after
 // the real cameras, described by an INI file, one group per camera:
@@ -19,9 +20,10 @@
 // Lines starting with ';' or '#' are comments; ';' after white space starts a
 // comment at the end of a value. A value in double quotes is taken literally
 // (\" and \\ inside), for paths holding " ;". A group with a malformed line, a
-// missing or invalid key, or a source file that does not exist is skipped with
-// a qWarning naming the file, the line and the reason; the same diagnostics are
-// not repeated while the file and its problems stay unchanged.
+// NUL byte, a missing or invalid key, a mode larger than FFmpeg decodes, or a
+// source file that does not exist is skipped with a qWarning naming the file,
+// the line and the reason; the same diagnostics are not repeated while the
+// file and its problems stay unchanged.
 
 struct VirtualCamera
 {
@@ -36,12 +38,20 @@ struct VirtualCamera
 // The INI file named by CALMERIX_VIRTUAL_CAMERAS, or empty.
 QString virtualCamerasFile();
 
+// The diagnostics reported since the last call (at most the first 50), for
+// the window to show; each is reported once as long as the file stays as it is.
+QStringList takeVirtualCameraProblems();
+
 // The usable cameras of one INI file, in the file's order. A file that cannot
 // be read gives none (with a diagnostic).
 QList<VirtualCamera> readVirtualCameras(const QString& iniPath);
 
 // "WxH@fps, WxH@fps, ...": false for an empty or malformed list.
 bool parseModeList(const QString& text, QList<CameraMode>* modes, QString* error);
+
+// True when the file is a single picture (JPEG, PNG, BMP, TIFF, ...) rather
+// than a video, judged by its content as FFmpeg probes it.
+bool isStillPicture(const QString& source);
 
 // The lavfi graph that plays `source` in a loop as a camera would: scaled to
 // width x height, resampled to fps frames per second and paced in real time.

@@ -17,7 +17,12 @@ class TestSettings : public QObject
 
 private:
     QTemporaryDir dir;
-    QString iniPath() const { return dir.filePath("scanner.ini"); }
+    // A file of its own for every test and row: QSettings caches what it read
+    // per path and trusts the cache while size and modification time agree,
+    // so two raw writes of the same size within a millisecond would read back
+    // the older one.
+    int fileNumber = 0;
+    QString iniPath() const { return dir.filePath(QString("scanner-%1.ini").arg(fileNumber)); }
 
     static void setOptions(int color, int cut, int name, int format, const QString& rec, int quality,
                            const QString& folder, int language)
@@ -33,7 +38,7 @@ private:
     }
 
 private slots:
-    void init() { QFile::remove(iniPath()); }
+    void init() { ++fileNumber; }
 
     void roundTripKeepsEveryOption()
     {

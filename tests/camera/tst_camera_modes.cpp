@@ -2,6 +2,7 @@
 // the open size, and the frame rotations: the camera side's pure parts.
 
 #include "app/globals.h"
+#include "app/log.h"
 #include "camera/camparams.h"
 #include "camera/ivideotread.h"
 #include "camera/model_table.h"
@@ -119,6 +120,8 @@ private slots:
 
     void builtInModelTable();
     void userModelRows();
+    void userModelProblemsInOneLine_data();
+    void userModelProblemsInOneLine();
 
     void scanDevices_data();
     void scanDevices();
@@ -277,6 +280,59 @@ void TestCameraModes::userModelRows()
     parseModelTable("\xEF\xBB\xBF[main]\r\n1234 abcd\r\n", path, marked, &problems);
     QCOMPARE(problems, QStringList());
     QCOMPARE(marked.main.size(), 1);
+}
+
+void TestCameraModes::userModelProblemsInOneLine_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("mainRows");
+    QTest::addColumn<QString>("summary");
+    QByteArray manyBad = "[main]\n";
+    for (int i = 0; i < 20000; ++i) {
+        manyBad += "zz 99\n";
+    }
+    QByteArray huge = manyBad;
+    while (huge.size() <= kUserModelFileLimit) {
+        huge += huge;
+    }
+    QTest::newRow("one bad line") << QByteArray("[main]\n1234 abcd\n12345 0001\n") << 28
+                                  << "camera models: 1 problem(s): %1:3: vendor and product id";
+    QTest::newRow("many bad lines, good rows after them")
+        << manyBad + "1234 abcd\n"
+        << 28
+        << "camera models: 20000 problem(s), the first 5: %1:2: vendor and product id must be 4 hexadecimal "
+           "digits each; %1:3: vendor";
+    QTest::newRow("too large to be a table")
+        << huge + "1234 abcd\n"
+        << 27
+        << "camera models: 1 problem(s): %1: " + QString::number(huge.size() + 10) + " bytes, more than";
+}
+
+// However many lines a user's file gets wrong, one load writes one log line.
+void TestCameraModes::userModelProblemsInOneLine()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, mainRows);
+    QFETCH(QString, summary);
+    const QString path = userModelFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+    QFile log(logFilePath());
+    const qint64 logBefore = log.size();
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^camera models: "));
+    const ModelTable table = loadModelTable();
+    QFile::remove(path);
+    QCOMPARE(table.main.size(), mainRows);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    log.seek(logBefore);
+    const QByteArray added = log.readAll();
+    QCOMPARE(added.count("camera models:"), 1);
+    QCOMPARE(added.count('\n'), 1);
+    QVERIFY2(added.contains(summary.arg(path).toUtf8()), added.constData());
 }
 
 void TestCameraModes::scanDevices_data()

@@ -7,6 +7,7 @@
 #include "app/log.h"
 #include "app/mainwindow.h"
 #include "camera/ivideotread.h"
+#include "camera/model_table.h"
 #include "support/test_main.h"
 #include "view/gr_camitem.h"
 #include "view/gr_view.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QToolButton>
@@ -108,6 +110,7 @@ private slots:
     void deviceChoice();
     void unplugAndPlugBack();
     void onlyAssistCameraIsNoCamera();
+    void damagedCameraFileIsReported();
 
 private:
     QComboBox* combo(const char* name) { return window->findChild<QComboBox*>(name); }
@@ -125,6 +128,12 @@ void TestCameraWindow::initTestCase()
     QVERIFY(QFile::exists(builtBinDir() + "/demo/scene.mkv"));
     writeCameras(true, true);
     qputenv("CALMERIX_VIRTUAL_CAMERAS", QFile::encodeName(camerasFile()));
+    // A user's model file with a bad row: its one summary line counts the reads.
+    QVERIFY(QDir().mkpath(QFileInfo(userModelFilePath()).path()));
+    QFile models(userModelFilePath());
+    QVERIFY(models.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    models.write("[main]\nzz 99\n");
+    models.close();
     window = new MainWindow();
     if (!videoThread) {
         window->getAndOpenCamera(); // start-up leaves the camera to the lead's constructor
@@ -154,6 +163,7 @@ void TestCameraWindow::demoCameraOpensAtLargestMode()
     QCOMPARE(combo("resolutionComBox")->currentText(), QString("4208x3120"));
     QVERIFY(isPhoto800wTo1300w);
     QVERIFY(isCanDo);
+    QCOMPARE(logCount("camera models: 1 problem(s)"), 1); // read once at start
     // The frames reach the preview item.
     Gr_View* view = window->findChild<Gr_View*>("graphicsView");
     QVERIFY(view && view->camItem());
@@ -198,19 +208,20 @@ void TestCameraWindow::focusReopensAtCurrentChoice()
 void TestCameraWindow::deviceChoice()
 {
     QVERIFY(waitForSize(QSize(1280, 720)));
-    // The assist camera as main device: its one mode is too small to offer.
+    // The assist camera as main device: its one mode is too small to offer,
+    // which is said, and the main camera comes back at its largest mode.
+    const int notices = logCount("notice: This camera cannot serve as the main camera");
     combo("deviceComBox")->setCurrentIndex(1);
     QCOMPARE(camid, 1);
-    QVERIFY(QTest::qWaitFor([&] { return combo("resolutionComBox")->count() == 0 && isCanDo; }, 15000));
-    QTest::qWait(300);
-    QVERIFY(!isOpenCamera);
-    QVERIFY(stillSize().isEmpty());
-
-    // Back to the main camera: probed again and opened at its largest mode.
-    combo("deviceComBox")->setCurrentIndex(0);
+    QTRY_COMPARE_WITH_TIMEOUT(logCount("notice: This camera cannot serve as the main camera"), notices + 1,
+                              15000);
+    QVERIFY(logCount("main camera is used again: Calmerix demo assist camera: it offers 640x480") > 0);
+    QVERIFY(window->currentNotice().startsWith("This camera cannot serve as the main camera"));
+    QTRY_COMPARE_WITH_TIMEOUT(combo("deviceComBox")->currentIndex(), 0, 5000);
     QCOMPARE(camid, 0);
     QVERIFY(waitForSize(QSize(3264, 2448)));
     QCOMPARE(items(combo("resolutionComBox")).first(), QString("4208x3120"));
+    QVERIFY(boxes.texts.isEmpty());
 }
 
 void TestCameraWindow::unplugAndPlugBack()
@@ -218,14 +229,16 @@ void TestCameraWindow::unplugAndPlugBack()
     QVERIFY(waitForSize(QSize(3264, 2448)));
     QPointer<IVideoTread> before = videoThread;
 
-    // Unplugged: both cameras close, the lists keep their entries, no message.
+    // Unplugged: both cameras close and leave the lists; a notice, no box.
     writeCameras(false, true);
     window->on_timer_timeout();
     QCOMPARE(allCameraCount, 0);
     QVERIFY(!isOpenCamera);
     QVERIFY(videoThread->isFinished());
     QVERIFY(stillSize().isEmpty());
-    QCOMPARE(combo("deviceComBox")->count(), 2);
+    QCOMPARE(combo("deviceComBox")->count(), 0);
+    QCOMPARE(combo("resolutionComBox")->count(), 0);
+    QCOMPARE(window->currentNotice(), QString("The camera was unplugged"));
     QTest::qWait(200);
     QVERIFY(boxes.texts.isEmpty());
     window->on_timer_timeout(); // an unchanged count does nothing
@@ -260,6 +273,38 @@ void TestCameraWindow::onlyAssistCameraIsNoCamera()
     QVERIFY(videoThread);
     QVERIFY(!videoThread->QThread::isRunning());
     QVERIFY(!isOpenCamera);
+}
+
+// Cameras the file cannot give (a NUL byte, a mode FFmpeg refuses) are named
+// in the log and on a notice, the others still load; a main camera whose
+// source does not decode says it could not be opened.
+void TestCameraWindow::damagedCameraFileIsReported()
+{
+    QFile file(camerasFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("[nul]\nname=NUL camera\nvid=DE00\npid=0001\nsource=cameras.ini\nmodes=\0", 66) +
+               "640x480@30\n[huge]\nname=Huge camera\nvid=DE00\npid=0001\nsource=cameras.ini\n"
+               "modes=16384x16384@30\n[broken]\nname=Broken camera\nvid=DE00\npid=0001\nsource=cameras.ini\n"
+               "modes=1920x1080@30\n" +
+               groups(false, true));
+    file.close();
+    const int modelReads = logCount("camera models: 1 problem(s)");
+    const int boxesBefore = boxes.texts.size();
+    window->on_timer_timeout();
+    QCOMPARE(logCount("camera models: 1 problem(s)"), modelReads + 1); // once per rebuild
+    QCOMPARE(allCameraCount, 2);
+    QCOMPARE(items(combo("deviceComBox")), (QStringList{"Broken camera", "Calmerix demo assist camera"}));
+    QVERIFY(logCount("camera [nul] skipped: line 6 holds a NUL byte") >= 1);
+    QVERIFY(logCount("camera [huge] skipped: modes: mode \"16384x16384@30\" is larger than FFmpeg decodes") ==
+            1);
+    QCOMPARE(logCount("notice: Some virtual cameras could not be loaded: Virtual cameras: "), 1);
+    QVERIFY(logCount("(and 1 more)") == 1);
+
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logCount("notice: The camera could not be opened: avformat_open_input error") == 1, 15000);
+    QCOMPARE(window->currentNotice(), QString("The camera could not be opened"));
+    QVERIFY(!isOpenCamera);
+    QCOMPARE(boxes.texts.size(), boxesBefore);
 }
 
 CALMERIX_TEST_MAIN(TestCameraWindow, QApplication)

@@ -6,12 +6,15 @@
 #include "app/log.h"
 #include "camera/ivideotread.h"
 #include "camera/ivideotwothread.h"
+#include "guarded_heap.h"
 #include "support/test_main.h"
 
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -102,6 +105,10 @@ private slots:
     void reopenAndParameterChange();
     void latestFrameWins();
     void assistCamera();
+    void silentCameraIsReported();
+    void stopIsNoFailure();
+    void everyFrameWidthStaysInItsBuffers_data();
+    void everyFrameWidthStaysInItsBuffers();
 
 private:
     QTemporaryDir dir;
@@ -239,10 +246,18 @@ void TestCaptureThread::openingFailures()
 
     IVideoTread thread;
     QSignalSpy frames(&thread, &IVideoTread::sgImage);
+    QSignalSpy failures(&thread, &CameraThread::openFailed);
+    QSignalSpy lost(&thread, &CameraThread::pictureLost);
     thread.openCamera(index.toStdString(), videoSize.toStdString(), "30");
     QVERIFY(thread.wait(15000)); // the thread ends by itself
     QCoreApplication::processEvents();
     QVERIFY(frames.isEmpty());
+    // The window hears why, once; an open that failed is no lost picture.
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures.at(0).at(0).toString().toUtf8().contains(logLine),
+             qPrintable(failures.at(0).at(0).toString()));
+    QTest::qWait(1500);
+    QVERIFY(lost.isEmpty());
     QVERIFY(!isOpenCamera);
     QVERIFY(!thread.isRunning);
     QVERIFY(thread.takeSnapshot().empty());
@@ -360,6 +375,121 @@ void TestCaptureThread::assistCamera()
     const QByteArray log = logText();
     QVERIFY(log.contains("openCameraTwo start"));
     QVERIFY(log.contains("closeCameraTwo end"));
+}
+
+// A camera that goes quiet (here its loop is held up, as by a read that hangs
+// in a driver) is reported once per silence; pictures that come again end
+// it, and a closed camera reports nothing.
+void TestCaptureThread::silentCameraIsReported()
+{
+    IVideoTread thread;
+    QSignalSpy frames(&thread, &IVideoTread::sgImage);
+    QSignalSpy lost(&thread, &CameraThread::pictureLost);
+    thread.openCamera("0", "640x480", "30");
+    QVERIFY(!waitForFrame(frames).isNull());
+    {
+        std::lock_guard<std::mutex> hold(thread.frameLock);
+        QVERIFY(lost.wait(CameraThread::kPictureLostMs + 3000));
+        QVERIFY2(lost.at(0).at(0).toString().startsWith("no picture for 5 s"),
+                 qPrintable(lost.at(0).at(0).toString()));
+        QTest::qWait(1500);
+        QCOMPARE(lost.size(), 1);
+        frames.clear();
+    }
+    QVERIFY(!waitForFrame(frames).isNull());
+    QTest::qWait(1500);
+    thread.closeCamera();
+    QTest::qWait(1500);
+    QCOMPARE(lost.size(), 1);
+}
+
+// Closing while the camera still opens, and reopening with other texts, end
+// loops on request: neither is a failure.
+void TestCaptureThread::stopIsNoFailure()
+{
+    IVideoTread thread;
+    QSignalSpy failures(&thread, &CameraThread::openFailed);
+    QSignalSpy lost(&thread, &CameraThread::pictureLost);
+    thread.openCamera("0", "1920x1080", "30");
+    thread.closeCamera();
+    thread.openCamera("0", "1280x720", "30");
+    thread.openCamera("1", "640x480", "30");
+    QSignalSpy frames(&thread, &IVideoTread::sgImage);
+    QVERIFY(!waitForFrame(frames).isNull());
+    thread.closeCamera();
+    QTest::qWait(1500);
+    QVERIFY(failures.isEmpty());
+    QVERIFY(lost.isEmpty());
+}
+
+// Widths whose rows end inside a SIMD block of the converters (57, 424, 1400,
+// 1944 modulo 16 are 9 to 8), on both threads, turned and outlined. Every
+// large block of the process has guard pages while the camera runs: a write
+// past a buffer ends the test with a SIGSEGV.
+void TestCaptureThread::everyFrameWidthStaysInItsBuffers_data()
+{
+    QTest::addColumn<bool>("assist");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<int>("crop");
+    QTest::newRow("57x16384") << false << QSize(57, 16384) << 0 << 0;
+    QTest::newRow("424x240 turned") << false << QSize(424, 240) << 90 << 0;
+    QTest::newRow("1400x1050 outlined") << false << QSize(1400, 1050) << 0 << 1;
+    QTest::newRow("1944x1296 turned") << false << QSize(1944, 1296) << 270 << 0;
+    QTest::newRow("642x480 outlined") << false << QSize(642, 480) << 180 << 3;
+    QTest::newRow("assist 57x16384") << true << QSize(57, 16384) << 0 << 0;
+    QTest::newRow("assist 1400x1050") << true << QSize(1400, 1050) << 0 << 0;
+}
+
+void TestCaptureThread::everyFrameWidthStaysInItsBuffers()
+{
+    QFETCH(bool, assist);
+    QFETCH(QSize, size);
+    QFETCH(int, angle);
+    QFETCH(int, crop);
+    const long guardedBefore = guardedBlockCount();
+    cutMode = crop;
+    const std::string videoSize = QString("%1x%2").arg(size.width()).arg(size.height()).toStdString();
+
+    armGuardedHeap(true);
+    std::unique_ptr<CameraThread> thread;
+    std::unique_ptr<QSignalSpy> frames;
+    if (assist) {
+        auto* two = new IVideoTwoThread;
+        thread.reset(two);
+        frames.reset(new QSignalSpy(two, &IVideoTwoThread::sgImageTwo));
+    } else {
+        auto* one = new IVideoTread;
+        one->setRotateAngle(angle);
+        thread.reset(one);
+        frames.reset(new QSignalSpy(one, &IVideoTread::sgImage));
+    }
+    thread->openCamera("0", videoSize, "30");
+    QImage frame = waitForFrame(*frames);
+    frames->clear();
+    frame = waitForFrame(*frames);
+    thread->closeCamera();
+    const bool ended = thread->isFinished();
+    thread.reset();
+    armGuardedHeap(false);
+
+    QVERIFY(ended);
+    const QSize shown = angle % 180 ? size.transposed() : size;
+    QCOMPARE(frame.size(), shown);
+    // Rows were read whole and in place, at the padded stride too.
+    if (crop == 0) {
+        const QMap<int, QStringList> corners = {{0, {"red", "green", "blue", "white"}},
+                                                {90, {"blue", "red", "white", "green"}},
+                                                {270, {"green", "white", "red", "blue"}}};
+        const int w = shown.width(), h = shown.height();
+        QCOMPARE((QStringList{colourAt(frame, w / 4, h / 4), colourAt(frame, 3 * w / 4, h / 4),
+                              colourAt(frame, w / 4, 3 * h / 4), colourAt(frame, 3 * w / 4, 3 * h / 4)}),
+                 corners.value(angle));
+        QCOMPARE(colourAt(frame, w - 1, h - 1), corners.value(angle).last());
+    }
+    if (guardedHeapAvailable()) {
+        QVERIFY(guardedBlockCount() > guardedBefore);
+    }
 }
 
 CALMERIX_TEST_MAIN(TestCaptureThread, QCoreApplication)

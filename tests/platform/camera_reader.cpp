@@ -1,11 +1,11 @@
 #include "camera_reader.h"
 
+#include "camera/rgb_converter.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 #include <memory>
@@ -25,7 +25,6 @@ struct Closer
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
     void operator()(AVFrame* f) const { av_frame_free(&f); }
     void operator()(AVPacket* p) const { av_packet_free(&p); }
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
 
 } // namespace
@@ -70,7 +69,7 @@ CameraRead readCamera(const CameraInput& input, int frameCount)
     }
     std::unique_ptr<AVPacket, Closer> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, Closer> frame(av_frame_alloc());
-    std::unique_ptr<SwsContext, Closer> sws;
+    RgbConverter converter;
     while (result.frames.size() < frameCount) {
         const int read = av_read_frame(context.get(), packet.get());
         if (read < 0) {
@@ -93,12 +92,11 @@ CameraRead readCamera(const CameraInput& input, int frameCount)
             out.height = frame->height;
             out.seconds = frame->pts == AV_NOPTS_VALUE ? -1 : frame->pts * av_q2d(st->time_base);
             out.rgb.resize(out.width * out.height * 3);
-            sws.reset(sws_getCachedContext(sws.release(), frame->width, frame->height,
-                                           AVPixelFormat(frame->format), frame->width, frame->height,
-                                           AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr));
-            uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out.rgb.data())};
-            const int strides[1] = {out.width * 3};
-            sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
+            if (!converter.convert(frame.get(), out.width, out.height)) {
+                result.error = QStringLiteral("no conversion to RGB24");
+                return result;
+            }
+            converter.copyPacked(reinterpret_cast<uint8_t*>(out.rgb.data()));
             result.frames.append(out);
             av_frame_unref(frame.get());
         }

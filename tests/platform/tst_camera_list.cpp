@@ -192,6 +192,11 @@ private slots:
         QTest::newRow("missing source")
             << cameraGroup("bad", path("nowhere/missing.mkv").toUtf8()) << "does not exist";
         QTest::newRow("source is a folder") << cameraGroup("bad", dir_.path().toUtf8()) << "does not exist";
+        QTest::newRow("NUL byte") << cameraGroup("bad", clip).replace("name=", QByteArray("name=\0", 6))
+                                  << "line 8 holds a NUL byte";
+        QTest::newRow("mode FFmpeg refuses")
+            << cameraGroup("bad", clip, "DE00", "0001", "640x480@30, 16384x16384@30")
+            << "larger than FFmpeg decodes";
     }
 
     // The broken camera is skipped with a diagnostic naming it; the good
@@ -208,6 +213,9 @@ private slots:
         QCOMPARE(cams.size(), 2);
         QCOMPARE(cams[0].group, QStringLiteral("first"));
         QCOMPARE(cams[1].group, QStringLiteral("last"));
+        // Kept for the window, once.
+        QVERIFY(takeVirtualCameraProblems().filter(diagnostic).size() == 1);
+        QVERIFY(takeVirtualCameraProblems().isEmpty());
     }
 
     // The camera poll enumerates every two seconds: the same problems are
@@ -294,6 +302,8 @@ private slots:
         QTest::newRow("words") << "hd@30" << -1;
         QTest::newRow("too wide") << "20000x480@30" << -1;
         QTest::newRow("too fast") << "640x480@5000" << -1;
+        QTest::newRow("larger than FFmpeg decodes") << "16384x16384@30" << -1;
+        QTest::newRow("long side alone") << "16384x1200@30" << 1;
     }
 
     void parseModes()
@@ -364,26 +374,54 @@ private slots:
         QCOMPARE(read.frames[18].rgb, read.frames[0].rgb);
     }
 
-    // A picture serves as a camera showing one still page; its name is taken
-    // literally, not as a numbered sequence.
-    void pictureSource()
+    // Any picture serves as a camera showing one still page, any video as a
+    // moving one; a picture's name is taken literally, not as a numbered
+    // sequence.
+    void everySourceKind_data()
     {
-        const QString picture = path("page 100%d.png");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("encoding");
+        QTest::addColumn<bool>("still");
+        QTest::newRow("jpeg") << "page 100%d.jpg" << QStringList{"-frames:v", "1", "-update", "1"} << true;
+        QTest::newRow("png") << "page 100%d.png" << QStringList{"-frames:v", "1", "-update", "1"} << true;
+        QTest::newRow("bmp") << "page.bmp" << QStringList{"-frames:v", "1", "-update", "1"} << true;
+        QTest::newRow("tiff") << "page.tif" << QStringList{"-frames:v", "1", "-update", "1"} << true;
+        QTest::newRow("jpeg named .png")
+            << "page.png" << QStringList{"-frames:v", "1", "-f", "mjpeg"} << true;
+        QTest::newRow("mpeg-4 video")
+            << "clip.mp4" << QStringList{"-frames:v", "6", "-c:v", "mpeg4"} << false;
+        QTest::newRow("motion jpeg video")
+            << "clip.avi" << QStringList{"-frames:v", "6", "-c:v", "mjpeg"} << false;
+    }
+
+    void everySourceKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, encoding);
+        QFETCH(bool, still);
+        const QString source = path(QStringLiteral("kinds/") + name);
+        QDir().mkpath(path("kinds"));
+        QFile::remove(source);
         QProcess ffmpeg;
         ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
         ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120", "-frames:v", "1",
-                      "-update", "1", picture});
+                     QStringList{"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10"} +
+                         encoding + QStringList{source});
         QVERIFY(ffmpeg.waitForFinished(30000));
-        QVERIFY2(ffmpeg.exitCode() == 0 && QFile::exists(picture), ffmpeg.readAll().constData());
-        const CameraRead read = readCamera(inputFor("picture.ini", picture.toUtf8(), "64x48", "30"), 4);
+        QVERIFY2(ffmpeg.exitCode() == 0 && QFile::exists(source), ffmpeg.readAll().constData());
+        QCOMPARE(isStillPicture(source), still);
+
+        const CameraRead read = readCamera(inputFor("kinds.ini", source.toUtf8(), "64x48", "30"), 12);
         QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
-        QCOMPARE(read.frames.size(), 4);
+        QCOMPARE(read.frames.size(), 12);
+        bool moved = false;
         for (int i = 1; i < read.frames.size(); ++i) {
             QCOMPARE(read.frames[i].width, 64);
-            QCOMPARE(read.frames[i].rgb, read.frames[0].rgb);
+            QCOMPARE(read.frames[i].height, 48);
             QVERIFY(qAbs(read.frames[i].seconds - read.frames[i - 1].seconds - 1.0 / 30) < 1e-6);
+            moved = moved || read.frames[i].rgb != read.frames[0].rgb;
         }
+        QCOMPARE(moved, !still);
     }
 
     void specialPaths_data()

@@ -320,6 +320,38 @@
         <translation>没有摄像头！</translation>
     </message>
     <message>
+        <source>The camera could not be opened</source>
+        <translation>无法打开摄像头</translation>
+    </message>
+    <message>
+        <source>The camera delivers no picture</source>
+        <translation>摄像头没有画面</translation>
+    </message>
+    <message>
+        <source>The assist camera could not be opened</source>
+        <translation>无法打开辅助摄像头</translation>
+    </message>
+    <message>
+        <source>The assist camera delivers no picture</source>
+        <translation>辅助摄像头没有画面</translation>
+    </message>
+    <message>
+        <source>The camera offers no resolution the preview can use</source>
+        <translation>摄像头没有可供预览使用的分辨率</translation>
+    </message>
+    <message>
+        <source>This camera cannot serve as the main camera; the main camera is used again</source>
+        <translation>此摄像头不能用作主摄像头，已改回主摄像头</translation>
+    </message>
+    <message>
+        <source>The camera was unplugged</source>
+        <translation>摄像头已拔出</translation>
+    </message>
+    <message>
+        <source>Some virtual cameras could not be loaded</source>
+        <translation>部分虚拟摄像头无法加载</translation>
+    </message>
+    <message>
         <source>Recording failed!</source>
         <translation>录像失败！</translation>
     </message>

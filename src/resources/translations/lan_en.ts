@@ -320,6 +320,38 @@
         <translation>No camera!</translation>
     </message>
     <message>
+        <source>The camera could not be opened</source>
+        <translation>The camera could not be opened</translation>
+    </message>
+    <message>
+        <source>The camera delivers no picture</source>
+        <translation>The camera delivers no picture</translation>
+    </message>
+    <message>
+        <source>The assist camera could not be opened</source>
+        <translation>The assist camera could not be opened</translation>
+    </message>
+    <message>
+        <source>The assist camera delivers no picture</source>
+        <translation>The assist camera delivers no picture</translation>
+    </message>
+    <message>
+        <source>The camera offers no resolution the preview can use</source>
+        <translation>The camera offers no resolution the preview can use</translation>
+    </message>
+    <message>
+        <source>This camera cannot serve as the main camera; the main camera is used again</source>
+        <translation>This camera cannot serve as the main camera; the main camera is used again</translation>
+    </message>
+    <message>
+        <source>The camera was unplugged</source>
+        <translation>The camera was unplugged</translation>
+    </message>
+    <message>
+        <source>Some virtual cameras could not be loaded</source>
+        <translation>Some virtual cameras could not be loaded</translation>
+    </message>
+    <message>
         <source>Recording failed!</source>
         <translation>Recording failed!</translation>
     </message>
