@@ -1,12 +1,14 @@
-// The virtual-camera INI file, and the lavfi graph built from a camera's
-// source path: whatever the path holds, FFmpeg's own graph and option parsers
-// must read back exactly that path as the movie's file name.
+// The virtual-camera INI file (every camera it yields can be decoded at each
+// of its modes), and the lavfi graph built from a camera's source path:
+// whatever the path holds, FFmpeg's own graph and option parsers must read
+// back exactly that path as the movie's file name.
 
 #include "fuzz_support.h"
 #include "platform/virtual_cameras.h"
 
 extern "C" {
 #include <libavutil/avstring.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/mem.h>
 }
 
@@ -45,6 +47,8 @@ void checkCameras(const QByteArray& ini)
         for (const CameraMode& mode : camera.modes)
             FUZZ_CHECK(mode.width >= 1 && mode.height >= 1 && mode.width <= 16384 && mode.height <= 16384 &&
                        mode.minFps > 0 && mode.minFps <= 1000);
+        for (const CameraMode& mode : camera.modes)
+            FUZZ_CHECK(av_image_check_size(unsigned(mode.width), unsigned(mode.height), 0, nullptr) >= 0);
     }
 }
 
