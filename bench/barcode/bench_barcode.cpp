@@ -1,9 +1,15 @@
-// The code cascade's worst case (a blank full-size still: every binarisation,
-// every scan) run side by side and one rung after another, beside the zbarimg
-// command reading the same picture; and a page whose code is found at once.
+// The code cascade on a blank full-size still (the worst case of the full
+// cascade: every rung, 28 scans), on a photographed blank page (paper with
+// sensor noise) and on a page whose code the first scan reads. Each beside the
+// full cascade one rung after another, beside one zbar scan of the same gray
+// picture in this process, and beside the zbarimg command reading the same
+// picture from a PNG file (process start and PNG decoding included). With
+// "--peaks", the rise of the resident peak during one call of each cascade
+// instead (one picture of the page is 8 MB).
 #include "barcode/barqrdecode.h"
 #include "barcode/code_fixtures.h"
 #include "imaging/luma.h"
+#include "platform/usable_cpus.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -12,8 +18,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -93,63 +101,127 @@ cv::Mat lumaOfPage(const cv::Mat& bgr)
     return gray;
 }
 
+long statusKb(const char* field)
+{
+    std::FILE* in = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kb = -1;
+    while (in && std::fgets(line, sizeof line, in))
+        if (std::strncmp(line, field, std::strlen(field)) == 0)
+            kb = std::atol(line + std::strlen(field));
+    if (in)
+        std::fclose(in);
+    return kb;
+}
+
+// How far the resident peak rises above the resident size during the call, in
+// MB; negative where the peak cannot be reset.
+double peakRiseMb(const std::function<void()>& call)
+{
+    const long before = statusKb("VmRSS:");
+    bool cleared = false;
+    if (std::FILE* reset = std::fopen("/proc/self/clear_refs", "w")) {
+        cleared = std::fputs("5", reset) >= 0;
+        cleared = std::fclose(reset) == 0 && cleared;
+    }
+    call();
+    return cleared ? (statusKb("VmHWM:") - before) / 1024.0 : -1;
+}
+
 void compare(const char* title, const cv::Mat& page, int kind, int repeats, const std::string& png)
 {
     const cv::Mat gray = lumaOfPage(page);
-    const Run parallel = quietly([&] { return GetQR(gray, kind); });
-    const Run sequential = quietly([&] { return GetQRSequential(gray, kind); });
-    const bool same = parallel.result == sequential.result && parallel.lines == sequential.lines;
+    const Run cascade = quietly([&] { return GetQR(gray, kind); });
+    const Run full = quietly([&] { return GetQRSequential(gray, kind); });
+    const bool same = cascade.result == full.result && cascade.lines == full.lines;
 
+    cv::imwrite(png, page);
+    const std::string command = "zbarimg -q '" + png + "' > /dev/null 2>&1";
+    int status = 0;
     const std::vector<double> ms = medianMs({[&] { quietly([&] { return GetQR(gray, kind); }); },
                                              [&] { quietly([&] { return GetQRSequential(gray, kind); }); },
-                                             [&] { quietly([&] { return BarQrDecodePro(page, kind); }); }},
+                                             [&] { quietly([&] { return ZbarDecoder(gray, kind); }); },
+                                             [&] { quietly([&] { return BarQrDecodePro(page, kind); }); },
+                                             [&] { status = std::system(command.c_str()); }},
                                             repeats);
-    const double parallelMs = ms[0], sequentialMs = ms[1], entryMs = ms[2];
+    const double cascadeMs = ms[0], fullMs = ms[1], scanMs = ms[2], entryMs = ms[3], zbarimgMs = ms[4];
+    // zbarimg exits with 4 when it finds nothing.
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 
     std::printf("%s, %dx%d, kind %d\n", title, page.cols, page.rows, kind);
-    std::printf("  result \"%s\", %d empty scans; parallel and sequential %s\n", parallel.result.c_str(),
-                parallel.lines, same ? "agree" : "DIFFER");
-    std::printf("  GetQR parallel      %9.1f ms\n", parallelMs);
-    std::printf("  GetQRSequential     %9.1f ms   (%.2fx the parallel time)\n", sequentialMs,
-                sequentialMs / parallelMs);
-    std::printf("  BarQrDecodePro      %9.1f ms   (luma conversion + parallel cascade)\n", entryMs);
+    std::printf("  result \"%s\", %d empty scans; cascade and full cascade %s\n", cascade.result.c_str(),
+                cascade.lines, same ? "agree" : "DIFFER");
+    std::printf("  one zbar scan        %9.1f ms   (the same gray picture, in this process)\n", scanMs);
+    std::printf("  GetQR                %9.1f ms   = %.2fx one zbar scan\n", cascadeMs, cascadeMs / scanMs);
+    std::printf("  full cascade         %9.1f ms   = %.2fx one zbar scan, %.2fx GetQR\n", fullMs,
+                fullMs / scanMs, fullMs / cascadeMs);
+    std::printf("  BarQrDecodePro       %9.1f ms   (luma conversion + GetQR)\n", entryMs);
+    std::printf("  zbarimg process      %9.1f ms   exit %d; BarQrDecodePro = %.2fx zbarimg\n\n", zbarimgMs,
+                code, entryMs / zbarimgMs);
+}
 
-    if (!png.empty()) {
-        cv::imwrite(png, page);
-        const std::string command = "zbarimg -q '" + png + "' > /dev/null 2>&1";
-        int status = 0;
-        const double zbarimgMs = medianMs({[&] { status = std::system(command.c_str()); }}, repeats)[0];
-        // zbarimg exits with 4 when it finds nothing.
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::printf("  zbarimg (1 scan)    %9.1f ms   exit %d; parallel cascade = %.2fx zbarimg, "
-                    "sequential = %.2fx\n",
-                    zbarimgMs, code, parallelMs / zbarimgMs, sequentialMs / zbarimgMs);
+void peaks(const char* title, const cv::Mat& page, int kind)
+{
+    const cv::Mat gray = lumaOfPage(page);
+    const double cascadeMb = peakRiseMb([&] { quietly([&] { return GetQR(gray, kind); }); });
+    const double fullMb = peakRiseMb([&] { quietly([&] { return GetQRSequential(gray, kind); }); });
+    std::printf("%s: peak +%.0f MB in GetQR, +%.0f MB in the full cascade\n", title, cascadeMb, fullMb);
+}
+
+double loadAverage()
+{
+    double load = -1;
+    if (std::FILE* in = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(in, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(in);
     }
-    std::printf("\n");
+    return load;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::printf("hardware threads %u, median of %d runs\n\n", std::thread::hardware_concurrency(), repeats);
-
-    char dir[] = "/tmp/bench_barcode_XXXXXX";
-    const std::string png = mkdtemp(dir) ? std::string(dir) + "/page.png" : std::string();
+    // "--peaks": the resident peaks instead of the times, in a process of their
+    // own, since the allocator's state after the timed runs would hide them.
+    const bool peakMode = argc > 1 && std::string(argv[1]) == "--peaks";
+    const int repeats = argc > 1 && !peakMode ? std::max(1, std::atoi(argv[1])) : 5;
+    std::printf("hardware threads %u, usable CPUs %u, load average %.1f, median of %d runs\n\n",
+                std::thread::hardware_concurrency(), usableCpuCount(), loadAverage(), repeats);
 
     const cv::Mat blank(2448, 3264, CV_8UC3, cv::Scalar(255, 255, 255));
-    compare("Blank page (worst case: Otsu 0, all 28 scans)", blank, 0, repeats, png);
-
+    cv::Mat photographed(blank.size(), CV_8UC3);
+    cv::theRNG().state = 20261218;
+    cv::randn(photographed, cv::Scalar::all(200), cv::Scalar::all(4));
     cv::Mat page = blank.clone();
     codefixtures::CodeStyle style;
     style.module = 4;
     codefixtures::drawCode(page, codefixtures::Symbology::Code128, "CMX-2026-0042", {400, 300}, style);
-    compare("Page with a Code 128 (found on the first scan)", page, 0, 3 * repeats, std::string());
+    const char* blankTitle = "Blank page (Otsu 0: 28 scans in the full cascade)";
+    const char* photographedTitle = "Photographed blank page (paper 200, noise sigma 4)";
+    const char* pageTitle = "Page with a Code 128 (read by the first scan)";
 
-    if (!png.empty()) {
-        unlink(png.c_str());
-        rmdir(dir);
+    if (peakMode) {
+        // Full-size pictures go straight back to the system when freed, so that
+        // the resident peak of a call shows the pictures it holds at once.
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        peaks(blankTitle, blank, 0);
+        peaks(photographedTitle, photographed, 0);
+        peaks(pageTitle, page, 0);
+        return 0;
     }
+
+    char dir[] = "/tmp/bench_barcode_XXXXXX";
+    if (!mkdtemp(dir)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string png = std::string(dir) + "/page.png";
+    compare(blankTitle, blank, 0, repeats, png);
+    compare(photographedTitle, photographed, 0, repeats, png);
+    compare(pageTitle, page, 0, 3 * repeats, png);
+    unlink(png.c_str());
+    rmdir(dir);
     return 0;
 }

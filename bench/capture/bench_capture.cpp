@@ -2,9 +2,14 @@
 //  - one still through the pipeline and writer for every colour mode and crop
 //    mode, at 3264x2448, at 4208x3120, and at 3264x2448 enlarged to 4208x3120
 //    (the interpolated resolution: only uncropped stills are enlarged);
-//  - 20 captured JPEG pages into one PDF, beside the img2pdf command on the
-//    same files: sizes, times, and whether every page's JPEG is embedded
-//    byte for byte (pdfimages -j).
+//  - gray and binarised stills stored with one channel beside the same
+//    picture treated and stored in three: treatment and encoding times, file
+//    sizes, and whether both decode to the same pixels;
+//  - 20 captured JPEG pages into one PDF through the application's export
+//    (which decodes every page to check it first), beside a whole img2pdf
+//    process and beside img2pdf's convert call inside a running Python (the
+//    import not timed): sizes, times, and whether every page's JPEG is
+//    embedded byte for byte (pdfimages -j).
 //
 // Usage: bench_capture [repeats]   (default 3; the median is printed)
 
@@ -12,7 +17,9 @@
 #include "capture/desk_scenes.h"
 #include "capture/pdf_writer.h"
 #include "capture/still_pipeline.h"
+#include "imaging/color_modes.h"
 #include "imaging/enlarge.h"
+#include "modes/pdf_export.h"
 #include "support/pdf_probe.h"
 
 #include <QCoreApplication>
@@ -20,7 +27,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +60,88 @@ QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+double msSince(const QElapsedTimer& t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Gray and binarised at 3264x2448: each format stored with one channel (as
+// the writer does) and with three (the picture treated in place), alternating
+// rounds; both sides treat the same picture and encode it in memory.
+void compareChannelCounts(int repeats)
+{
+    const cv::Mat desk = deskFor({3264, 2448}, 0);
+    std::printf("Gray and binarised stills at 3264x2448, treatment + encoding, median of %d\n", repeats);
+    std::printf("  %-10s %-4s %9s %9s %6s %11s %11s %6s %s\n", "mode", "fmt", "1ch ms", "3ch ms", "time",
+                "1ch bytes", "3ch bytes", "size", "pixels");
+    for (int mode = 1; mode <= 2; ++mode) {
+        for (const char* ext : {".jpg", ".png", ".tif"}) {
+            const std::vector<int> params{cv::IMWRITE_JPEG_QUALITY, ImgQuality};
+            std::vector<double> one, three;
+            std::vector<unsigned char> oneBytes, threeBytes;
+            for (int r = 0; r < repeats + 1; ++r) {
+                QElapsedTimer t;
+                t.start();
+                const cv::Mat levels = mode == 1 ? grayLevelPicture(desk) : binarizedPicture(desk);
+                cv::imencode(ext, levels, oneBytes, params);
+                const double oneMs = msSince(t);
+
+                cv::Mat colour = desk.clone();
+                t.restart();
+                if (mode == 1) {
+                    applyGrayMode(colour);
+                } else {
+                    applyBinarization(colour);
+                }
+                cv::imencode(ext, colour, threeBytes, params);
+                const double threeMs = msSince(t);
+                if (r > 0) { // the first round warms the caches
+                    one.push_back(oneMs);
+                    three.push_back(threeMs);
+                }
+            }
+            const double same = cv::norm(cv::imdecode(oneBytes, cv::IMREAD_COLOR),
+                                         cv::imdecode(threeBytes, cv::IMREAD_COLOR), cv::NORM_INF);
+            std::printf("  %-10s %-4s %9.1f %9.1f %6.2f %11zu %11zu %6.3f %s\n",
+                        mode == 1 ? "gray" : "binarised", ext + 1, median(one), median(three),
+                        median(one) / median(three), oneBytes.size(), threeBytes.size(),
+                        double(oneBytes.size()) / double(threeBytes.size()),
+                        same == 0 ? "same" : "DIFFERENT");
+        }
+    }
+    std::printf("(time and size: one channel / three channels)\n\n");
+}
+
+// The interpreter that runs the img2pdf command, so that its module imports.
+QString img2pdfPython()
+{
+    QFile script(QStandardPaths::findExecutable("img2pdf"));
+    if (script.open(QIODevice::ReadOnly)) {
+        const QByteArray first = script.readLine().trimmed();
+        if (first.startsWith("#!")) {
+            return QString::fromUtf8(first.mid(2)).trimmed().split(' ').front();
+        }
+    }
+    return "python3";
+}
+
+// img2pdf.convert on the pages inside one Python process, the import not
+// timed: the milliseconds the call and the file's writing took, -1 on failure.
+double img2pdfInProcess(const QString& python, const QString& out, const QStringList& pages)
+{
+    static const char* script = "import sys, time, img2pdf\n"
+                                "t = time.perf_counter()\n"
+                                "data = img2pdf.convert(sys.argv[2:])\n"
+                                "with open(sys.argv[1], 'wb') as f: f.write(data)\n"
+                                "print((time.perf_counter() - t) * 1000)\n";
+    QStringList args{"-c", script, out};
+    args << pages;
+    const QByteArray printed = runTool(python, args);
+    bool ok = false;
+    const double ms = printed.trimmed().toDouble(&ok);
+    return ok ? ms : -1;
 }
 
 } // namespace
@@ -133,40 +225,53 @@ int main(int argc, char** argv)
         pageBytes += QFileInfo(p).size();
     }
 
-    std::vector<double> ours, theirs;
-    QString ourPdf, theirPdf;
+    compareChannelCounts(repeats);
+
+    // Alternating rounds: our export, a whole img2pdf process, img2pdf's call.
+    const QString python = img2pdfPython();
+    std::vector<double> ours, checks, process, call;
+    QString ourPdf, processPdf, callPdf;
     for (int r = 0; r < repeats; ++r) {
-        const QString out = QString("%1/ours%2.pdf").arg(folder).arg(r);
         QElapsedTimer t;
         t.start();
-        pdf_start(out.toStdString().c_str());
-        for (const QString& p : pages) {
-            pdf_addPage(p.toStdString().c_str());
-        }
-        pdf_end();
-        ours.push_back(t.nsecsElapsed() / 1e6);
-        ourPdf = QString::fromStdString(outPdfPath);
+        const PdfExportResult exported = writePagesToPdf(QString("%1/ours%2.pdf").arg(folder).arg(r), pages);
+        ours.push_back(msSince(t));
+        ourPdf = exported.path;
 
-        const QString other = QString("%1/img2pdf%2.pdf").arg(folder).arg(r);
-        QStringList args{"-o", other};
+        t.restart();
+        for (const QString& p : pages) {
+            pdfCanPlacePage(p);
+        }
+        checks.push_back(msSince(t));
+
+        processPdf = QString("%1/img2pdf%2.pdf").arg(folder).arg(r);
+        QStringList args{"-o", processPdf};
         args << pages;
         t.restart();
         runTool("img2pdf", args);
-        theirs.push_back(t.nsecsElapsed() / 1e6);
-        theirPdf = other;
+        process.push_back(msSince(t));
+
+        callPdf = QString("%1/img2pdf-call%2.pdf").arg(folder).arg(r);
+        call.push_back(img2pdfInProcess(python, callPdf, pages));
     }
     const qint64 ourSize = QFileInfo(ourPdf).size();
-    const qint64 theirSize = QFileInfo(theirPdf).size();
+    const qint64 theirSize = QFileInfo(processPdf).size();
     std::printf("PDF export of 20 JPEG pages (3264x2448, %.1f MB of JPEG), median of %d\n", pageBytes / 1e6,
                 repeats);
-    std::printf("  %-10s %10s %12s\n", "", "time ms", "size bytes");
-    std::printf("  %-10s %10.1f %12lld\n", "calmerix", median(ours), static_cast<long long>(ourSize));
-    std::printf("  %-10s %10.1f %12lld\n", "img2pdf", median(theirs), static_cast<long long>(theirSize));
-    std::printf("  ratio calmerix/img2pdf: time %.2f, size %.4f\n", median(ours) / median(theirs),
+    std::printf("  %-28s %10s %12s %8s\n", "", "time ms", "size bytes", "ratio");
+    std::printf("  %-28s %10.1f %12lld\n", "calmerix (pages checked)", median(ours),
+                static_cast<long long>(ourSize));
+    std::printf("  %-28s %10.1f\n", "  the page checks alone", median(checks));
+    std::printf("  %-28s %10.1f %12lld %8.2f\n", "img2pdf process", median(process),
+                static_cast<long long>(theirSize), median(ours) / median(process));
+    std::printf("  %-28s %10.1f %12lld %8.2f\n", "img2pdf.convert in Python", median(call),
+                static_cast<long long>(QFileInfo(callPdf).size()), median(ours) / median(call));
+    std::printf("  (ratio: calmerix time / img2pdf time); size ratio calmerix/img2pdf %.4f\n",
                 double(ourSize) / double(theirSize));
 
-    for (const auto& [label, pdfPath] :
-         {std::pair<const char*, QString>{"calmerix", ourPdf}, {"img2pdf", theirPdf}}) {
+    for (const auto& [label, pdfPath] : {std::pair<const char*, QString>{"calmerix", ourPdf},
+                                         {"img2pdf", processPdf},
+                                         {"img2pdf-call", callPdf}}) {
         const QStringList jpegs = extractJpegs(pdfPath, folder + "/x-" + label);
         int same = 0;
         for (int i = 0; i < pages.size() && i < jpegs.size(); ++i) {

@@ -81,6 +81,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     const StoredOptions stored = currentOptions();
     setupRecorder();
 
+    createWiseCaptrue();
     UiLayoutPro();
 
     // Filling the option lists stored their first entries.
@@ -111,6 +112,7 @@ MainWindow::~MainWindow()
 {
     storeSettings(nullptr, settingsPath());
     timer->stop();
+    stopWiseCaptrue();
     closeRecorder();
     releaseCameras();
     closePanelPort();
@@ -204,7 +206,7 @@ void MainWindow::resizeEvent(QResizeEvent*)
     scene->setSceneRect(0, 0, SceneShowWidth, SceneShowHeight);
     ui->graphicsView->toSuitable();
     centreInDisplay(ui->wiseTimeLabel);
-    if (isOpenCameraTwo) {
+    if (isOpenAssistCam) {
         ui->camTwoLabel->move(camItem->getShowGeometry().topLeft());
     }
 }

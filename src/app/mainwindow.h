@@ -16,6 +16,7 @@ class Gr_ShapeItem;
 class CamParams;
 class Recorder;
 class Ui_MainWindow;
+struct StillResult;
 
 class MainWindow : public QMainWindow
 {
@@ -74,6 +75,11 @@ public:
     QStringList lastCaptureFiles;
     int lastCaptureAreas = 0;
 
+    // src/autocapture: the page-turn worker, created at start-up and
+    // switched off at shutdown
+    void createWiseCaptrue();
+    void stopWiseCaptrue();
+
     // src/modes: Merge image. One capture of the mode: the next page of the
     // set, and the merge once the set is complete.
     void MergeImageCaptruePro();
@@ -126,6 +132,18 @@ public:
     class QAction* pdfInsertPhotoAction = nullptr;
     class QAction* pdfShiftUpAction = nullptr;
     class QAction* pdfShiftDownAction = nullptr;
+
+    // src/modes: the assist camera. The placement of the inset in main-frame
+    // pixels; whether captures inset the assist picture; the capture's still
+    // with it inset; the assist camera's own file beside the main one (when
+    // on and not merged); and what follows when its thread ends while on.
+    void CalculateCombinePos(int& ax, int& ay, int& aw, int& ah);
+    bool insetsAssistPicture() const;
+    StillResult captureCombinedStill(const QString& path, bool byCode);
+    void captureAssistFile(const QString& ext);
+    void assistCameraStopped();
+    void probeAssistCamera();
+    bool assistCameraEnded = false;
 
 public slots:
     // src/app
@@ -189,6 +207,10 @@ public slots:
     // src/capture
     void on_bt_captrue_clicked();
 
+    // src/autocapture
+    void on_bt_wiseCaptrue_clicked();
+    void wiseCaptrueEvent(bool capture);
+
     // src/modes
     void on_listWidget1_doubleClicked(const class QModelIndex& index);
     void on_bt_delete_clicked();
@@ -199,6 +221,11 @@ public slots:
     void on_bt_selectall2_clicked();
     void on_bt_addfile2_clicked();
     void on_bt_exportpdf_clicked();
+    void on_checkBox_clicked(bool checked);
+    void on_positionComBox_currentIndexChanged(int index);
+    void on_sizeComBox_currentIndexChanged(int index);
+    void on_bt_cam2_on_clicked();
+    void on_bt_cam2_off_clicked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -215,6 +242,8 @@ private:
     void fitPreviewToDisplay();
     void placeNotice();
     void centreInDisplay(QWidget* widget);
+    void wiseCaptrueTick();
+    void cancelWiseCountdown();
     void stopRecordClock();
 
     Ui_MainWindow* ui = nullptr;
@@ -229,6 +258,7 @@ private:
     PanelKeyMatcher panelKeys;
     class QLabel* noticeLabel = nullptr;
     QTimer* noticeTimer = nullptr;
+    QTimer* wiseTimer = nullptr;
     QStringList resList;
     QStringList fpsList;
 };

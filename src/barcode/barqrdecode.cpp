@@ -1,15 +1,20 @@
 #include "barcode/barqrdecode.h"
 
 #include "imaging/luma.h"
+#include "platform/usable_cpus.h"
 
 #include <opencv2/imgproc.hpp>
 #include <zbar.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -21,8 +26,8 @@ using namespace zbar;
 
 const char kNoCodeLine[] = "No BarQrCode!!\r\n";
 
-// Enough workers to run the longest ladder (14 rungs) in two rounds; each one
-// holds two full-size pictures while it works.
+// Enough workers to make the scans of a cascade (at most 28) in four rounds;
+// each one holds one full-size picture while it scans (two while it opens one).
 constexpr unsigned kMaxWorkers = 8;
 
 bool wantedSymbol(const char* typeName, int type)
@@ -86,7 +91,8 @@ cv::Mat openBinary(const cv::Mat& binImg)
     return opened;
 }
 
-// A rung of the cascade: Otsu, adaptive, or a fixed threshold.
+// A rung of the cascade: Otsu, adaptive, or a fixed threshold. Otsu's picture
+// is the fixed threshold at the level Otsu's method chose.
 struct Rung
 {
     enum Kind { Otsu, Adaptive, Fixed } kind;
@@ -95,8 +101,9 @@ struct Rung
 
 std::vector<Rung> cascadeRungs(double otsuThreshold)
 {
-    std::vector<Rung> rungs{{Rung::Otsu, 0}, {Rung::Adaptive, 0}};
-    for (int t = static_cast<int>(otsuThreshold); t < 240; t += 20)
+    const int first = static_cast<int>(otsuThreshold);
+    std::vector<Rung> rungs{{Rung::Otsu, first}, {Rung::Adaptive, 0}};
+    for (int t = first; t < 240; t += 20)
         rungs.push_back({Rung::Fixed, t});
     return rungs;
 }
@@ -117,6 +124,77 @@ cv::Mat binarise(const cv::Mat& gray, const Rung& rung, const cv::Mat& otsuImage
     return bin;
 }
 
+// The distinct binarised pictures of a cascade, in the order of the rung that
+// first makes each one, and which of them every rung makes.
+struct CascadePlan
+{
+    std::vector<Rung> pictures;
+    std::vector<size_t> pictureOfRung;
+};
+
+// A fixed threshold t turns every level above t white, so two thresholds give
+// the same picture exactly when no pixel lies between them: the picture is
+// named by the lowest occupied level above t (256 for none, an all-black
+// picture). The adaptive picture has a name of its own.
+CascadePlan planCascade(const cv::Mat& gray, const std::vector<Rung>& rungs)
+{
+    std::array<bool, 256> occupied{};
+    for (int y = 0; y < gray.rows; ++y) {
+        const std::uint8_t* row = gray.ptr<std::uint8_t>(y);
+        for (int x = 0; x < gray.cols; ++x)
+            occupied[row[x]] = true;
+    }
+    auto nameOf = [&](const Rung& rung) {
+        if (rung.kind == Rung::Adaptive)
+            return -1;
+        int level = std::max(0, rung.threshold + 1);
+        while (level < 256 && !occupied[static_cast<size_t>(level)])
+            ++level;
+        return level;
+    };
+
+    CascadePlan plan;
+    std::vector<int> names;
+    for (const Rung& rung : rungs) {
+        const int name = nameOf(rung);
+        const auto seen = std::find(names.begin(), names.end(), name);
+        plan.pictureOfRung.push_back(static_cast<size_t>(seen - names.begin()));
+        if (seen == names.end()) {
+            names.push_back(name);
+            plan.pictures.push_back(rung);
+        }
+    }
+    return plan;
+}
+
+bool samePicture(const cv::Mat& a, const cv::Mat& b)
+{
+    if (a.size() != b.size() || a.type() != b.type())
+        return false;
+    const size_t rowBytes = static_cast<size_t>(a.cols) * a.elemSize();
+    for (int y = 0; y < a.rows; ++y)
+        if (std::memcmp(a.ptr(y), b.ptr(y), rowBytes) != 0)
+            return false;
+    return true;
+}
+
+// A binarised picture of one level all over has no edge for zbar to follow, so
+// its scan finds no symbol; the answer is known without making it.
+bool isOneLevel(const cv::Mat& bin)
+{
+    const int white = cv::countNonZero(bin);
+    return white == 0 || static_cast<size_t>(white) == bin.total();
+}
+
+ScanOutcome scanUnlessOneLevel(const cv::Mat& bin, bool oneLevel, int type)
+{
+    if (!oneLevel)
+        return scanQuietly(bin, type);
+    ScanOutcome none;
+    none.nothingFound = true;
+    return none;
+}
+
 bool usableGray(const cv::Mat& gray, const char* who)
 {
     if (gray.empty() || gray.type() != CV_8UC1) {
@@ -126,11 +204,76 @@ bool usableGray(const cv::Mat& gray, const char* who)
     return true;
 }
 
-struct RungOutcome
+// The scans of a cascade in their order: each distinct picture unchanged, then
+// opened. An opening that changes nothing repeats the unchanged scan.
+struct ScanStep
 {
-    std::string text;
-    int noCodeScans = 0;
+    ScanOutcome scan;
+    bool sameAsUnchanged = false;
     std::exception_ptr error;
+};
+
+// A distinct picture, made by the worker of its unchanged scan and shared with
+// the worker of its opening, which waits for it. The second of the two to let
+// it go frees it, under the lock, so that the hand-over is plain to see.
+class SharedPicture
+{
+public:
+    void publish(cv::Mat bin, bool oneLevel)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            bin_ = std::move(bin);
+            oneLevel_ = oneLevel;
+            ready_ = true;
+        }
+        readyChanged_.notify_all();
+    }
+
+    // Empty when making the picture failed or was not needed.
+    const cv::Mat& wait(bool& oneLevel)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        readyChanged_.wait(lock, [this] { return ready_; });
+        oneLevel = oneLevel_;
+        return bin_;
+    }
+
+    void letGo()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--users_ == 0)
+            bin_.release();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable readyChanged_;
+    bool ready_ = false;
+    cv::Mat bin_;
+    bool oneLevel_ = false;
+    int users_ = 2;
+};
+
+// Lets a shared picture go once, at the latest when leaving the scope.
+class LetGo
+{
+public:
+    explicit LetGo(SharedPicture& picture) : picture_(picture) {}
+    LetGo(const LetGo&) = delete;
+    LetGo& operator=(const LetGo&) = delete;
+    ~LetGo() { now(); }
+
+    void now()
+    {
+        if (!done_)
+            picture_.letGo();
+        done_ = true;
+    }
+
+private:
+    SharedPicture& picture_;
+    bool done_ = false;
 };
 
 void lowerTo(std::atomic<size_t>& value, size_t candidate)
@@ -180,50 +323,80 @@ std::string GetQR(cv::Mat gray, int type)
         return std::string();
     cv::Mat otsu;
     const double otsuThreshold = cv::threshold(gray, otsu, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    const std::vector<Rung> rungs = cascadeRungs(otsuThreshold);
 
     // Most pages are read by the very first scan: make it before any thread
     // competes with it.
-    ScanOutcome first = scanQuietly(otsu, type);
+    const bool otsuOneLevel = isOneLevel(otsu);
+    const ScanOutcome first = scanUnlessOneLevel(otsu, otsuOneLevel, type);
     if (!first.text.empty())
         return first.text;
 
-    // Workers take the rungs in cascade order; once rung k has a hit, no rung
-    // after k is started, and every rung before k has been taken already, so
-    // after the join the first hit in cascade order is known.
-    std::vector<RungOutcome> outcomes(rungs.size());
-    outcomes[0].noCodeScans = first.nothingFound;
-    std::atomic<size_t> nextRung{0};
+    const std::vector<Rung> rungs = cascadeRungs(otsuThreshold);
+    const CascadePlan plan = planCascade(gray, rungs);
+
+    // Every distinct picture is scanned once unchanged and once opened, the
+    // scans side by side. Workers take the steps in cascade order; once step k
+    // has a hit, no step after k is started, and every step before k has been
+    // taken already, so after the join the first hit in cascade order is known.
+    std::vector<ScanStep> steps(2 * plan.pictures.size());
+    steps[0].scan = first;
+    std::vector<SharedPicture> pictures(plan.pictures.size());
+    pictures[0].publish(std::move(otsu), otsuOneLevel);
+    pictures[0].letGo(); // its unchanged scan is made
+    std::atomic<size_t> nextStep{1};
     std::atomic<size_t> firstHit{std::numeric_limits<size_t>::max()};
     auto work = [&] {
         for (;;) {
-            const size_t i = nextRung.fetch_add(1);
-            if (i >= rungs.size() || i > firstHit.load())
+            const size_t k = nextStep.fetch_add(1);
+            if (k >= steps.size())
                 return;
-            RungOutcome& outcome = outcomes[i];
+            const size_t picture = k / 2;
+            SharedPicture& shared = pictures[picture];
+            if (k > firstHit.load()) {
+                // The opening of this picture may be taken already: it must
+                // not wait for a picture that is never made.
+                if (k % 2 == 0)
+                    shared.publish(cv::Mat(), false);
+                return;
+            }
+            ScanStep& step = steps[k];
             try {
-                const cv::Mat bin = binarise(gray, rungs[i], otsu);
-                ScanOutcome scan; // the first rung's unchanged scan is made already
-                if (i > 0) {
-                    scan = scanQuietly(bin, type);
-                    outcome.noCodeScans += scan.nothingFound;
+                LetGo done(shared);
+                bool oneLevel = false;
+                if (k % 2 == 0) {
+                    try {
+                        cv::Mat bin = binarise(gray, plan.pictures[picture], cv::Mat());
+                        oneLevel = isOneLevel(bin);
+                        shared.publish(std::move(bin), oneLevel);
+                    } catch (...) {
+                        shared.publish(cv::Mat(), false);
+                        throw;
+                    }
+                    step.scan = scanUnlessOneLevel(shared.wait(oneLevel), oneLevel, type);
+                } else {
+                    const cv::Mat& bin = shared.wait(oneLevel);
+                    if (oneLevel || bin.empty()) {
+                        // No picture: its unchanged step failed or was not needed.
+                        step.sameAsUnchanged = true;
+                    } else {
+                        const cv::Mat opened = openBinary(bin);
+                        // Often on a clean page the opening changes nothing.
+                        step.sameAsUnchanged = samePicture(opened, bin);
+                        done.now();
+                        if (!step.sameAsUnchanged)
+                            step.scan = scanQuietly(opened, type);
+                    }
                 }
-                if (scan.text.empty() && i < firstHit.load()) {
-                    scan = scanQuietly(openBinary(bin), type);
-                    outcome.noCodeScans += scan.nothingFound;
-                }
-                outcome.text = std::move(scan.text);
-                if (!outcome.text.empty())
-                    lowerTo(firstHit, i);
+                if (!step.scan.text.empty())
+                    lowerTo(firstHit, k);
             } catch (...) {
-                outcome.error = std::current_exception();
-                lowerTo(firstHit, i);
+                step.error = std::current_exception();
+                lowerTo(firstHit, k);
             }
         }
     };
 
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const size_t workerCount = std::min<size_t>({hardware, kMaxWorkers, rungs.size()});
+    const size_t workerCount = std::min<size_t>({usableCpuCount(), kMaxWorkers, steps.size() - 1});
     std::vector<std::thread> helpers;
     helpers.reserve(workerCount - 1);
     try {
@@ -236,15 +409,22 @@ std::string GetQR(cv::Mat gray, int type)
     for (std::thread& helper : helpers)
         helper.join();
 
-    // Report exactly what the one-after-another cascade would have reported.
-    const size_t last = std::min(firstHit.load(), rungs.size() - 1);
-    for (size_t i = 0; i <= last; ++i) {
-        for (int n = 0; n < outcomes[i].noCodeScans; ++n)
-            std::fputs(kNoCodeLine, stdout);
-        if (outcomes[i].error)
-            std::rethrow_exception(outcomes[i].error);
-        if (!outcomes[i].text.empty())
-            return outcomes[i].text;
+    // Report exactly what the one-after-another cascade would have reported: a
+    // rung whose picture an earlier rung made repeats that rung's scans. The
+    // rung that makes the hit picture first comes before any rung whose
+    // picture was not scanned.
+    for (const size_t picture : plan.pictureOfRung) {
+        const ScanStep& unchanged = steps[2 * picture];
+        for (const size_t k : {2 * picture, 2 * picture + 1}) {
+            const ScanStep& step = steps[k];
+            if (step.error)
+                std::rethrow_exception(step.error);
+            const ScanOutcome& scan = step.sameAsUnchanged ? unchanged.scan : step.scan;
+            if (scan.nothingFound)
+                std::fputs(kNoCodeLine, stdout);
+            if (!scan.text.empty())
+                return scan.text;
+        }
     }
     return std::string();
 }

@@ -14,12 +14,14 @@
 std::string BarQrDecodePro(cv::Mat image, int type);
 
 // The binarisation cascade on an 8-bit gray picture: Otsu, adaptive, then a
-// ladder of fixed thresholds from Otsu's threshold up in steps of 20. The rungs
-// are decoded side by side; the first hit in cascade order wins.
+// ladder of fixed thresholds from Otsu's threshold up in steps of 20. Rungs
+// that make the same binarised picture share one decoding, and the distinct
+// pictures are decoded side by side; the first hit in cascade order wins, and
+// the output lines are those of every rung decoded in turn.
 std::string GetQR(cv::Mat gray, int type);
 
-// The same cascade one rung after another; same result and same output lines
-// as GetQR. Kept for comparison.
+// The full cascade one rung after another, every rung decoded; same result and
+// same output lines as GetQR. The reference for tests and benchmarks.
 std::string GetQRSequential(cv::Mat gray, int type);
 
 // A two-level picture: decoded unchanged, then after a 3x3 opening.

@@ -218,11 +218,15 @@ void CameraThread::deliverFrame(QImage image)
         delete older; // not shown yet: the new frame takes its place
         return;
     }
+    std::lock_guard<std::mutex> posting(handOver);
     QMetaObject::invokeMethod(this, "flushFrame", Qt::QueuedConnection);
 }
 
 void CameraThread::flushFrame()
 {
+    {
+        std::lock_guard<std::mutex> posted(handOver);
+    }
     QImage* frame = pendingFrame.exchange(nullptr);
     if (frame) {
         const QImage image = std::move(*frame);

@@ -110,6 +110,10 @@ private:
     bool lostReported = false;
     std::mutex problemLock;
     QString lastProblem; // under problemLock
+    // Held while the queued flushFrame call is posted, and taken by
+    // flushFrame: the posted call is complete before it runs, also for
+    // ThreadSanitizer, which cannot see the lock of Qt's event queue.
+    std::mutex handOver;
 };
 
 // Registers FFmpeg's input devices once per process.

@@ -94,6 +94,16 @@ FrameSnapshot IVideoTread::takeSnapshot()
     return snapshot;
 }
 
+bool IVideoTread::readLatestFrame(const std::function<void(const unsigned char*, int, int)>& reader)
+{
+    std::lock_guard<std::mutex> lock(frameLock);
+    if (captureBuf.empty() || frameWidth < 1 || frameHeight < 1) {
+        return false;
+    }
+    reader(captureBuf.data(), frameWidth, frameHeight);
+    return true;
+}
+
 int IVideoTread::DrawingEdge(unsigned char* buf, int width, int height, int mode, unsigned char* stillCopy)
 {
     const int found = edgeDetector.findAndOutline(buf, width, height, mode, areaPoints, stillCopy);

@@ -9,9 +9,12 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
+
+struct CombinedStill;
 
 // The main camera's capture thread: decodes the camera, converts every
 // picture to RGB24, rotates it by the preview's angle, keeps an untouched copy
@@ -33,6 +36,11 @@ public:
     // The latest frame with its size and detected areas, copied under
     // frameLock; empty while no frame is held.
     FrameSnapshot takeSnapshot();
+    // Calls reader on the latest frame (R, G, B per pixel, rows without gaps)
+    // while holding frameLock, for readers that need less than a copy of it;
+    // false, without calling it, while no frame is held. The decode loop
+    // waits meanwhile: reader must be quick.
+    bool readLatestFrame(const std::function<void(const unsigned char* rgb, int width, int height)>& reader);
 
     // Draws the live document outline into buf (mode = cutMode 1 or 3) and
     // stores the areas found; 0 when areas were stored, -1 otherwise. Called
@@ -53,6 +61,9 @@ public:
 
     // Still pipeline: defined in src/capture.
     std::string CaptureImage(char* path, bool recognise);
+    // The whole frame with the assist camera's picture inset: defined in
+    // src/capture (assist_capture.h).
+    CombinedStill CombineMainAssistImage(const std::string& path, bool recognise, const cv::Rect& placement);
 
     // Page merge, defined in src/modes; uses nothing of the thread. Lays the
     // first four page files on one white sheet (see composePageFiles) and

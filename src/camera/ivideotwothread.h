@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct FailureReport;
+
 // The assist camera's capture thread: decodes and converts like the main one,
 // without rotation or overlay. Its one buffer is both the preview source and
 // the frame others copy for assist stills and picture-in-picture.
@@ -23,6 +25,11 @@ public:
 
     // The latest frame (no areas), copied under frameLock; empty while none.
     FrameSnapshot takeSnapshot();
+
+    // The latest frame as a still at path or a free name beside it (defined
+    // in src/capture): the path written; empty when the thread is not
+    // running, has no frame yet or the write failed, *failure saying why.
+    std::string CaptureImage(const std::string& path, FailureReport* failure = nullptr);
 
     // Guards rgbBuf, frameWidth and frameHeight.
     std::mutex frameLock;

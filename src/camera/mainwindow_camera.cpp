@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/log.h"
 #include "app/mainwindow.h"
+#include "autocapture/wisecaptruethr.h"
 #include "camera/camparams.h"
 #include "camera/ivideotread.h"
 #include "camera/ivideotwothread.h"
@@ -19,7 +20,6 @@
 #include <QDebug>
 #include <QGraphicsScene>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -115,6 +115,9 @@ void MainWindow::getAndOpenCamera()
     openPanelPort();
     retire(videoThread);
     videoThread = new IVideoTread(nullptr);
+    if (wiseCaptrueThread) {
+        wiseCaptrueThread->setFrameSource(videoThread); // before the former one can go
+    }
     // The view keeps its rotation across a rebuild; the new thread must turn
     // the pixels the same way, or the fitted picture would be distorted.
     videoThread->setRotateAngle(ui->graphicsView->getRotateAngle());
@@ -196,6 +199,9 @@ void MainWindow::releaseCameras()
     }
     if (videoTwoThread) {
         videoTwoThread->closeCamera();
+    }
+    if (wiseCaptrueThread) {
+        wiseCaptrueThread->setFrameSource(nullptr);
     }
     delete videoThread;
     videoThread = nullptr;
@@ -333,7 +339,8 @@ void MainWindow::ToGetResCountResult2(int count)
 {
     qDebug() << "ToGetResCountResult2 start";
     logText("ToGetResCountResult2 start");
-    if (count >= 1) {
+    // The probe may report after Close: nothing to open then.
+    if (count >= 1 && isOpenAssistCam) {
         QList<ProbeMode> modes;
         for (int i = 0; i < count; ++i) {
             ProbeMode mode;
@@ -356,6 +363,7 @@ void MainWindow::ToGetResCountResult2(int count)
         }
         videoTwoThread = new IVideoTwoThread(nullptr);
         connect(videoTwoThread, &IVideoTwoThread::sgImageTwo, this, &MainWindow::slImageTwo);
+        connect(videoTwoThread, &QThread::finished, this, &MainWindow::assistCameraStopped);
         watchCamera(this, videoTwoThread, true);
         videoTwoThread->openCamera(device, size.toStdString(), std::to_string(chosen.fps));
     }
@@ -381,9 +389,4 @@ void MainWindow::slImage(QImage image)
     if (camItem) {
         camItem->SetQImage(&image);
     }
-}
-
-void MainWindow::slImageTwo(QImage image)
-{
-    ui->camTwoLabel->setPixmap(QPixmap::fromImage(image));
 }

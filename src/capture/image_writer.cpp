@@ -36,9 +36,6 @@ int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written
     if (image.empty() || image.type() != CV_8UC3) {
         return failWith(failure, CaptureFailure::Encoder, "not a colour picture");
     }
-    const std::string ext = path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
-    const std::vector<int> params{cv::IMWRITE_JPEG_QUALITY, ImgQuality};
-
     if (isDelBlackedge && colorMode != 3 && !merged) {
         FN_DeleteBlackEdge(image);
         qDebug() << "FN_DeleteBlackEdge";
@@ -47,12 +44,26 @@ int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written
         FN_DeleteBackcolor(image);
         qDebug() << "FN_DeleteBackcolor...";
     }
-    if (colorMode == 1) {
-        applyGrayMode(image);
-    } else if (colorMode == 2) {
-        applyBinarization(image);
+    if (colorMode == 1 || colorMode == 2) {
+        // One level per pixel: stored as one channel, which decodes to the
+        // same pixels from a smaller file that is quicker to encode.
+        image = colorMode == 1 ? grayLevelPicture(image) : binarizedPicture(image);
     }
 
+    return writeStillFile(path, image, written, failure);
+}
+
+int writeStillFile(const std::string& path, const cv::Mat& image, std::string* written,
+                   FailureReport* failure)
+{
+    if (written) {
+        written->clear();
+    }
+    if (failure) {
+        *failure = {};
+    }
+    const std::string ext = path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
+    const std::vector<int> params{cv::IMWRITE_JPEG_QUALITY, ImgQuality};
     if (ext == "pdf") {
         if (TempImgToPdf(path.c_str(), image, written) == 0) {
             return 0;

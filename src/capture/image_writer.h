@@ -10,7 +10,8 @@
 // (trimming, document optimisation, gray, binarisation; the first two not for
 // merged pictures, which were treated when their pages were written) and
 // encodes it by the path's extension: jpg at ImgQuality, bmp, png, tif, or a
-// one-page pdf. image is BGR, may be a sub-picture, and is changed in place.
+// one-page pdf. Gray and binarised pictures are written with one channel.
+// image is BGR, may be a sub-picture, and may be changed in place.
 //
 // The file never replaces an existing one: a taken name receives a free name
 // beside it (freeFileName), and a failed encoding leaves no file. Returns 0
@@ -18,3 +19,9 @@
 // and *failure says why.
 int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written = nullptr,
               FailureReport* failure = nullptr);
+
+// SaveImage's writing without the treatments: image (BGR, or one grey
+// channel) encoded by the path's extension and written as a new file, under
+// a free name when taken. Results as SaveImage's.
+int writeStillFile(const std::string& path, const cv::Mat& image, std::string* written = nullptr,
+                   FailureReport* failure = nullptr);

@@ -67,7 +67,9 @@ void MainWindow::on_bt_captrue_clicked()
         if (byCode) {
             videoThread->setRecogCodeType(BarQrCodeType);
         }
-        const StillResult still = captureMainStill(*videoThread, path.toStdString(), byCode);
+        const StillResult still = insetsAssistPicture()
+                                      ? captureCombinedStill(path, byCode)
+                                      : captureMainStill(*videoThread, path.toStdString(), byCode);
         for (const std::string& file : still.written) {
             lastCaptureFiles << QString::fromStdString(file);
         }
@@ -85,6 +87,7 @@ void MainWindow::on_bt_captrue_clicked()
     }
     if (written.isEmpty()) {
         qDebug() << "imgpath: nothing written";
+        captureAssistFile(ext);
         return;
     }
     // Multi-pdf writes JPEG pages whatever the format: the file decides.
@@ -98,6 +101,7 @@ void MainWindow::on_bt_captrue_clicked()
         addToPdfImageList(path, name);
     }
     addMultiCropImgToList(path, currentFunMode);
+    captureAssistFile(ext);
 }
 
 void MainWindow::CalculateImgManualCutRect(int& x, int& y, int& w, int& h)

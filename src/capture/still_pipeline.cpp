@@ -66,7 +66,28 @@ std::string decodeAndName(const cv::Mat& picture, const StillRequest& request, c
     return named;
 }
 
+// One picture, named after its code when asked.
+void writeWhole(cv::Mat picture, const StillRequest& request, StillResult& result)
+{
+    std::string path = request.path;
+    if (request.recog) {
+        const std::string named = decodeAndName(picture, request, path, result, "newPath2:");
+        if (!named.empty()) {
+            path = named;
+        }
+    }
+    writeCodeNamed(path, request.path, picture, result);
+}
+
 } // namespace
+
+StillResult writeWholeStill(cv::Mat picture, const StillRequest& request)
+{
+    StillResult result;
+    result.fittedManualRect = request.manualCutRect;
+    writeWhole(picture, request, result);
+    return result;
+}
 
 std::array<int, 4> fitManualCutRect(std::array<int, 4> r, int width, int height)
 {
@@ -117,13 +138,7 @@ StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& requ
         }
         cv::Mat image;
         cv::cvtColor(frame(part), image, cv::COLOR_RGB2BGR);
-        if (request.recog) {
-            const std::string named = decodeAndName(image, request, path, result, "newPath2:");
-            if (!named.empty()) {
-                path = named;
-            }
-        }
-        writeCodeNamed(path, request.path, image, result);
+        writeWhole(image, request, result);
         return result;
     }
 

@@ -3,6 +3,8 @@
 #include "camera/frame_snapshot.h"
 #include "capture/capture_failure.h"
 
+#include <opencv2/core/mat.hpp>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -48,3 +50,7 @@ std::array<int, 4> fitManualCutRect(std::array<int, 4> rect, int width, int heig
 // taken is never replaced: the file gets a free name beside it. A decoded
 // name that the file system refuses leaves the file its planned name.
 StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& request);
+
+// Writes picture (BGR, treated in place) whole through SaveImage, named after
+// a decoded code when request.recog asks; request.cutMode plays no part.
+StillResult writeWholeStill(cv::Mat picture, const StillRequest& request);

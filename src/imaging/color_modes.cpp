@@ -46,14 +46,21 @@ void applyBinarization(cv::Mat image)
 {
     if (image.empty() || image.type() != CV_8UC3)
         return;
-    const cv::Mat gray = grayLevelPicture(image);
-    const int t = otsu(gray, 0, 0, gray.cols, gray.rows);
+    const cv::Mat levels = binarizedPicture(image);
     for (int y = 0; y < image.rows; ++y) {
         uchar* p = image.ptr<uchar>(y);
-        const uchar* g = gray.ptr<uchar>(y);
+        const uchar* g = levels.ptr<uchar>(y);
         for (int x = 0; x < image.cols; ++x, p += 3)
-            p[0] = p[1] = p[2] = g[x] > t ? 255 : 0;
+            p[0] = p[1] = p[2] = g[x];
     }
+}
+
+cv::Mat binarizedPicture(const cv::Mat& image)
+{
+    cv::Mat gray = grayLevelPicture(image);
+    const int t = otsu(gray, 0, 0, gray.cols, gray.rows);
+    cv::threshold(gray, gray, t, 255, cv::THRESH_BINARY); // 255 where strictly above t
+    return gray;
 }
 
 int otsu(const cv::Mat& gray, int x0, int y0, int dx, int dy)

@@ -15,6 +15,9 @@ void applyGrayMode(cv::Mat image);
 // threshold, black elsewhere.
 void applyBinarization(cv::Mat image);
 
+// The "Binarization" of image as a single-channel picture (255 and 0).
+cv::Mat binarizedPicture(const cv::Mat& image);
+
 // Otsu threshold of a single-channel 8-bit picture over the window with left
 // x0, top y0, width dx and height dy; only pixels strictly inside the window
 // count. 160 when none does.

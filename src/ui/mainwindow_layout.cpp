@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "ui/icon_resources.h"
 #include "ui_mainwindow.h"
+#include "view/gr_camitem.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -112,6 +113,7 @@ void MainWindow::SetAssistcamModeUI()
     appendTranslated(ui->sizeComBox, {"0.8", "1.0", "1.2", "1.5", "1.8", "2.0", "2.5"});
     ui->sizeComBox->setCurrentIndex(1);
     ui->bt_cam2_off->setEnabled(false);
+    ui->camTwoLabel->setAllowedArea([this] { return camItem ? camItem->getShowGeometry() : QRect(); });
 }
 
 void MainWindow::SetSettingModeUI()

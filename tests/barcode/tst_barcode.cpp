@@ -1,5 +1,6 @@
 #include "barcode/barqrdecode.h"
 #include "barcode/code_fixtures.h"
+#include "platform/usable_cpus.h"
 #include "support/test_main.h"
 
 #include <opencv2/imgproc.hpp>
@@ -7,6 +8,9 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
 
 using codefixtures::CodeStyle;
 using codefixtures::drawCode;
@@ -87,16 +91,16 @@ double otsuThresholdOf(const cv::Mat& gray)
 
 // Grey paper on a darker desk, printed faintly: Otsu separates desk from paper
 // at 100 and keeps the print white; the adaptive threshold hollows the wide
-// bars and spaces of the large modules. Only a fixed threshold between ink (150)
-// and paper (170) shows the code, and 160 is the fourth rung (100, 120, 140, 160).
-cv::Mat faintCodeOnDesk(const std::string& data)
+// bars and spaces of the large modules. Only a fixed threshold between ink and
+// paper (170) shows the code, and 160 is the fourth rung (100, 120, 140, 160).
+cv::Mat faintCodeOnDesk(const std::string& data, int ink)
 {
     cv::Mat page(1300, 2600, CV_8UC3, cv::Scalar(100, 100, 100));
     cv::rectangle(page, cv::Rect(0, 650, 2600, 650), cv::Scalar(170, 170, 170), cv::FILLED);
     CodeStyle style;
     style.module = 10;
     style.barHeight = 300;
-    style.ink = cv::Scalar(150, 150, 150);
+    style.ink = cv::Scalar::all(ink);
     style.paper = cv::Scalar(170, 170, 170);
     drawCode(page, Symbology::Code128, data, {60, 760}, style);
     return page;
@@ -113,13 +117,16 @@ private slots:
     void decodesWantedKind();
     void kindRuleOnPageWithBoth_data();
     void kindRuleOnPageWithBoth();
+    void laterRungOfLadder_data();
     void laterRungOfLadder();
+    void readAfterOpening();
     void pagesWithoutCode_data();
     void pagesWithoutCode();
     void grayIsLumaOfBlueGreenRed();
     void subPictures();
     void unusablePictures_data();
     void unusablePictures();
+    void workersFollowAffinity();
 };
 
 void TestBarcode::decodesWantedKind_data()
@@ -194,10 +201,23 @@ void TestBarcode::kindRuleOnPageWithBoth()
     QCOMPARE(cascadeOf(grayOf(page), kind).result, expected);
 }
 
+void TestBarcode::laterRungOfLadder_data()
+{
+    QTest::addColumn<int>("ink");
+
+    // Rungs whose thresholds have no gray level between them make one picture;
+    // an ink level right above the third rung or right at the fourth tells
+    // them apart by a single level.
+    QTest::newRow("ink between the rungs") << 150;
+    QTest::newRow("ink one level above 140") << 141;
+    QTest::newRow("ink at 160 itself") << 160;
+}
+
 void TestBarcode::laterRungOfLadder()
 {
+    QFETCH(int, ink);
     const std::string data = "RUNG-160";
-    const cv::Mat page = faintCodeOnDesk(data);
+    const cv::Mat page = faintCodeOnDesk(data, ink);
     const cv::Mat gray = grayOf(page);
 
     // The fixture does what it claims: only the ladder finds the code.
@@ -218,6 +238,25 @@ void TestBarcode::laterRungOfLadder()
     QCOMPARE(cascade.noCodeLines, 10);
 }
 
+void TestBarcode::readAfterOpening()
+{
+    // Hairlines of paper cut through every bar: each row reads as too many bars
+    // until the opening closes them.
+    cv::Mat page = whitePage();
+    CodeStyle style;
+    style.module = 4;
+    const cv::Rect code = drawCode(page, Symbology::Code128, "OPENED-1", {200, 150}, style);
+    for (int x = code.x; x < code.x + code.width; x += 6)
+        cv::line(page, {x, code.y}, {x, code.y + code.height - 1}, cv::Scalar::all(255));
+    const cv::Mat gray = grayOf(page);
+    QCOMPARE(ZbarDecoder(gray, 0), std::string());
+    QCOMPARE(GetQRInBinImg(gray, 0), std::string("OPENED-1"));
+
+    const Cascade cascade = cascadeOf(gray, 0);
+    QCOMPARE(cascade.result, std::string("OPENED-1"));
+    QCOMPARE(cascade.noCodeLines, 1);
+}
+
 void TestBarcode::pagesWithoutCode_data()
 {
     QTest::addColumn<int>("low");
@@ -228,6 +267,7 @@ void TestBarcode::pagesWithoutCode_data()
     // Two scans (unchanged, opened) for Otsu, adaptive and every rung from the
     // Otsu threshold below 240.
     QTest::newRow("blank page, threshold 0, twelve rungs") << 255 << 255 << 0.0 << 28;
+    QTest::newRow("black page, threshold 0, twelve rungs") << 0 << 0 << 0.0 << 28;
     QTest::newRow("threshold 100, seven rungs") << 100 << 170 << 100.0 << 18;
     QTest::newRow("threshold 220, one rung") << 220 << 250 << 220.0 << 6;
     QTest::newRow("threshold 245, no ladder") << 245 << 255 << 245.0 << 4;
@@ -315,6 +355,33 @@ void TestBarcode::unusablePictures()
         QCOMPARE(GetQRInBinImg(picture, kind), std::string());
         QCOMPARE(ZbarDecoder(picture, kind), std::string());
     }
+}
+
+void TestBarcode::workersFollowAffinity()
+{
+#ifdef Q_OS_LINUX
+    // As under taskset: the mask of the calling thread is what its workers get.
+    cpu_set_t saved;
+    QCOMPARE(sched_getaffinity(0, sizeof saved, &saved), 0);
+    const unsigned allowed = static_cast<unsigned>(CPU_COUNT(&saved));
+    QCOMPARE(usableCpuCount(), allowed);
+
+    int firstAllowed = 0;
+    while (!CPU_ISSET(firstAllowed, &saved))
+        ++firstAllowed;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(firstAllowed, &one);
+    QCOMPARE(sched_setaffinity(0, sizeof one, &one), 0);
+    const unsigned underMask = usableCpuCount();
+    // A blank page still gives its 28 lines on one CPU.
+    const Cascade cascade = cascadeOf(cv::Mat(600, 800, CV_8UC1, cv::Scalar(255)), 0);
+    sched_setaffinity(0, sizeof saved, &saved);
+    QCOMPARE(underMask, 1u);
+    QCOMPARE(cascade.noCodeLines, 28);
+#else
+    QSKIP("no affinity mask on this platform");
+#endif
 }
 
 CALMERIX_TEST_MAIN(TestBarcode, QCoreApplication)

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -181,6 +182,76 @@ private slots:
         const cv::Mat back = cv::imread(u8(path), cv::IMREAD_COLOR);
         QCOMPARE(back.size(), expected.size());
         QCOMPARE(cv::norm(back, expected, cv::NORM_INF), 0.0);
+    }
+
+    // Gray and binarised stills are stored with one channel and must look
+    // exactly like the same picture stored in colour; other stills keep three.
+    // A PDF still is checked through its embedded JPEG and its rendered page.
+    void channelsPerFormatAndMode_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("channels");
+        for (const char* ext : {"jpg", "png", "tif", "bmp", "pdf"}) {
+            QTest::addRow("%s original", ext) << ext << 0 << 3;
+            QTest::addRow("%s gray", ext) << ext << 1 << 1;
+            QTest::addRow("%s binarised", ext) << ext << 2 << 1;
+            QTest::addRow("%s optimised", ext) << ext << 3 << 3;
+        }
+    }
+    void channelsPerFormatAndMode()
+    {
+        QFETCH(QString, ext);
+        QFETCH(int, mode);
+        QFETCH(int, channels);
+        // Odd sizes: padded BMP rows, JPEG blocks and chroma cut at the edge.
+        const cv::Mat page = drawnPage(323, 241);
+        cv::Mat treated = page.clone();
+        if (mode == 1) {
+            applyGrayMode(treated);
+        } else if (mode == 2) {
+            applyBinarization(treated);
+        } else if (mode == 3) {
+            FN_DeleteBackcolor(treated);
+        }
+        const bool pdf = ext == "pdf";
+        std::vector<unsigned char> colourFile;
+        QVERIFY(cv::imencode(pdf ? ".jpg" : "." + u8(ext), treated, colourFile,
+                             {cv::IMWRITE_JPEG_QUALITY, pdf ? 100 : ImgQuality}));
+        const cv::Mat expected = cv::imdecode(colourFile, cv::IMREAD_COLOR);
+
+        colorMode = mode;
+        const QString path = folder + "/still." + ext;
+        QCOMPARE(SaveImage(u8(path), page.clone(), false), 0);
+        QString picture = path;
+        if (pdf) {
+            const QStringList jpegs = extractJpegs(path, folder + "/embedded");
+            QCOMPARE(jpegs.size(), 1);
+            picture = jpegs[0];
+            // The rendered page equals that of the same picture placed in colour.
+            const QString colourPdf = folder + "/colour.pdf";
+            QCOMPARE(TempImgToPdf(u8(colourPdf).c_str(), treated), 0);
+            runTool("pdftoppm", {"-r", "72", "-singlefile", path, folder + "/shown"});
+            runTool("pdftoppm", {"-r", "72", "-singlefile", colourPdf, folder + "/colour"});
+            const cv::Mat shown = cv::imread(u8(folder + "/shown.ppm"), cv::IMREAD_COLOR);
+            const cv::Mat colourShown = cv::imread(u8(folder + "/colour.ppm"), cv::IMREAD_COLOR);
+            QCOMPARE(shown.size(), expected.size());
+            QCOMPARE(colourShown.size(), expected.size());
+            QCOMPARE(cv::norm(shown, colourShown, cv::NORM_INF), 0.0);
+        }
+        QCOMPARE(cv::imread(u8(picture), cv::IMREAD_UNCHANGED).channels(), channels);
+        const cv::Mat back = cv::imread(u8(picture), cv::IMREAD_COLOR);
+        QCOMPARE(back.size(), expected.size());
+        QCOMPARE(cv::norm(back, expected, cv::NORM_INF), 0.0);
+
+        // Qt, which shows the lists' tiles, reads the same pixels.
+        QImage qt(picture);
+        QVERIFY(!qt.isNull());
+        qt = qt.convertToFormat(QImage::Format_RGB888);
+        cv::Mat rgb;
+        cv::cvtColor(back, rgb, cv::COLOR_BGR2RGB);
+        const cv::Mat qtPixels(qt.height(), qt.width(), CV_8UC3, qt.bits(), size_t(qt.bytesPerLine()));
+        QCOMPARE(cv::norm(qtPixels, rgb, cv::NORM_INF), 0.0);
     }
 
     void takenNameGetsAFreeNameAndKeepsTheOldFile_data()

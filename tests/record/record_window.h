@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -72,18 +74,52 @@ inline void closeBoxes(MainWindow* window)
 
 // Start, about seconds of recording, Stop, and the wait until the file is
 // finished and listed. Returns the seconds between the two presses.
-inline double recordFor(MainWindow* window, int seconds)
+// The movie files under the save folder (a recording may go into a folder
+// of its own name).
+inline QStringList moviesUnderSaveFolder()
+{
+    QStringList files;
+    QDirIterator it(SaveFolderPath, {"*.mov", "*.avi", "*.mp4"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files << it.next();
+    }
+    return files;
+}
+
+struct RecordedTime
+{
+    double sinceFirstBytes = 0; // from the movie's first bytes on disk to Stop
+    double sinceStart = 0;      // from Start to Stop, what the clock counted
+};
+
+// Records for about seconds after the movie's first bytes are on disk, then
+// stops. A loaded machine can take a second or more to start ffmpeg's screen
+// grab, which is no part of the recording.
+inline RecordedTime recordFor(MainWindow* window, int seconds)
 {
     auto* start = widget<QToolButton>(window, "Bt_StartRec");
     auto* stop = widget<QToolButton>(window, "Bt_StopRec");
-    QElapsedTimer clock;
+    const QStringList before = moviesUnderSaveFolder();
+    QElapsedTimer sinceStart;
     start->click();
+    sinceStart.start();
+    (void)QTest::qWaitFor(
+        [&] {
+            for (const QString& file : moviesUnderSaveFolder()) {
+                if (!before.contains(file) && QFileInfo(file).size() > 0) {
+                    return true;
+                }
+            }
+            return !isRecord;
+        },
+        20000);
+    QElapsedTimer clock;
     clock.start();
     QTest::qWait(seconds * 1000);
     stop->click();
-    const double elapsed = clock.nsecsElapsed() / 1e9;
+    const RecordedTime recorded{clock.nsecsElapsed() / 1e9, sinceStart.nsecsElapsed() / 1e9};
     (void)QTest::qWaitFor([&] { return start->isEnabled(); }, 20000);
-    return elapsed;
+    return recorded;
 }
 
 // Waits for the device listing of start-up to have reported the screen.

@@ -162,7 +162,8 @@ private slots:
         }
         const int rows = list->count();
 
-        const double elapsed = recordFor(window, 3);
+        const RecordedTime recorded = recordFor(window, 3);
+
         QVERIFY(start->isEnabled());
         QVERIFY(!stop->isEnabled());
         QVERIFY(!isRecord);
@@ -172,7 +173,10 @@ private slots:
         QCOMPARE(list->item(rows)->text(), QFileInfo(path).fileName());
         QVERIFY2(QRegularExpression(pattern).match(relative(path)).hasMatch(), qPrintable(path));
         const QString shown = widget<QLabel>(window, "v_TimeLable")->text();
-        QVERIFY2(shown == clockText(2) || shown == clockText(3), qPrintable(shown));
+        const int counted = int(recorded.sinceStart);
+        QVERIFY2(shown == clockText(counted - 1) || shown == clockText(counted) ||
+                     shown == clockText(counted + 1),
+                 qPrintable(shown));
 
         const Movie movie = probeMovie(path);
         if (container == "avi") {
@@ -181,8 +185,14 @@ private slots:
             QCOMPARE(movie.brand, container);
         }
         QCOMPARE(QSize(movie.width, movie.height), QGuiApplication::primaryScreen()->size());
-        QVERIFY2(movie.duration > elapsed - 1.5 && movie.duration < elapsed + 0.5,
-                 qPrintable(QString("%1 s recorded, %2 s long").arg(elapsed).arg(movie.duration)));
+        // No longer than Start to Stop, and hardly shorter than the time the
+        // file was being written.
+        QVERIFY2(movie.duration > recorded.sinceFirstBytes - 1.5 &&
+                     movie.duration < recorded.sinceStart + 0.5,
+                 qPrintable(QString("%1 s recorded (%2 s from Start), %3 s long")
+                                .arg(recorded.sinceFirstBytes)
+                                .arg(recorded.sinceStart)
+                                .arg(movie.duration)));
         if (audioInputs().isEmpty()) {
             QVERIFY(!movie.audio);
             QVERIFY(readLog().contains(" -r 30 " + path.toUtf8()));
@@ -343,12 +353,14 @@ private slots:
     void quitWhileRecording()
     {
         choose(2, 1, "quit");
+        const QString path = SaveFolderPath + "/quit.mp4";
         start->click();
+        // Three seconds once ffmpeg writes (a loaded machine starts it late).
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(path).size() > 0; }, 20000));
         QTest::qWait(3000);
         QVERIFY(isRecord);
         delete window;
         window = nullptr;
-        const QString path = SaveFolderPath + "/quit.mp4";
         QVERIFY(QFileInfo::exists(path));
         QVERIFY(playsThrough(path));
         QVERIFY(probeMovie(path).duration > 2.0);

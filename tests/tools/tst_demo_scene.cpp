@@ -111,6 +111,16 @@ private slots:
         QCOMPARE(read.frames.size(), 2);
         QCOMPARE(read.frames[0].width, 640);
         QCOMPARE(read.frames[0].height, 480);
+        // A blue-green card, corner to corner: nothing like the dark desk and
+        // the white page of the main camera.
+        const DecodedFrame& f = read.frames[1];
+        for (const QPoint& at :
+             {QPoint(5, 5), QPoint(634, 5), QPoint(5, 474), QPoint(634, 474), QPoint(100, 240)}) {
+            const auto* p =
+                reinterpret_cast<const uchar*>(f.rgb.constData()) + (at.y() * f.width + at.x()) * 3;
+            QVERIFY2(p[0] < 60 && p[1] > 100 && p[2] > 130,
+                     qPrintable(QString("%1,%2,%3").arg(p[0]).arg(p[1]).arg(p[2])));
+        }
     }
 };
 

@@ -6,7 +6,8 @@
 //             Code 128 barcode, a QR code and a red stamp; every few seconds
 //             the page slides away and the next one lies beneath. The last
 //             page gives way to the first, so the clip loops seamlessly.
-// assist.mkv  640x480: a small moving scene for the assist camera.
+// assist.mkv  640x480: a blue-green card with a turning clock hand and a
+//             running yellow mark, for the assist camera.
 //
 // Frames go to ffmpeg through a pipe as raw BGR; each file is written under a
 // temporary name and renamed when complete.
@@ -358,6 +359,9 @@ void renderScene(const std::string& ffmpeg, const std::string& output)
     }
 }
 
+// A blue-green card with a clock whose hand turns and a yellow mark that runs
+// along its foot: nothing like the desk and the page of the main scene, so
+// the inset shows at once.
 void renderAssist(const std::string& ffmpeg, const std::string& output)
 {
     constexpr int w = 640;
@@ -366,16 +370,16 @@ void renderAssist(const std::string& ffmpeg, const std::string& output)
     constexpr int frames = 60;
     Encoder encoder(ffmpeg, output, w, h, fps);
     for (int i = 0; i < frames; ++i) {
-        cv::Mat frame(h, w, CV_8UC3, cv::Scalar(200, 190, 180));
-        cv::rectangle(frame, cv::Rect(40, 40, w - 80, h - 80), cv::Scalar(250, 250, 250), cv::FILLED);
-        cv::putText(frame, "Assist camera", cv::Point(70, 110), cv::FONT_HERSHEY_DUPLEX, 1.4,
-                    cv::Scalar(90, 60, 20), 2, cv::LINE_AA);
+        cv::Mat frame(h, w, CV_8UC3, cv::Scalar(160, 130, 20));
+        cv::putText(frame, "ASSIST CAMERA", cv::Point(150, 70), cv::FONT_HERSHEY_DUPLEX, 1.3,
+                    cv::Scalar(255, 255, 255), 2, cv::LINE_AA);
         const double a = 2 * M_PI * i / frames;
-        const cv::Point c(w / 2, h / 2 + 40);
-        cv::circle(frame, c, 120, cv::Scalar(60, 60, 60), 4, cv::LINE_AA);
-        cv::line(frame, c, c + cv::Point(int(110 * std::sin(a)), int(-110 * std::cos(a))),
-                 cv::Scalar(40, 40, 200), 6, cv::LINE_AA);
-        cv::circle(frame, cv::Point(80 + (w - 160) * i / frames, h - 70), 18, cv::Scalar(60, 170, 60),
+        const cv::Point c(w / 2, h / 2 + 10);
+        cv::circle(frame, c, 130, cv::Scalar(250, 250, 250), cv::FILLED, cv::LINE_AA);
+        cv::circle(frame, c, 130, cv::Scalar(40, 40, 40), 4, cv::LINE_AA);
+        cv::line(frame, c, c + cv::Point(int(115 * std::sin(a)), int(-115 * std::cos(a))),
+                 cv::Scalar(40, 40, 40), 6, cv::LINE_AA);
+        cv::circle(frame, cv::Point(60 + (w - 120) * i / frames, h - 45), 20, cv::Scalar(0, 220, 255),
                    cv::FILLED, cv::LINE_AA);
         encoder.write(frame);
     }

@@ -192,6 +192,10 @@
         <translation>等待翻页...</translation>
     </message>
     <message>
+        <source>Automatic capture needs an open camera.</source>
+        <translation>连拍需要先打开摄像头。</translation>
+    </message>
+    <message>
         <source>Delete</source>
         <translation>删除</translation>
     </message>
@@ -374,6 +378,22 @@
     <message>
         <source>Warning</source>
         <translation>警告</translation>
+    </message>
+    <message>
+        <source>No assist camera is connected.</source>
+        <translation>未连接辅助摄像头。</translation>
+    </message>
+    <message>
+        <source>The assist camera stopped. Press Open to start it again.</source>
+        <translation>辅助摄像头已停止。请按“打开”重新启动。</translation>
+    </message>
+    <message>
+        <source>No picture from the assist camera: nothing was written.</source>
+        <translation>辅助摄像头没有画面：未保存任何文件。</translation>
+    </message>
+    <message>
+        <source>No picture from the assist camera: its file was not written.</source>
+        <translation>辅助摄像头没有画面：其文件未保存。</translation>
     </message>
     <message>
         <source>The page was not captured, so this set cannot be merged.</source>

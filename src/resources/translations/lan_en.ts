@@ -192,6 +192,10 @@
         <translation>Wait for the next page...</translation>
     </message>
     <message>
+        <source>Automatic capture needs an open camera.</source>
+        <translation>Automatic capture needs an open camera.</translation>
+    </message>
+    <message>
         <source>Delete</source>
         <translation>Delete</translation>
     </message>
@@ -374,6 +378,22 @@
     <message>
         <source>Warning</source>
         <translation>Warning</translation>
+    </message>
+    <message>
+        <source>No assist camera is connected.</source>
+        <translation>No assist camera is connected.</translation>
+    </message>
+    <message>
+        <source>The assist camera stopped. Press Open to start it again.</source>
+        <translation>The assist camera stopped. Press Open to start it again.</translation>
+    </message>
+    <message>
+        <source>No picture from the assist camera: nothing was written.</source>
+        <translation>No picture from the assist camera: nothing was written.</translation>
+    </message>
+    <message>
+        <source>No picture from the assist camera: its file was not written.</source>
+        <translation>No picture from the assist camera: its file was not written.</translation>
     </message>
     <message>
         <source>The page was not captured, so this set cannot be merged.</source>

@@ -1,0 +1,243 @@
+// Automatic capture benchmark.
+//
+//   bench_autocapture [seconds]
+//
+// One turn of the page-turn detection on the demo camera at 1920x1080 and
+// 3264x2448: the gray images read from the latest frame under its lock, the
+// paper test and the similarity test, wall and thread CPU time (median and
+// worst of 40 turns), beside a whole snapshot copy of the same frame.
+// Then the whole application (the real window, offscreen) previewing the demo
+// camera at 3264x2448@15 for the given seconds (default 30) with automatic
+// capture off, with its worker alone (no countdown, no capture) and on (the
+// demo's pages captured as they turn), on every core and on two: frames
+// shown per second, the process's CPU and the stills written. Each
+// application run is a child process of its own.
+
+#include "app/globals.h"
+#include "app/mainwindow.h"
+#include "autocapture/wisecaptruethr.h"
+#include "camera/ivideotread.h"
+#include "imaging/page_turn.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <opencv2/core/utility.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <sched.h>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char* kDemoIni = BENCH_DEMO_DIR "/cameras.ini";
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+
+struct Figure
+{
+    std::vector<double> samples;
+    void add(double ms) { samples.push_back(ms); }
+    double median()
+    {
+        std::sort(samples.begin(), samples.end());
+        return samples.empty() ? 0 : samples[samples.size() / 2];
+    }
+    double worst() { return samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end()); }
+};
+
+// Wall milliseconds of f, run as the worker runs it: on this thread alone.
+double timed(const std::function<void()>& f)
+{
+    QElapsedTimer clock;
+    clock.start();
+    cv::parallel_for_(cv::Range(0, 1), [&](const cv::Range&) { f(); });
+    return clock.nsecsElapsed() / 1e6;
+}
+
+void benchTurn(const char* size)
+{
+    IVideoTread camera;
+    camera.openCamera("0", size, "15");
+    QElapsedTimer wait;
+    wait.start();
+    while (camera.takeSnapshot().empty() && wait.elapsed() < 30000) {
+        QThread::msleep(20);
+    }
+    Figure snapshot, reduce, paper, compare, whole, cpu;
+    cv::Mat previous;
+    for (int i = 0; i < 40; ++i) {
+        // What a whole copy of the frame would cost, for comparison.
+        snapshot.add(timed([&] { camera.takeSnapshot(); }));
+        const double cpu0 = threadCpuMs();
+        PageTurnFrame frame;
+        const double r = timed([&] {
+            camera.readLatestFrame([&frame](const unsigned char* rgb, int w, int h) {
+                frame = pageTurnFrame(rgb, unsigned(w), unsigned(h));
+            });
+        });
+        const double p = timed([&] { paperInGray(frame.paperGray); });
+        const double c = timed([&] { compareGray(frame.compareGray, 25, 90, previous); });
+        cpu.add(threadCpuMs() - cpu0);
+        reduce.add(r);
+        paper.add(p);
+        compare.add(c);
+        whole.add(r + p + c);
+        QThread::msleep(50);
+    }
+    camera.closeCamera();
+    std::printf("%-10s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %10.1f\n", size, snapshot.median(),
+                reduce.median(), paper.median(), compare.median(), whole.median(), whole.worst(),
+                cpu.median());
+}
+
+// Child: the application previewing the demo camera; prints frames shown
+// per second, CPU percent of one core, and stills written meanwhile.
+int runApplication(int argc, char** argv, const QByteArray& mode, int seconds)
+{
+    QApplication app(argc, argv);
+    auto* window = new MainWindow();
+    window->show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(isOpenCamera && videoThread && !videoThread->takeSnapshot().empty()) &&
+           clock.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    if (!isOpenCamera) {
+        std::printf("no camera\n");
+        return 1;
+    }
+    long frames = 0;
+    QObject::connect(videoThread, &IVideoTread::sgImage, [&frames] { ++frames; });
+    if (mode != "off") {
+        window->findChild<QToolButton*>("bt_wiseCaptrue")->click();
+    }
+    if (mode == "worker") {
+        // The worker alone: its signals reach no countdown and no capture.
+        QObject::disconnect(wiseCaptrueThread, nullptr, window, nullptr);
+    }
+    auto runFor = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    runFor(3000);
+    const long frames0 = frames;
+    const double cpu0 = processCpuSeconds();
+    clock.restart();
+    runFor(seconds * 1000);
+    const double wall = clock.nsecsElapsed() / 1e9;
+    const double cpu = processCpuSeconds() - cpu0;
+    const int stills = QDir(SaveFolderPath).entryList(QDir::Files).size();
+    std::printf("%.1f %.1f %d\n", (frames - frames0) / wall, 100 * cpu / wall, stills);
+    delete window;
+    return 0;
+}
+
+struct AppRun
+{
+    double fps = 0;
+    double cpuPercent = 0;
+    int stills = 0;
+};
+
+AppRun spawnApplication(const QString& self, const char* mode, int seconds, int cores)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+    env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
+    env.insert("XDG_CACHE_HOME", home.path() + "/.cache");
+    env.insert("XDG_DOCUMENTS_DIR", home.path() + "/Documents");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("CALMERIX_VIRTUAL_CAMERAS", kDemoIni);
+    QDir().mkpath(home.path() + "/Documents");
+    QProcess child;
+    child.setProcessEnvironment(env);
+    QStringList args = {"--app", mode, QString::number(seconds)};
+    if (cores > 0) {
+        child.setProgram("taskset");
+        args.prepend(self);
+        args.prepend(QString("0-%1").arg(cores - 1));
+        args.prepend("-c");
+    } else {
+        child.setProgram(self);
+    }
+    child.setArguments(args);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start();
+    child.waitForFinished(-1);
+    const QStringList lastLine =
+        QString::fromUtf8(child.readAllStandardOutput()).trimmed().split('\n').last().split(' ');
+    AppRun run;
+    if (lastLine.size() == 3) {
+        run.fps = lastLine[0].toDouble();
+        run.cpuPercent = lastLine[1].toDouble();
+        run.stills = lastLine[2].toInt();
+    }
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && QByteArray(argv[1]) == "--app") {
+        return runApplication(argc, argv, argv[2], std::atoi(argv[3]));
+    }
+    const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
+    {
+        QCoreApplication app(argc, argv);
+        qputenv("CALMERIX_VIRTUAL_CAMERAS", kDemoIni);
+        std::printf(
+            "One detection turn (ms; median of 40, worst; thread CPU median). snapshot: a whole copy\n"
+            "of the frame, for comparison; gray: the gray images read under the frame lock\n");
+        std::printf("%-10s %8s %8s %8s %8s %8s %8s %10s\n", "frame", "snapshot", "gray", "paper", "compare",
+                    "turn", "worst", "CPU ms");
+        benchTurn("1920x1080");
+        benchTurn("3264x2448");
+        std::fflush(stdout);
+
+        const QString self = QCoreApplication::applicationFilePath();
+        std::printf("\nThe application previewing the demo camera at 3264x2448@15, %d s each\n", seconds);
+        std::printf("%-6s %-14s %8s %8s %8s\n", "cores", "auto capture", "fps", "CPU %", "stills");
+        for (int cores : {0, 2}) {
+            const char* label = cores ? "2" : "all";
+            const AppRun off = spawnApplication(self, "off", seconds, cores);
+            std::printf("%-6s %-14s %8.1f %8.1f %8d\n", label, "off", off.fps, off.cpuPercent, off.stills);
+            for (const char* mode : {"worker", "on"}) {
+                const AppRun on = spawnApplication(self, mode, seconds, cores);
+                std::printf("%-6s %-14s %8.1f %8.1f %8d   CPU %s/off %.2f\n", label, mode, on.fps,
+                            on.cpuPercent, on.stills, mode,
+                            off.cpuPercent > 0 ? on.cpuPercent / off.cpuPercent : 0.0);
+            }
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,189 @@
+// MainWindow: the Assist cam page. A second camera shown as a movable overlay
+// over the main preview; each capture then insets its picture into the main
+// still at the overlay's place (or a chosen corner or the centre), or writes
+// its own file beside the main one.
+
+#include "app/globals.h"
+#include "app/mainwindow.h"
+#include "camera/camparams.h"
+#include "camera/ivideotread.h"
+#include "camera/ivideotwothread.h"
+#include "capture/assist_capture.h"
+#include "capture/capture_failure.h"
+#include "imaging/picture_in_picture.h"
+#include "modes/thumbnail_tile.h"
+#include "ui_mainwindow.h"
+#include "view/camtwo_view.h"
+#include "view/gr_camitem.h"
+#include "view/gr_view.h"
+
+#include <QDebug>
+#include <QPixmap>
+#include <QProcess>
+
+void MainWindow::on_checkBox_clicked(bool)
+{
+    isCamCombine = ui->checkBox->isChecked();
+    ui->centralWidget->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::on_positionComBox_currentIndexChanged(int index)
+{
+    camCombinePos = index;
+    ui->centralWidget->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::on_sizeComBox_currentIndexChanged(int index)
+{
+    const QSize size = assistOverlaySize(index);
+    const QRect shown = camItem ? camItem->getShowGeometry() : QRect();
+    ui->camTwoLabel->setGeometry(QRect(clampOverlayPosition(ui->camTwoLabel->pos(), size, shown), size));
+    ui->centralWidget->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::on_bt_cam2_on_clicked()
+{
+    // Open again only starts a camera that stopped while switched on.
+    if (isOpenAssistCam && !assistCameraEnded) {
+        return;
+    }
+    isOpenAssistCam = true;
+    assistCameraEnded = false;
+    ui->bt_cam2_off->setEnabled(true);
+    ui->bt_cam2_on->setEnabled(false);
+    ui->camTwoLabel->clear();
+    if (allCameraCount >= 2 && camParams) {
+        probeAssistCamera(); // ToGetResCountResult2 opens it
+    } else {
+        showNotice(QT_TRANSLATE_NOOP("MainWindow", "No assist camera is connected."));
+    }
+    if (isOpenCamera) {
+        ui->graphicsView->toSuitable();
+    }
+    ui->camTwoLabel->move(camItem->getShowGeometry().topLeft());
+    ui->camTwoLabel->show();
+    ui->centralWidget->setFocus(Qt::OtherFocusReason);
+}
+
+// The probe runs for one camera at a time: one still running (the main
+// camera's, at start-up or after a camera rebuild) finishes first.
+void MainWindow::probeAssistCamera()
+{
+    QProcess* running = poc;
+    if (running && running->state() != QProcess::NotRunning) {
+        auto* once = new QObject(this);
+        connect(running, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), once, [this, once] {
+            once->deleteLater();
+            if (isOpenAssistCam && !assistCameraEnded && allCameraCount >= 2 && camParams) {
+                probeAssistCamera();
+            }
+        });
+        return;
+    }
+    camParams->setChangeDeviceMode(false);
+    camParams->getResolutionCount(camParams->geCameraID(1));
+}
+
+void MainWindow::on_bt_cam2_off_clicked()
+{
+    if (!isOpenAssistCam) {
+        return;
+    }
+    if (videoTwoThread) {
+        // Closing on purpose is no stop to report.
+        disconnect(videoTwoThread, &QThread::finished, this, &MainWindow::assistCameraStopped);
+        videoTwoThread->closeCamera();
+    }
+    isOpenAssistCam = false;
+    assistCameraEnded = false;
+    ui->camTwoLabel->hide();
+    ui->camTwoLabel->clear();
+    ui->bt_cam2_off->setEnabled(false);
+    ui->bt_cam2_on->setEnabled(true);
+    ui->centralWidget->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::assistCameraStopped()
+{
+    if (!isOpenAssistCam || sender() != videoTwoThread) {
+        return;
+    }
+    // Unplugged, or a camera rebuild closed it: no stale picture stays, and
+    // Open starts it again.
+    assistCameraEnded = true;
+    ui->camTwoLabel->clear();
+    ui->bt_cam2_on->setEnabled(true);
+    showNotice(QT_TRANSLATE_NOOP("MainWindow", "The assist camera stopped. Press Open to start it again."));
+}
+
+void MainWindow::slImageTwo(QImage image)
+{
+    if (isOpenAssistCam) {
+        ui->camTwoLabel->setPixmap(QPixmap::fromImage(image));
+    }
+}
+
+void MainWindow::CalculateCombinePos(int& ax, int& ay, int& aw, int& ah)
+{
+    const QRect overlay = ui->camTwoLabel->geometry();
+    const QRect shown = camItem ? camItem->getShowGeometry() : QRect();
+    const cv::Rect r =
+        combinePlacement(camCombinePos, cv::Rect(overlay.x(), overlay.y(), overlay.width(), overlay.height()),
+                         cv::Rect(shown.x(), shown.y(), shown.width(), shown.height()), op_width, op_height,
+                         videoThread ? videoThread->getRotateAngle() : 0);
+    ax = r.x;
+    ay = r.y;
+    aw = r.width;
+    ah = r.height;
+}
+
+bool MainWindow::insetsAssistPicture() const
+{
+    return isCamCombine && isOpenAssistCam;
+}
+
+StillResult MainWindow::captureCombinedStill(const QString& path, bool byCode)
+{
+    int ax = 0, ay = 0, aw = 0, ah = 0;
+    qDebug() << "videoThread->CombineMainAssistImage...";
+    CalculateCombinePos(ax, ay, aw, ah);
+    qDebug().noquote() << "ax,ay,aw,ah" << QString("%1,%2,%3,%4").arg(ax).arg(ay).arg(aw).arg(ah);
+    const CombinedStill combined =
+        videoThread->CombineMainAssistImage(path.toStdString(), byCode, cv::Rect(ax, ay, aw, ah));
+    if (combined.noAssistPicture) {
+        showNotice(
+            QT_TRANSLATE_NOOP("MainWindow", "No picture from the assist camera: nothing was written."));
+    }
+    return combined.still;
+}
+
+void MainWindow::captureAssistFile(const QString& ext)
+{
+    if (!isOpenAssistCam || isCamCombine) {
+        return;
+    }
+    // Named after the main file's number has advanced: consecutive numbers.
+    const QString name = currentFunMode == Multipdf ? getNameForFile(1) + QStringLiteral(".jpg")
+                                                    : getNameForFile(fNameType) + ext;
+    const QString path = SaveFolderPath + QLatin1Char('/') + name;
+    FailureReport failure{CaptureFailure::NoFrame, "no assist capture thread"};
+    const QString written =
+        videoTwoThread ? QString::fromStdString(videoTwoThread->CaptureImage(path.toStdString(), &failure))
+                       : QString();
+    if (written.isEmpty()) {
+        if (failure.kind == CaptureFailure::NoFrame) {
+            showNotice(QT_TRANSLATE_NOOP("MainWindow",
+                                         "No picture from the assist camera: its file was not written."));
+        } else {
+            showNotice(captureFailureText(failure.kind), QString::fromStdString(failure.detail));
+        }
+        return;
+    }
+    UpdateNumberIndex();
+    qDebug() << "imgpath:" << written;
+    if (currentFunMode != Multipdf) {
+        addToImageList(written, fileNameOfPath(written));
+    } else {
+        addToPdfImageList(written, fileNameOfPath(written));
+    }
+}

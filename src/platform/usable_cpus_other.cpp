@@ -1,0 +1,10 @@
+#include "platform/usable_cpus.h"
+
+#include <algorithm>
+#include <thread>
+
+// No affinity mask to ask: every hardware thread counts.
+unsigned usableCpuCount()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
+}

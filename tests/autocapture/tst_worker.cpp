@@ -1,0 +1,256 @@
+// The page-turn worker: its detection driven frame by frame (no clock), and
+// its loop around a real capture thread decoding a virtual camera.
+
+#include "app/globals.h"
+#include "autocapture/wisecaptruethr.h"
+#include "camera/ivideotread.h"
+#include "page_frames.h"
+#include "support/test_main.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+const cv::Size kFrame(640, 480);
+
+PageTurnFrame grayOf(const cv::Mat& picture)
+{
+    return pageTurnFrame(picture.data, unsigned(picture.cols), unsigned(picture.rows));
+}
+
+// One frame of a sequence: A, B, C the pages 0, 1, 2; a page 0 nudged by two
+// pixels; T1..T3 page 0 sliding away over page 1; E the empty desk; L page 0
+// at 800x600 (the camera reopened at another size); M, N pages 0, 1 at
+// 2304x1728 (searched for paper at a quarter, compared at full size); 0 no
+// frame at all.
+PageTurnFrame frameFor(const QString& token)
+{
+    if (token == "A" || token == "B" || token == "C") {
+        return grayOf(drawPage(kFrame, token[0].unicode() - 'A'));
+    }
+    if (token == "a") {
+        return grayOf(drawPage(kFrame, 0, {2, 2}));
+    }
+    if (token.startsWith('T')) {
+        return grayOf(drawTurn(kFrame, 0, 1, token.mid(1).toInt() * 0.25));
+    }
+    if (token == "E") {
+        return grayOf(drawEmptyDesk(kFrame));
+    }
+    if (token == "L") {
+        return grayOf(drawPage({800, 600}, 0));
+    }
+    if (token == "M" || token == "N") {
+        return grayOf(drawPage({2304, 1728}, token == "M" ? 0 : 1));
+    }
+    return PageTurnFrame();
+}
+
+struct Signals
+{
+    int captures = 0;
+    int moving = 0;
+};
+
+// Feeds "A*16 B A" (a frame, optionally repeated) to the worker's step.
+Signals feed(wiseCaptrueThr& worker, const QString& sequence)
+{
+    Signals seen;
+    QObject::connect(&worker, &wiseCaptrueThr::wiseCaptrueSignal,
+                     [&seen](bool capture) { ++(capture ? seen.captures : seen.moving); });
+    for (const QString& item : sequence.split(' ', Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split('*');
+        const PageTurnFrame frame = frameFor(parts[0]);
+        const int times = parts.size() > 1 ? parts[1].toInt() : 1;
+        for (int i = 0; i < times; ++i) {
+            worker.step(frame);
+        }
+    }
+    worker.disconnect();
+    return seen;
+}
+
+// The worker's signals, counted on the worker's thread.
+struct Received
+{
+    explicit Received(wiseCaptrueThr& worker)
+    {
+        QObject::connect(
+            &worker, &wiseCaptrueThr::wiseCaptrueSignal, &worker,
+            [this](bool capture) { ++(capture ? captures : moving); }, Qt::DirectConnection);
+    }
+    std::atomic<int> captures{0};
+    std::atomic<int> moving{0};
+};
+
+// Waits without handling events: the capture thread's frame hand-over
+// goes through Qt's posted events, whose locks ThreadSanitizer cannot see,
+// so the events it posts are left until the camera has been closed (a wait
+// on its thread that ThreadSanitizer does follow).
+bool waitUntil(const std::function<bool()>& done, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void waitFor(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // namespace
+
+class TestWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        const cv::Mat page = drawPage(kFrame, 0);
+        QVERIFY(QImage(page.data, page.cols, page.rows, int(page.step), QImage::Format_RGB888)
+                    .save(dir.filePath("page.png")));
+        QFile ini(dir.filePath("cameras.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(
+            "[page]\nname=Page camera\nvid=DE00\npid=0001\nsource=page.png\nmodes=640x480@30, 320x240@30\n");
+        ini.close();
+        qputenv("CALMERIX_VIRTUAL_CAMERAS", dir.filePath("cameras.ini").toUtf8());
+    }
+    void cleanup() { isWiseCaptrue = false; }
+
+    void detection_data()
+    {
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<int>("captures");
+        QTest::addColumn<int>("moving");
+        QTest::newRow("15 still frames after switching on") << "A*15" << 0 << 0;
+        QTest::newRow("the 16th still frame captures without movement") << "A*16" << 1 << 0;
+        QTest::newRow("no second shot while the page lies still") << "A*80" << 1 << 0;
+        QTest::newRow("a nudge is no movement") << "A*16 a A*40" << 1 << 0;
+        QTest::newRow("movement restarts the count: 15 still") << "A*10 B*16" << 0 << 1;
+        QTest::newRow("movement restarts the count: 16 still") << "A*10 B*17" << 1 << 1;
+        QTest::newRow("the same page lifted and put back") << "A*16 E*10 A*40" << 1 << 0;
+        QTest::newRow("another page laid down unseen") << "A*16 E*10 B*40" << 1 << 1;
+        QTest::newRow("two changed frames do not re-arm") << "A*16 B A*40" << 1 << 2;
+        QTest::newRow("three changed frames re-arm: 15 still") << "A*16 B A B*16" << 1 << 3;
+        QTest::newRow("three changed frames re-arm: 16 still") << "A*16 B A B*17" << 2 << 3;
+        // The last frame of the turn shows little of the page that went.
+        QTest::newRow("a page turn") << "A*16 T1 T2 T3 B*40" << 2 << 3;
+        QTest::newRow("page after page") << "A*20 T1 T2 T3 B*20 C A B C*20" << 3 << 7;
+        QTest::newRow("no paper while moving") << "A*16 E B E A E B*40" << 2 << 3;
+        QTest::newRow("the camera gone and back") << "A*16 0*3 A*40" << 1 << 0;
+        QTest::newRow("the camera reopened at another size") << "A*16 L*40" << 1 << 0;
+        QTest::newRow("no camera at all") << "0*40" << 0 << 0;
+        QTest::newRow("pages between the two shrink sizes") << "M*16 N M N*17" << 2 << 3;
+    }
+    void detection()
+    {
+        QFETCH(QString, sequence);
+        QFETCH(int, captures);
+        QFETCH(int, moving);
+        wiseCaptrueThr worker;
+        worker.isFirstShot = true; // as toStart leaves it
+        const Signals seen = feed(worker, sequence);
+        QCOMPARE(seen.captures, captures);
+        QCOMPARE(seen.moving, moving);
+    }
+
+    // Switching off and on again: the previous frame is dropped, and the
+    // first still period may capture again without movement.
+    void restartComparesAfresh()
+    {
+        wiseCaptrueThr worker;
+        worker.isFirstShot = true;
+        QCOMPARE(feed(worker, "A*16").captures, 1);
+        worker.toStop();
+        QVERIFY(worker.previousImage.empty());
+        QCOMPARE(worker.compareCount, 0);
+        worker.isFirstShot = true;
+        const Signals seen = feed(worker, "B*16");
+        QCOMPARE(seen.moving, 0);
+        QCOMPARE(seen.captures, 1);
+    }
+
+    // The loop on a real capture thread: one capture of a page lying still,
+    // none after it, and a stop that waits for the loop.
+    void loopOnACamera()
+    {
+        IVideoTread camera;
+        camera.openCamera("0", "640x480", "30");
+        QVERIFY(waitUntil([&] { return !camera.takeSnapshot().empty(); }, 15000));
+
+        wiseCaptrueThr worker;
+        const Received seen(worker);
+        worker.setFrameSource(&camera);
+        isWiseCaptrue = true;
+        worker.toStart();
+        QVERIFY(waitUntil([&] { return seen.captures == 1; }, 10000));
+        waitFor(1500);
+        QCOMPARE(seen.captures, 1);
+        QCOMPARE(seen.moving, 0);
+
+        worker.toStop();
+        QVERIFY(!worker.isRunning());
+        QVERIFY(worker.previousImage.empty());
+        camera.closeCamera();
+    }
+
+    // The camera closing, reopening at another size and its thread object
+    // going away while the loop runs: no crash, no comparison across sizes.
+    void cameraChangesUnderTheLoop()
+    {
+        auto camera = std::make_unique<IVideoTread>();
+        camera->openCamera("0", "640x480", "30");
+        QVERIFY(waitUntil([&] { return !camera->takeSnapshot().empty(); }, 15000));
+
+        wiseCaptrueThr worker;
+        const Received seen(worker);
+        worker.setFrameSource(camera.get());
+        isWiseCaptrue = true;
+        worker.toStart();
+        QVERIFY(waitUntil([&] { return seen.captures == 1; }, 10000));
+
+        camera->closeCamera();
+        waitFor(300);
+        camera->openCamera("0", "320x240", "30");
+        QVERIFY(waitUntil([&] { return camera->takeSnapshot().width == 320; }, 15000));
+        waitFor(1500);
+        QCOMPARE(seen.moving, 0);
+        QCOMPARE(seen.captures, 1);
+
+        auto replacement = std::make_unique<IVideoTread>();
+        worker.setFrameSource(replacement.get());
+        camera.reset();
+        waitFor(300);
+        worker.setFrameSource(nullptr);
+        replacement.reset();
+        waitFor(300);
+        QVERIFY(worker.isRunning());
+        worker.toStop();
+        QCOMPARE(seen.moving, 0);
+    }
+
+private:
+    QTemporaryDir dir;
+};
+
+CALMERIX_TEST_MAIN(TestWorker, QCoreApplication)
+#include "tst_worker.moc"
