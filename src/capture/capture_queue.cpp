@@ -4,6 +4,7 @@
 #include <QDebug>
 
 #include <exception>
+#include <string>
 
 CaptureQueue::CaptureQueue(QObject* parent) : QObject(parent), worker([this] { run(); }) {}
 
@@ -48,22 +49,44 @@ void CaptureQueue::run()
             job = std::move(jobs.front());
             jobs.pop_front();
         }
+        std::function<void()> report = std::move(job.report);
         try {
             job.work();
         } catch (const std::exception& e) {
-            // A failed job costs its own files only; its report still runs.
-            qWarning() << "capture job failed:" << e.what();
-        }
-        // Events posted from one thread to one object arrive in posting order.
-        QMetaObject::invokeMethod(
-            this,
-            [this, report = std::move(job.report)] {
+            // A failed job costs its own files only; its report still runs,
+            // and says so on the interface thread with the other messages.
+            report = [why = std::string(e.what()), report = std::move(report)] {
+                qWarning() << "capture job failed:" << why.c_str();
                 if (report) {
                     report();
                 }
-                --pendingJobs;
-                emit pendingChanged(pendingJobs);
-            },
-            Qt::QueuedConnection);
+            };
+        }
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            finished.push_back(std::move(report));
+        }
+        // The report travels under the lock; the event only says that one is there.
+        QMetaObject::invokeMethod(this, "deliverReports", Qt::QueuedConnection);
+    }
+}
+
+void CaptureQueue::deliverReports()
+{
+    for (;;) {
+        std::function<void()> report;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (finished.empty()) {
+                return;
+            }
+            report = std::move(finished.front());
+            finished.pop_front();
+        }
+        if (report) {
+            report();
+        }
+        --pendingJobs;
+        emit pendingChanged(pendingJobs);
     }
 }

@@ -38,10 +38,13 @@ private:
         std::function<void()> report;
     };
     void run();
+    // Runs the reports of the jobs the worker has finished, in order.
+    Q_INVOKABLE void deliverReports();
 
     std::mutex lock;
     std::condition_variable wake;
     std::deque<Job> jobs;
+    std::deque<std::function<void()>> finished;
     bool stopping = false;
     int pendingJobs = 0; // interface thread only
     std::thread worker;
