@@ -121,6 +121,8 @@ void MainWindow::completeMergeSet()
     const QString name = getNameForFile(fNameType) + formatExtension(fImgformat);
     const QString folder = fNameType == 3 ? getPath_NameByFolder() : SaveFolderPath;
     const QString output = folder + QLatin1Char('/') + name;
+    // The set's number is taken now: a next set, merged behind it, gets the next one.
+    UpdateNumberIndex();
     // The pending merge owns this set's pages: a capture before it runs
     // starts a new set without touching them.
     const QStringList pages = combinePathList;
@@ -130,18 +132,24 @@ void MainWindow::completeMergeSet()
 
 void MainWindow::runMergeStep(const QString& output, const QStringList& pages)
 {
-    QString written;
-    const int result = IVideoTread::combineImageFiles(
-        output, std::vector<QString>(pages.begin(), pages.end()), mergeDir, kMergeMargin, &written);
-    if (written.isEmpty()) {
-        showNotice(mergeFailureText(result), output);
-    } else {
-        addToImageList(written, fileNameOfPath(written));
-    }
-    UpdateNumberIndex();
-    if (mergeCount == 0) {
-        clearMergePages(1); // unless the next set has begun
-    }
+    // The composition runs on the capture worker, behind the pages it merges.
+    auto written = std::make_shared<QString>();
+    auto result = std::make_shared<int>(0);
+    captureQueue()->enqueue(
+        [output, pages, written, result, dir = mergeDir] {
+            *result = IVideoTread::combineImageFiles(output, std::vector<QString>(pages.begin(), pages.end()),
+                                                     dir, kMergeMargin, written.get());
+        },
+        [this, output, written, result] {
+            if (written->isEmpty()) {
+                showNotice(mergeFailureText(*result), output);
+            } else {
+                addToImageList(*written, fileNameOfPath(*written));
+            }
+            if (mergeCount == 0) {
+                clearMergePages(1); // unless the next set has begun
+            }
+        });
 }
 
 void MainWindow::showMergePage(int page, const QString& path)

@@ -364,9 +364,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return window->currentNotice() == pageNotice; }, 5000));
         SaveFolderPath = kept;
         QVERIFY(thumbnail(2).isNull());
-        QVERIFY(QTest::qWaitFor([] { return fNumIndex == 6; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return window->currentNotice() == mergeNotice; }, 5000));
+        QCOMPARE(fNumIndex, 6);
         QCOMPARE(images()->count(), 0);
-        QCOMPARE(window->currentNotice(), mergeNotice);
         combo("languageComBox")->setCurrentIndex(0);
         QCOMPARE(newFiles().size(), 1); // the first page
         QVERIFY(!QFileInfo::exists(kept + "/gone"));
