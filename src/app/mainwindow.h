@@ -16,7 +16,7 @@ class Gr_ShapeItem;
 class CamParams;
 class Recorder;
 class Ui_MainWindow;
-struct StillResult;
+struct CaptureJob;
 
 class MainWindow : public QMainWindow
 {
@@ -74,6 +74,11 @@ public:
     // document areas it used: the pieces that addMultiCropImgToList lists.
     QStringList lastCaptureFiles;
     int lastCaptureAreas = 0;
+    // The presses waiting for the worker, made at the first press; each is
+    // listed by listCapture when its files are written.
+    class CaptureQueue* captureQueue();
+    void listCapture(const CaptureJob& job);
+    class CaptureQueue* captures = nullptr;
 
     // src/autocapture: the page-turn worker, created at start-up and
     // switched off at shutdown
@@ -83,6 +88,7 @@ public:
     // src/modes: Merge image. One capture of the mode: the next page of the
     // set, and the merge once the set is complete.
     void MergeImageCaptruePro();
+    void addMergePage(const QString& planned, const QString& page);
     // A set holding at least as many pages as the page count asks (the count
     // was lowered under it) is merged at once with the pages taken.
     void completeMergeSetIfFull();
@@ -139,7 +145,6 @@ public:
     // on and not merged); and what follows when its thread ends while on.
     void CalculateCombinePos(int& ax, int& ay, int& aw, int& ah);
     bool insetsAssistPicture() const;
-    StillResult captureCombinedStill(const QString& path, bool byCode);
     void captureAssistFile(const QString& ext);
     void assistCameraStopped();
     void probeAssistCamera();
@@ -210,6 +215,8 @@ public slots:
 
     // src/capture
     void on_bt_captrue_clicked();
+    // Handles events until every press so far is written and listed.
+    void waitForCaptures();
 
     // src/autocapture
     void on_bt_wiseCaptrue_clicked();

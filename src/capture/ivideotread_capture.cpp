@@ -10,15 +10,15 @@
 
 #include <exception>
 
-StillResult captureMainStill(IVideoTread& thread, const std::string& path, bool recog)
+PendingStill takeMainStill(IVideoTread& thread, const std::string& path, bool recog)
 {
-    if (!thread.isRunning) {
-        StillResult none;
-        none.failure = {CaptureFailure::NoFrame, "the capture thread is not running"};
-        return none;
+    PendingStill pending;
+    pending.running = thread.isRunning;
+    if (!pending.running) {
+        return pending;
     }
     thread.savePath = path;
-    StillRequest request;
+    StillRequest& request = pending.request;
     request.path = path;
     request.cutMode = cutMode;
     request.recog = recog;
@@ -26,9 +26,19 @@ StillResult captureMainStill(IVideoTread& thread, const std::string& path, bool 
     for (int i = 0; i < 4; ++i) {
         request.manualCutRect[i] = thread.manualCutRect[i];
     }
-    StillResult result;
+    pending.snapshot = thread.takeSnapshot();
+    return pending;
+}
+
+StillResult runMainStill(const PendingStill& pending)
+{
+    if (!pending.running) {
+        StillResult none;
+        none.failure = {CaptureFailure::NoFrame, "the capture thread is not running"};
+        return none;
+    }
     try {
-        result = captureStill(thread.takeSnapshot(), request);
+        return captureStill(pending.snapshot, pending.request);
     } catch (const std::exception& e) {
         // An OpenCV failure (or no memory for a huge frame) costs this still,
         // never the session: what was written so far stays written.
@@ -37,13 +47,27 @@ StillResult captureMainStill(IVideoTread& thread, const std::string& path, bool 
         failed.failure = {CaptureFailure::Encoder, e.what()};
         return failed;
     }
+}
+
+void keepMainStill(IVideoTread& thread, const PendingStill& pending, const StillResult& result)
+{
+    if (!pending.running) {
+        return;
+    }
     thread.savePath = result.savePath;
     thread.codeResult = result.codeResult;
-    if (request.cutMode == 2) {
+    if (pending.request.cutMode == 2) {
         for (int i = 0; i < 4; ++i) {
             thread.manualCutRect[i] = result.fittedManualRect[i];
         }
     }
+}
+
+StillResult captureMainStill(IVideoTread& thread, const std::string& path, bool recog)
+{
+    const PendingStill pending = takeMainStill(thread, path, recog);
+    const StillResult result = runMainStill(pending);
+    keepMainStill(thread, pending, result);
     return result;
 }
 

@@ -5,9 +5,10 @@
 
 #include "app/globals.h"
 #include "camera/ivideotread.h"
+#include "capture/capture_job.h"
+#include "capture/capture_queue.h"
 #include "capture/file_naming.h"
 #include "capture/manual_rect.h"
-#include "capture/still_capture.h"
 #include "imaging/enlarge.h"
 #include "modes/thumbnail_tile.h"
 #include "ui_mainwindow.h"
@@ -16,6 +17,8 @@
 
 #include <QDebug>
 #include <QFileInfo>
+
+#include <memory>
 
 namespace {
 
@@ -55,53 +58,92 @@ void MainWindow::on_bt_captrue_clicked()
     if (fNameType == 3) {
         path = getPath_NameByFolder() + QLatin1Char('/') + name;
     }
-
-    // The pipeline may write under another name than planned (a decoded code,
-    // or a free name when the planned one is taken): list what it wrote.
-    QString written;
-    lastCaptureFiles.clear();
-    lastCaptureAreas = 0;
-    FailureReport failure{CaptureFailure::NoFrame, "no capture thread"};
-    if (videoThread) {
-        const bool byCode = fNameType == 4 && currentFunMode != Multipdf;
-        if (byCode) {
-            videoThread->setRecogCodeType(BarQrCodeType);
-        }
-        const StillResult still = insetsAssistPicture()
-                                      ? captureCombinedStill(path, byCode)
-                                      : captureMainStill(*videoThread, path.toStdString(), byCode);
-        for (const std::string& file : still.written) {
-            lastCaptureFiles << QString::fromStdString(file);
-        }
-        lastCaptureAreas = still.areaCount;
-        failure = still.failure;
-        written = QString::fromStdString(still.savePath);
-        if (!written.isEmpty() && !byCode) {
-            UpdateNumberIndex();
-        }
-    }
-    path = written;
-    name = fileNameOfPath(written);
-    if (failure.kind != CaptureFailure::None) {
-        showNotice(captureFailureText(failure.kind), QString::fromStdString(failure.detail));
-    }
-    if (written.isEmpty()) {
-        qDebug() << "imgpath: nothing written";
+    if (!videoThread) {
+        showNotice(captureFailureText(CaptureFailure::NoFrame), "no capture thread");
         captureAssistFile(ext);
         return;
     }
-    // Multi-pdf writes JPEG pages whatever the format: the file decides.
-    if (!path.endsWith(QLatin1String(".pdf"))) {
-        ImageInsertPix(path);
+
+    // Everything the press decides is taken now: later changes of the
+    // options belong to later presses.
+    auto job = std::make_shared<CaptureJob>();
+    job->ext = ext;
+    job->multipdf = currentFunMode == Multipdf;
+    job->byCode = fNameType == 4 && !job->multipdf;
+    job->cutMode = cutMode;
+    if (job->byCode) {
+        videoThread->setRecogCodeType(BarQrCodeType);
+    } else {
+        // The number is the press's: the next press, queued behind it, gets the next one.
+        job->numberBefore = fNumIndex;
+        job->numberFieldBefore = ui->numTextEdit->text();
+        UpdateNumberIndex();
+        job->numberAfter = fNumIndex;
+    }
+    if (job->cutMode == 0 && interpolatedResolutionSelected()) {
+        job->enlargeTo = ui->resolutionComBox->currentText().toStdString();
+        job->rotation = videoThread->getRotateAngle();
+    }
+    job->combined = insetsAssistPicture();
+    if (job->combined) {
+        int ax = 0, ay = 0, aw = 0, ah = 0;
+        CalculateCombinePos(ax, ay, aw, ah);
+        job->placement = cv::Rect(ax, ay, aw, ah);
+        job->combinedPath = path.toStdString();
+    } else {
+        job->pending = takeMainStill(*videoThread, path.toStdString(), job->byCode);
+    }
+    IVideoTread* thread = videoThread;
+    captureQueue()->enqueue([job, thread] { runCapture(*job, thread); }, [this, job] { listCapture(*job); });
+}
+
+// Back on the interface thread: the notices and list entries of one press.
+// The pipeline may write under another name than planned (a decoded code,
+// or a free name when the planned one is taken): what it wrote is listed.
+void MainWindow::listCapture(const CaptureJob& job)
+{
+    if (!job.combined && videoThread) {
+        keepMainStill(*videoThread, job.pending, job.still);
+    }
+    if (job.noAssistPicture) {
+        showNotice(
+            QT_TRANSLATE_NOOP("MainWindow", "No picture from the assist camera: nothing was written."));
+    }
+    lastCaptureFiles.clear();
+    for (const std::string& file : job.still.written) {
+        lastCaptureFiles << QString::fromStdString(file);
+    }
+    lastCaptureAreas = job.still.areaCount;
+    const FailureReport& failure = job.still.failure;
+    const QString path = QString::fromStdString(job.still.savePath);
+    const QString name = fileNameOfPath(path);
+    if (failure.kind != CaptureFailure::None) {
+        showNotice(captureFailureText(failure.kind), QString::fromStdString(failure.detail));
+    }
+    if (path.isEmpty()) {
+        qDebug() << "imgpath: nothing written";
+        if (job.numberAfter != job.numberBefore && fNumIndex == job.numberAfter) {
+            // No later press took a number: the unused one is given back.
+            fNumIndex = job.numberBefore;
+            ui->numTextEdit->setText(job.numberFieldBefore);
+        }
+        captureAssistFile(job.ext);
+        return;
+    }
+    if (job.enlarged < 0) {
+        // The still is there at the camera's size; the user should know it is smaller than chosen.
+        showNotice(QT_TRANSLATE_NOOP("MainWindow",
+                                     "Saved without enlargement: the enlarged picture could not be written"),
+                   path);
     }
     qDebug() << "imgpath:" << path;
-    if (currentFunMode != Multipdf) {
+    if (!job.multipdf) {
         addToImageList(path, name);
     } else {
         addToPdfImageList(path, name);
     }
-    addMultiCropImgToList(path, currentFunMode);
-    captureAssistFile(ext);
+    addMultiCropImgToList(path, job.multipdf ? Multipdf : Document);
+    captureAssistFile(job.ext);
 }
 
 void MainWindow::CalculateImgManualCutRect(int& x, int& y, int& w, int& h)

@@ -142,21 +142,6 @@ bool MainWindow::insetsAssistPicture() const
     return isCamCombine && isOpenAssistCam;
 }
 
-StillResult MainWindow::captureCombinedStill(const QString& path, bool byCode)
-{
-    int ax = 0, ay = 0, aw = 0, ah = 0;
-    qDebug() << "videoThread->CombineMainAssistImage...";
-    CalculateCombinePos(ax, ay, aw, ah);
-    qDebug().noquote() << "ax,ay,aw,ah" << QString("%1,%2,%3,%4").arg(ax).arg(ay).arg(aw).arg(ah);
-    const CombinedStill combined =
-        videoThread->CombineMainAssistImage(path.toStdString(), byCode, cv::Rect(ax, ay, aw, ah));
-    if (combined.noAssistPicture) {
-        showNotice(
-            QT_TRANSLATE_NOOP("MainWindow", "No picture from the assist camera: nothing was written."));
-    }
-    return combined.still;
-}
-
 void MainWindow::captureAssistFile(const QString& ext)
 {
     if (!isOpenAssistCam || isCamCombine) {

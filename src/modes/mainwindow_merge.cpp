@@ -6,6 +6,7 @@
 
 #include "app/globals.h"
 #include "camera/ivideotread.h"
+#include "capture/capture_queue.h"
 #include "capture/file_naming.h"
 #include "capture/still_capture.h"
 #include "imaging/page_merge.h"
@@ -17,6 +18,8 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -51,6 +54,38 @@ void MainWindow::MergeImageCaptruePro()
             videoThread->setManualCutRect(x, y, w, h);
         }
     }
+    const QString planned = SaveFolderPath + QLatin1Char('/') + dateTimeStem(QDateTime::currentDateTime()) +
+                            QStringLiteral(".jpg");
+    auto pending = std::make_shared<PendingStill>();
+    if (videoThread) {
+        *pending = takeMainStill(*videoThread, planned.toStdString(), false);
+    }
+    auto still = std::make_shared<StillResult>();
+    const bool hasThread = videoThread != nullptr;
+    captureQueue()->enqueue(
+        [pending, still, hasThread] {
+            if (!hasThread) {
+                return;
+            }
+            *still = runMainStill(*pending);
+            // A multi-graph crop writes its further documents beside the page;
+            // a set takes one picture per page, so they are not kept.
+            for (size_t i = 1; i < still->written.size(); ++i) {
+                QFile::remove(QString::fromStdString(still->written[i]));
+            }
+        },
+        [this, pending, still, planned, hasThread] {
+            if (hasThread && videoThread) {
+                keepMainStill(*videoThread, *pending, *still);
+            }
+            addMergePage(planned, QString::fromStdString(still->savePath));
+        });
+}
+
+// The set's bookkeeping runs when the page is written, in press order, so
+// that a set completes with exactly the pages pressed for it.
+void MainWindow::addMergePage(const QString& planned, const QString& page)
+{
     if (mergeCount == 0) {
         combinePathList.clear();
     }
@@ -58,19 +93,6 @@ void MainWindow::MergeImageCaptruePro()
     // so that this press starts the next set instead of being lost.
     completeMergeSetIfFull();
     ++mergeCount;
-
-    const QString planned = SaveFolderPath + QLatin1Char('/') + dateTimeStem(QDateTime::currentDateTime()) +
-                            QStringLiteral(".jpg");
-    QString page;
-    if (videoThread) {
-        const StillResult still = captureMainStill(*videoThread, planned.toStdString(), false);
-        page = QString::fromStdString(still.savePath);
-        // A multi-graph crop writes its further documents beside the page;
-        // a set takes one picture per page, so they are not kept.
-        for (size_t i = 1; i < still.written.size(); ++i) {
-            QFile::remove(QString::fromStdString(still.written[i]));
-        }
-    }
     if (mergeCount == 1) {
         clearMergePages(2);
     }
@@ -99,6 +121,8 @@ void MainWindow::completeMergeSet()
     const QString name = getNameForFile(fNameType) + formatExtension(fImgformat);
     const QString folder = fNameType == 3 ? getPath_NameByFolder() : SaveFolderPath;
     const QString output = folder + QLatin1Char('/') + name;
+    // The set's number is taken now: a next set, merged behind it, gets the next one.
+    UpdateNumberIndex();
     // The pending merge owns this set's pages: a capture before it runs
     // starts a new set without touching them.
     const QStringList pages = combinePathList;
@@ -108,18 +132,24 @@ void MainWindow::completeMergeSet()
 
 void MainWindow::runMergeStep(const QString& output, const QStringList& pages)
 {
-    QString written;
-    const int result = IVideoTread::combineImageFiles(
-        output, std::vector<QString>(pages.begin(), pages.end()), mergeDir, kMergeMargin, &written);
-    if (written.isEmpty()) {
-        showNotice(mergeFailureText(result), output);
-    } else {
-        addToImageList(written, fileNameOfPath(written));
-    }
-    UpdateNumberIndex();
-    if (mergeCount == 0) {
-        clearMergePages(1); // unless the next set has begun
-    }
+    // The composition runs on the capture worker, behind the pages it merges.
+    auto written = std::make_shared<QString>();
+    auto result = std::make_shared<int>(0);
+    captureQueue()->enqueue(
+        [output, pages, written, result, dir = mergeDir] {
+            *result = IVideoTread::combineImageFiles(output, std::vector<QString>(pages.begin(), pages.end()),
+                                                     dir, kMergeMargin, written.get());
+        },
+        [this, output, written, result] {
+            if (written->isEmpty()) {
+                showNotice(mergeFailureText(*result), output);
+            } else {
+                addToImageList(*written, fileNameOfPath(*written));
+            }
+            if (mergeCount == 0) {
+                clearMergePages(1); // unless the next set has begun
+            }
+        });
 }
 
 void MainWindow::showMergePage(int page, const QString& path)

@@ -102,6 +102,7 @@ private slots:
             codes.append(QString::fromStdString(BarQrDecodePro(cv::imread(path.toStdString()), 0)));
         }
         QCOMPARE(codes, QStringList({"CALMERIX-0001", "CALMERIX-0002", "CALMERIX-0003"}));
+        window->waitForCaptures();
         QCOMPARE(window->findChild<QListWidget*>(list)->count(), 3);
     }
 

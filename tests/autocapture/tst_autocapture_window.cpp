@@ -173,6 +173,7 @@ private slots:
             pages.append(pageOf(path));
         }
         QCOMPARE(pages, QList<int>({0, 1, 2}));
+        window->waitForCaptures();
         QCOMPARE(window->findChild<QListWidget*>("listWidget1")->count(), 3);
         QStringList texts = shown;
         texts.removeAll(QString());
@@ -188,6 +189,7 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [this] { return label->isVisible() && label->text() == QString::fromUtf8("等待翻页..."); },
             15000));
+        window->waitForCaptures();
         QCOMPARE(stills().size(), 1);
         button->click();
         QCOMPARE(button->text(), QString::fromUtf8("开始连拍"));

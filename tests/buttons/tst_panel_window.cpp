@@ -168,6 +168,7 @@ private slots:
         QVERIFY(log.readAll().contains(("key panel port " + notATerminal + " cannot be opened: ").toUtf8()));
         const int before = images->count();
         window->on_bt_captrue_clicked();
+        window->waitForCaptures();
         QCOMPARE(images->count(), before + 1);
     }
 

@@ -154,6 +154,7 @@ private slots:
         const auto before = filesIn(SaveFolderPath);
         isOpenCamera = false;
         window->on_bt_captrue_clicked();
+        window->waitForCaptures();
         isOpenCamera = true;
         QCOMPARE(filesIn(SaveFolderPath), before);
         QCOMPARE(imageList()->count(), 0);
@@ -227,6 +228,48 @@ private slots:
         QCOMPARE(fNumIndex, 9);
     }
 
+    // Presses in quick succession queue behind each other: each writes its
+    // file and is listed in press order, the numbers counting on, while the
+    // window shows that work is pending.
+    void queuedPressesInPressOrder_data()
+    {
+        QTest::addColumn<int>("nameType");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("numbers") << 0 << QStringList{"Page7.jpg", "Page8.jpg", "Page9.jpg"};
+        QTest::newRow("codes") << 4
+                               << QStringList{QString(kCode) + ".jpg", QString(kCode) + " (2).jpg",
+                                              QString(kCode) + " (3).jpg"};
+    }
+    void queuedPressesInPressOrder()
+    {
+        QFETCH(int, nameType);
+        QFETCH(QStringList, names);
+        const QString kept = SaveFolderPath;
+        SaveFolderPath = kept + "/queued-" + QTest::currentDataTag();
+        QDir(SaveFolderPath).removeRecursively();
+        QVERIFY(QDir().mkpath(SaveFolderPath));
+        fNameType = nameType;
+        fNumIndex = 7;
+        line("customTextEdit")->setText("Page");
+        for (int i = 0; i < 3; ++i) {
+            window->on_bt_captrue_clicked();
+        }
+        const bool busy = window->cursor().shape() == Qt::BusyCursor;
+        window->waitForCaptures();
+        const QList<Entry> entries = entriesOf(imageList());
+        const QSet<QString> written = filesIn(SaveFolderPath);
+        const Qt::CursorShape after = window->cursor().shape();
+        SaveFolderPath = kept;
+        QVERIFY(busy);
+        QCOMPARE(after, Qt::ArrowCursor);
+        QCOMPARE(written, QSet<QString>(names.begin(), names.end()));
+        QCOMPARE(entries.size(), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(entries[i].text, names[i]);
+        }
+        QCOMPARE(fNumIndex, nameType == 0 ? 10 : 7);
+    }
+
     // The same custom name twice: the first file keeps its bytes, the second
     // gets a free name and the list shows that name.
     void takenNameIsNeverOverwritten()
@@ -271,6 +314,7 @@ private slots:
         const auto before = filesIn(kept);
         const qint64 logBefore = logSize();
         window->on_bt_captrue_clicked();
+        window->waitForCaptures();
         SaveFolderPath = kept;
         QCOMPARE(imageList()->count(), 0);
         QCOMPARE(fNumIndex, 7);
@@ -291,6 +335,7 @@ private slots:
         QVERIFY(QDir().mkpath(SaveFolderPath));
         QVERIFY(QDir(SaveFolderPath).removeRecursively());
         window->on_bt_captrue_clicked();
+        window->waitForCaptures();
         QCOMPARE(imageList()->count(), 0);
         QCOMPARE(window->currentNotice(), QString("Nothing saved: the folder is not writable"));
         QVERIFY(QDir().mkpath(SaveFolderPath));
@@ -312,6 +357,7 @@ private slots:
         {
             const FileSizeLimit limit(1 << 20);
             window->on_bt_captrue_clicked();
+            window->waitForCaptures();
         }
         QCOMPARE(filesIn(SaveFolderPath), before);
         QCOMPARE(imageList()->count(), 0);
@@ -354,6 +400,7 @@ private slots:
         const auto parentBefore =
             QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         window->on_bt_captrue_clicked();
+        window->waitForCaptures();
         QCOMPARE(imageList()->count(), 1);
         const QString written = imageList()->item(0)->toolTip();
         QVERIFY2(QFileInfo::exists(written), qPrintable(written));
@@ -377,6 +424,7 @@ private slots:
         const QString folder = SaveFolderPath + "/Invoices";
         const auto before = filesIn(folder);
         window->on_bt_captrue_clicked();
+        window->waitForCaptures();
         const auto added = filesIn(folder) - before;
         QCOMPARE(added.size(), 1);
         const QString name = *added.begin();
@@ -427,6 +475,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([] { return videoThread->takeSnapshot().areaCount == 3; }, 5000));
         const auto before = filesIn(SaveFolderPath);
         window->on_bt_captrue_clicked();
+        window->waitForCaptures();
         const QList<Entry> listed = entriesOf(imageList());
         QCOMPARE(listed.size(), 3);
         QCOMPARE(filesIn(SaveFolderPath) - before,
@@ -524,6 +573,7 @@ private:
         const auto before = filesIn(SaveFolderPath);
         const int count = list->count();
         window->on_bt_captrue_clicked();
+        window->waitForCaptures();
         const auto added = filesIn(SaveFolderPath) - before;
         if (added.size() != 1 || list->count() != count + 1) {
             qWarning() << "added" << added << "entries" << list->count() - count;

@@ -163,6 +163,7 @@ private:
     {
         const QStringList before = filesIn(SaveFolderPath);
         child<QToolButton>("bt_captrue")->click();
+        window->waitForCaptures();
         QStringList added;
         for (const QString& f : filesIn(SaveFolderPath)) {
             if (!before.contains(f)) {

@@ -222,6 +222,7 @@ void TestInsertPhoto::capturesInMultiPdfMode()
     QCOMPARE(currentFunMode, int(Multipdf));
     for (int i = 0; i < 3; ++i)
         window->findChild<QToolButton*>("bt_captrue")->click();
+    window->waitForCaptures();
     QCOMPARE(pages()->count(), 3);
     const QStringList names = texts(pages());
     for (int i = 0; i < 3; ++i)

@@ -157,6 +157,7 @@ private slots:
 
         for (int page = 1; page <= pages; ++page) {
             button("bt_captrue")->click();
+            window->waitForCaptures();
             // The page's thumbnail keeps the page's shape inside the label.
             QCOMPARE(thumbnail(page).size(), QSize(154, 116));
             if (page < pages) {
@@ -192,8 +193,10 @@ private slots:
         fNumIndex = 12;
         line("numTextEdit")->setText("11");
         button("bt_captrue")->click();
+        window->waitForCaptures();
         QCOMPARE(fNumIndex, 12);
         button("bt_captrue")->click();
+        window->waitForCaptures();
         QVERIFY(QTest::qWaitFor([this] { return images()->count() == 1; }, 5000));
         QCOMPARE(images()->item(0)->text(), QString("12.jpg"));
         QCOMPARE(line("numTextEdit")->text(), QString("12"));
@@ -219,8 +222,10 @@ private slots:
             f.write(mine);
         }
         button("bt_captrue")->click();
+        window->waitForCaptures();
         QVERIFY2(combinePathList.value(0).endsWith(" (2).jpg"), qPrintable(combinePathList.value(0)));
         button("bt_captrue")->click();
+        window->waitForCaptures();
         QVERIFY(QTest::qWaitFor([this] { return images()->count() == 1; }, 5000));
         QCOMPARE(images()->item(0)->text(), QString("Merged (2).jpg"));
         QCOMPARE(pictureSize(SaveFolderPath + "/Merged (2).jpg"), QSize(1300, 1950));
@@ -251,6 +256,7 @@ private slots:
         radio("horizontalRadioBt")->click();
         for (int i = 0; i < taken; ++i) {
             button("bt_captrue")->click();
+            window->waitForCaptures();
         }
         radio(qPrintable(lowerTo))->click();
         if (taken < mergedPages) {
@@ -258,6 +264,7 @@ private slots:
             QCOMPARE(images()->count(), 0);
             QCOMPARE(mergeCount, taken);
             button("bt_captrue")->click();
+            window->waitForCaptures();
         }
         QVERIFY(QTest::qWaitFor([this] { return images()->count() == 1; }, 5000));
         QCOMPARE(pictureSize(entryPath(images()->item(0))), QSize(mergedPages * 1290 + 10, 980));
@@ -270,15 +277,18 @@ private slots:
     void setSurvivesModeSwitchAndTakesTheLastOrientation()
     {
         button("bt_captrue")->click();
+        window->waitForCaptures();
         const QImage first = thumbnail(1);
         button("bt_document")->click();
         button("bt_captrue")->click();
+        window->waitForCaptures();
         QCOMPARE(images()->count(), 1);
         const QString still = entryPath(images()->item(0));
         button("bt_merge")->click();
         QCOMPARE(thumbnail(1), first);
         radio("horizontalRadioBt")->click();
         button("bt_captrue")->click();
+        window->waitForCaptures();
         QVERIFY(QTest::qWaitFor([this] { return images()->count() == 2; }, 5000));
         QCOMPARE(pictureSize(entryPath(images()->item(1))), QSize(2590, 980));
         QCOMPARE(newFiles(), QSet<QString>({fileNameOfPath(still), images()->item(1)->text()}));
@@ -290,6 +300,7 @@ private slots:
     {
         for (int i = 0; i < 3; ++i) {
             window->on_bt_captrue_clicked();
+            window->waitForCaptures();
         }
         QCOMPARE(mergeCount, 1);
         QVERIFY(QTest::qWaitFor([this] { return images()->count() == 1; }, 5000));
@@ -298,6 +309,7 @@ private slots:
         QCOMPARE(combinePathList.size(), 1);
         QVERIFY(QFile::exists(combinePathList[0]));
         button("bt_captrue")->click();
+        window->waitForCaptures();
         QVERIFY(QTest::qWaitFor([this] { return images()->count() == 2; }, 5000));
         QCOMPARE(newFiles().size(), 2);
     }
@@ -309,7 +321,9 @@ private slots:
         combo("cropComBox")->setCurrentIndex(3);
         QVERIFY(QTest::qWaitFor([] { return videoThread->takeSnapshot().areaCount == 2; }, 5000));
         button("bt_captrue")->click();
+        window->waitForCaptures();
         button("bt_captrue")->click();
+        window->waitForCaptures();
         QVERIFY(QTest::qWaitFor([this] { return images()->count() == 1; }, 5000));
         const QString path = entryPath(images()->item(0));
         QCOMPARE(newFiles(), QSet<QString>({fileNameOfPath(path)}));
@@ -342,15 +356,17 @@ private slots:
         fNumIndex = 5;
         line("numTextEdit")->setText("4");
         button("bt_captrue")->click();
+        window->waitForCaptures();
         const QString kept = SaveFolderPath;
         SaveFolderPath += "/gone";
         button("bt_captrue")->click();
+        // The set's merge follows the page's notice once the page is listed.
+        QVERIFY(QTest::qWaitFor([&] { return window->currentNotice() == pageNotice; }, 5000));
         SaveFolderPath = kept;
-        QCOMPARE(window->currentNotice(), pageNotice);
         QVERIFY(thumbnail(2).isNull());
-        QVERIFY(QTest::qWaitFor([] { return fNumIndex == 6; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return window->currentNotice() == mergeNotice; }, 5000));
+        QCOMPARE(fNumIndex, 6);
         QCOMPARE(images()->count(), 0);
-        QCOMPARE(window->currentNotice(), mergeNotice);
         combo("languageComBox")->setCurrentIndex(0);
         QCOMPARE(newFiles().size(), 1); // the first page
         QVERIFY(!QFileInfo::exists(kept + "/gone"));
