@@ -68,9 +68,9 @@ int main(int argc, char** argv)
     for (const DrawnWord& w : page.words) {
         drawn << w.text;
     }
-    const QString png = dir.path() + "/page.jpg";
-    page.picture.save(png);
-    const cv::Mat picture = cv::imread(png.toStdString(), cv::IMREAD_COLOR);
+    const QString pagePath = dir.path() + "/page.jpg";
+    page.picture.save(pagePath);
+    const cv::Mat picture = cv::imread(pagePath.toStdString(), cv::IMREAD_COLOR);
 
     // One page, our engine (loaded before the clock starts, as the
     // application keeps it) beside one tool run (which must load its own).
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     const std::vector<RecognizedWord> ours = engine.recognize(picture);
     const double oursMs = clock.nsecsElapsed() / 1e6;
     clock.restart();
-    const QString cli = QString::fromUtf8(runTool("tesseract", {png, "-", "-l", "eng", "--psm", "3"}));
+    const QString cli = QString::fromUtf8(runTool("tesseract", {pagePath, "-", "-l", "eng", "--psm", "3"}));
     const double cliMs = clock.nsecsElapsed() / 1e6;
     std::printf("one 3264x2448 page: ours %.0f ms (accuracy %.3f), tesseract tool %.0f ms (accuracy %.3f)\n",
                 oursMs, wordAccuracy(drawn, wordsOf(ours)), cliMs, wordAccuracy(drawn, split(cli)));
@@ -92,14 +92,14 @@ int main(int argc, char** argv)
     const int workers = recognitionWorkersFor(static_cast<int>(usableCpuCount()));
     QStringList list;
     for (int i = 0; i < pages; ++i) {
-        list << png;
+        list << pagePath;
     }
     QFile listFile(dir.path() + "/pages.txt");
     listFile.open(QIODevice::WriteOnly);
     listFile.write(list.join('\n').toUtf8() + "\n");
     listFile.close();
     // The export's own path: pages read side by side, engines kept.
-    std::vector<std::string> files(pages, png.toStdString());
+    std::vector<std::string> files(pages, pagePath.toStdString());
     recognizeFiles({files.front()}, "eng", workers, nullptr, nullptr); // loads the engines once
     clock.restart();
     const PageRecognition read = recognizeFiles(files, "eng", workers, nullptr, nullptr);
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     auto* pdfList = window.findChild<QListWidget*>("pdflistWidget");
     for (int i = 0; i < pages; ++i) {
         const QString page = SaveFolderPath + QString("/page%1.jpg").arg(i);
-        QFile::copy(png, page);
+        QFile::copy(pagePath, page);
         window.addToPdfImageList(page, QFileInfo(page).fileName());
     }
     isSearchablePdf = true;

@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "barcode/barqrdecode.h"
 #include "camera/ivideotread.h"
+#include "support/message_boxes.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -19,17 +20,6 @@
 #include <opencv2/imgcodecs.hpp>
 
 namespace {
-
-void closeInformationBoxes()
-{
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box->accept();
-        }
-    });
-    timer->start(20);
-}
 
 // The stills in the save folder, oldest first.
 QStringList stills()

@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "camera/ivideotread.h"
 #include "page_frames.h"
+#include "support/message_boxes.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -55,17 +56,6 @@ bool writeClip(const QString& path)
     }
     ffmpeg.closeWriteChannel();
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
-}
-
-void closeInformationBoxes()
-{
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box->accept();
-        }
-    });
-    timer->start(20);
 }
 
 // The page a still shows, by the dark mark only that page carries; -1 when

@@ -9,6 +9,7 @@
 #include "camera/ivideotread.h"
 #include "desk_scenes.h"
 #include "still_folder.h"
+#include "support/message_boxes.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -33,17 +34,6 @@ constexpr int kHeight = 960;
 const std::vector<Sheet> kCards = {
     {{330, 260}, {520, 380}, 3}, {{930, 270}, {440, 330}, -3}, {{640, 720}, {420, 300}, 0}};
 const char* kCode = "CALM-42";
-
-void closeInformationBoxes()
-{
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box->accept();
-        }
-    });
-    timer->start(20);
-}
 
 struct Entry
 {

@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "camera/ivideotread.h"
 #include "camera/ivideotwothread.h"
+#include "support/message_boxes.h"
 #include "support/pdf_probe.h"
 #include "support/test_main.h"
 #include "view/camtwo_view.h"
@@ -48,17 +49,6 @@ void writeCameras(bool assist)
     QFile file(privateDocuments() + "/cameras.ini");
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
-}
-
-void closeInformationBoxes()
-{
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box->accept();
-        }
-    });
-    timer->start(20);
 }
 
 QStringList filesIn(const QString& folder)

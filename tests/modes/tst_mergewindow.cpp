@@ -10,6 +10,7 @@
 #include "list_helpers.h"
 #include "modes/thumbnail_list.h"
 #include "pdf_pages.h"
+#include "support/message_boxes.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -32,17 +33,6 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 960;
-
-void closeInformationBoxes()
-{
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box->accept();
-        }
-    });
-    timer->start(20);
-}
 
 QSet<QString> filesIn(const QString& folder)
 {
