@@ -68,7 +68,7 @@ public:
     QString getNameForFile(int type);
     QString getPath_NameByFolder();
     void CalculateImgManualCutRect(int& x, int& y, int& w, int& h);
-    void addMultiCropImgToList(QString path, int funMode);
+    void addMultiCropImgToList(QString path, int funMode, int crop);
     bool ImageInsertPix(QString path);
     // Every file the last capture wrote, its own file first, and the number of
     // document areas it used: the pieces that addMultiCropImgToList lists.
@@ -78,6 +78,7 @@ public:
     // listed by listCapture when its files are written.
     class CaptureQueue* captureQueue();
     void listCapture(const CaptureJob& job);
+    void giveBackUnusedNumbers(const CaptureJob& job);
     class CaptureQueue* captures = nullptr;
 
     // src/autocapture: the page-turn worker, created at start-up and
@@ -142,10 +143,14 @@ public:
     // src/modes: the assist camera. The placement of the inset in main-frame
     // pixels; whether captures inset the assist picture; the capture's still
     // with it inset; the assist camera's own file beside the main one (when
-    // on and not merged); and what follows when its thread ends while on.
+    // on and not merged: planned at the press, written by the worker after
+    // the main still, listed after it); and what follows when its thread
+    // ends while on. alonePath: the main still's planned path in the save
+    // folder, the assist file's name when the main still writes nothing.
     void CalculateCombinePos(int& ax, int& ay, int& aw, int& ah);
     bool insetsAssistPicture() const;
-    void captureAssistFile(const QString& ext);
+    void planAssistFile(CaptureJob& job, const QString& alonePath);
+    void listAssistFile(const CaptureJob& job);
     void assistCameraStopped();
     void probeAssistCamera();
     bool assistCameraEnded = false;

@@ -100,24 +100,27 @@ void IVideoTread::setManualCutRect(int x, int y, int width, int height)
     manualCutRect[3] = height;
 }
 
-FrameSnapshot IVideoTread::takeSnapshot()
+HeldFrame IVideoTread::holdLatestFrame()
 {
-    FrameSnapshot snapshot;
+    HeldFrame held;
     std::lock_guard<std::mutex> lock(frameLock);
     if (stillImage.isNull() || frameWidth < 1 || frameHeight < 1) {
-        return snapshot;
+        return held;
     }
-    snapshot.rgb.resize(size_t(frameWidth) * 3 * frameHeight);
-    copyStill(snapshot.rgb.data());
-    snapshot.width = frameWidth;
-    snapshot.height = frameHeight;
-    snapshot.areaCount = areaCount;
+    held.image = stillImage;
+    held.outline = outlineUndo;
+    held.areaCount = areaCount;
     for (int a = 0; a < 8; ++a) {
         for (int c = 0; c < 4; ++c) {
-            snapshot.areaPoints[a][c] = cv::Point(areaPoints[a][c][0], areaPoints[a][c][1]);
+            held.areaPoints[a][c] = cv::Point(areaPoints[a][c][0], areaPoints[a][c][1]);
         }
     }
-    return snapshot;
+    return held;
+}
+
+FrameSnapshot IVideoTread::takeSnapshot()
+{
+    return holdLatestFrame().snapshot();
 }
 
 bool IVideoTread::readLatestFrame(const std::function<void(const unsigned char*, int, int)>& reader)
@@ -132,18 +135,9 @@ bool IVideoTread::readLatestFrame(const std::function<void(const unsigned char*,
     }
     // Padded rows or an outline drawn: the reader gets a packed, clean copy.
     readerRows.resize(size_t(frameWidth) * frameHeight * 3);
-    copyStill(readerRows.data());
+    copyPackedFrame(stillImage, outlineUndo, readerRows.data());
     reader(readerRows.data(), frameWidth, frameHeight);
     return true;
-}
-
-void IVideoTread::copyStill(unsigned char* packed) const
-{
-    const size_t row = size_t(frameWidth) * 3;
-    for (int y = 0; y < frameHeight; ++y) {
-        std::memcpy(packed + row * y, stillImage.constScanLine(y), row);
-    }
-    outlineUndo.restore(packed, row);
 }
 
 int IVideoTread::DrawingEdge(unsigned char* buf, int width, int height, int mode, OutlineUndo* undo,

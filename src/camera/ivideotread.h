@@ -2,6 +2,7 @@
 
 #include "camera/camera_thread.h"
 #include "camera/frame_snapshot.h"
+#include "camera/held_frame.h"
 #include "camera/rgb_converter.h"
 #include "imaging/document_edges.h"
 
@@ -33,8 +34,10 @@ public:
     void setRecogCodeType(int type) { recogCodeType = type; }
     void setManualCutRect(int x, int y, int width, int height);
 
-    // The latest frame with its size and detected areas, copied under
-    // frameLock; empty while no frame is held.
+    // The latest frame with its detected areas, shared under frameLock
+    // without copying its pixels; empty while no frame is held.
+    HeldFrame holdLatestFrame();
+    // holdLatestFrame, packed into a copy; empty while no frame is held.
     FrameSnapshot takeSnapshot();
     // Calls reader on the latest frame (R, G, B per pixel, rows without gaps)
     // while holding frameLock, for readers that need less than a copy of it;
@@ -63,16 +66,17 @@ public:
 
     // Still pipeline: defined in src/capture.
     std::string CaptureImage(char* path, bool recognise);
-    // The whole frame with the assist camera's picture inset: defined in
-    // src/capture (assist_capture.h).
+    // The whole frame with videoTwoThread's latest picture inset, taken and
+    // written at once with the current options: defined in src/capture
+    // (insetStill, assist_capture.h).
     CombinedStill CombineMainAssistImage(const std::string& path, bool recognise, const cv::Rect& placement);
 
     // Page merge, defined in src/modes; uses nothing of the thread. Lays the
     // first four page files on one white sheet (see composePageFiles) and
-    // writes it at output through SaveImage as a merged picture, never over an
-    // existing file. Once the sheet is written the composed page files are
-    // removed; otherwise every page stays. Returns composePageFiles' result;
-    // the file written (empty when none) goes to *written.
+    // writes it at output through SaveImage as a merged picture with the
+    // current still options, never over an existing file. Once the sheet is
+    // written the composed page files are removed; otherwise every page stays. Returns composePageFiles'
+    // result; the file written (empty when none) goes to *written.
     static int combineImageFiles(QString output, std::vector<QString> pages, int direction, int margin,
                                  QString* written = nullptr);
 
@@ -99,10 +103,6 @@ private:
     // The decoded picture converted and turned into a new image; null when
     // it could not be.
     QImage turnedFrame(const AVFrame* picture);
-    // The still frame, packed and without outline, into width * height * 3
-    // bytes; frameLock held.
-    void copyStill(unsigned char* packed) const;
-
     // Worker-only. turnedImages: the turned pictures; converter's own frame
     // holds the unturned one on the way.
     RgbConverter converter;

@@ -31,7 +31,8 @@ cv::Mat bgrOf(const FrameSnapshot& snapshot)
 
 } // namespace
 
-int SaveCamTwoImage(std::string path, cv::Mat image, std::string* written, FailureReport* failure)
+int SaveCamTwoImage(std::string path, cv::Mat image, const StillOptions& options, std::string* written,
+                    FailureReport* failure)
 {
     if (image.empty() || image.type() != CV_8UC3) {
         if (written) {
@@ -42,63 +43,76 @@ int SaveCamTwoImage(std::string path, cv::Mat image, std::string* written, Failu
         }
         return -1;
     }
-    return writeStillFile(path, assistStillPicture(image, colorMode), written, failure);
+    return writeStillFile(path, assistStillPicture(image, options.colorMode), options, written, failure);
+}
+
+FrameSnapshot takeAssistFrame(IVideoTwoThread* assist)
+{
+    return assist && assist->isRunning ? assist->takeSnapshot() : FrameSnapshot();
+}
+
+std::string writeAssistStill(const FrameSnapshot& frame, const std::string& path, const StillOptions& options,
+                             FailureReport* failure)
+{
+    std::string written;
+    try {
+        const cv::Mat picture = bgrOf(frame);
+        if (picture.empty()) {
+            if (failure) {
+                *failure = {CaptureFailure::NoFrame, "no frame from the assist camera"};
+            }
+            return {};
+        }
+        SaveCamTwoImage(path, picture, options, &written, failure);
+    } catch (const std::exception& e) {
+        qWarning() << "assist capture failed:" << e.what();
+        if (failure) {
+            *failure = {CaptureFailure::Encoder, e.what()};
+        }
+        return {};
+    }
+    return written;
 }
 
 std::string IVideoTwoThread::CaptureImage(const std::string& path, FailureReport* failure)
 {
-    const cv::Mat frame = isRunning ? bgrOf(takeSnapshot()) : cv::Mat();
-    if (frame.empty()) {
-        if (failure) {
-            *failure = {CaptureFailure::NoFrame, "no frame from the assist camera"};
-        }
-        return {};
-    }
-    std::string written;
-    SaveCamTwoImage(path, frame, &written, failure);
-    return written;
+    return writeAssistStill(takeAssistFrame(this), path, currentStillOptions(), failure);
 }
 
-CombinedStill IVideoTread::CombineMainAssistImage(const std::string& path, bool recognise,
-                                                  const cv::Rect& placement)
+CombinedStill insetStill(const PendingStill& main, const FrameSnapshot& inset, const cv::Rect& placement)
 {
-    qDebug() << "CombineMainAssistImage start";
     CombinedStill result;
-    IVideoTwoThread* assist = videoTwoThread;
-    if (!isRunning) {
+    if (!main.running) {
         result.still.failure = {CaptureFailure::NoFrame, "the capture thread is not running"};
         return result;
     }
-    if (!assist || !assist->isRunning) {
-        result.noAssistPicture = true;
-        return result;
-    }
-    StillRequest request;
-    request.path = path;
-    request.recog = recognise;
-    request.recogCodeType = recogCodeType;
     try {
-        cv::Mat sheet = bgrOf(takeSnapshot());
-        const cv::Mat inset = bgrOf(assist->takeSnapshot());
+        cv::Mat sheet = bgrOf(main.frame.snapshot());
         if (sheet.empty()) {
             result.still.failure = {CaptureFailure::NoFrame, "no frame yet"};
             return result;
         }
-        if (inset.empty()) {
+        const cv::Mat picture = bgrOf(inset);
+        if (picture.empty()) {
             result.noAssistPicture = true;
             return result;
         }
-        insetPicture(sheet, inset, placement);
-        result.still = writeWholeStill(sheet, request);
+        insetPicture(sheet, picture, placement);
+        result.still = writeWholeStill(sheet, main.request);
     } catch (const std::exception& e) {
         // No memory for a huge frame costs this still, never the session.
         qWarning() << "combined capture failed:" << e.what();
         result.still = {};
         result.still.failure = {CaptureFailure::Encoder, e.what()};
-        return result;
     }
-    savePath = result.still.savePath;
-    codeResult = result.still.codeResult;
-    qDebug() << "CombineMainAssistImage end";
+    return result;
+}
+
+CombinedStill IVideoTread::CombineMainAssistImage(const std::string& path, bool recognise,
+                                                  const cv::Rect& placement)
+{
+    const PendingStill main = takeMainStill(*this, path, recognise);
+    const CombinedStill result = insetStill(main, takeAssistFrame(videoTwoThread), placement);
+    keepMainStill(*this, main, result.still);
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "camera/frame_snapshot.h"
 #include "capture/still_capture.h"
 
 #include <QString>
@@ -8,33 +9,50 @@
 
 #include <string>
 
-class IVideoTread;
+// The running number and its field at one step of a press.
+struct NumberState
+{
+    int index = 0;
+    QString field;
+};
 
 // One press, carried from the interface thread to the worker and back.
+// Everything the worker needs is in it, taken at the press.
 struct CaptureJob
 {
     QString ext;
     bool multipdf = false;
     bool byCode = false;
     int cutMode = 0;
+    // The main still: its frame, request and options.
+    PendingStill pending;
     // Inset the assist picture at this placement instead of the plain still.
     bool combined = false;
-    std::string combinedPath;
     cv::Rect placement;
-    PendingStill pending;
+    // The assist camera's frame: the inset, or its own file when assistPath
+    // is set.
+    FrameSnapshot assistFrame;
+    // The assist camera's own file (merging off): its name after the main
+    // still's number, and the name it takes when the main still writes
+    // nothing (the main still's number). Empty for none.
+    std::string assistPath;
+    std::string assistPathAlone;
     // The resolution to enlarge the written still to; empty for none.
     std::string enlargeTo;
     int rotation = 0;
-    // The running number before and after this press took it.
-    int numberBefore = 0;
-    QString numberFieldBefore;
-    int numberAfter = 0;
+    // The running number before the press, after the main still's number
+    // and after the assist file's.
+    NumberState numberBefore;
+    NumberState numberMain;
+    NumberState numberAfter;
 
     StillResult still;
     bool noAssistPicture = false;
     int enlarged = 0;
+    std::string assistWritten;
+    FailureReport assistFailure;
 };
 
 // The worker's part of a press: the still (with the assist picture inset
-// when combined, through thread), then its enlargement.
-void runCapture(CaptureJob& job, IVideoTread* thread);
+// when combined), its enlargement, then the assist camera's own file.
+void runCapture(CaptureJob& job);

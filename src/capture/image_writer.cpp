@@ -1,6 +1,5 @@
 #include "capture/image_writer.h"
 
-#include "app/globals.h"
 #include "capture/free_name.h"
 #include "capture/pdf_writer.h"
 #include "imaging/color_modes.h"
@@ -25,7 +24,8 @@ int failWith(FailureReport* failure, CaptureFailure kind, const std::string& det
 
 } // namespace
 
-int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written, FailureReport* failure)
+int SaveImage(std::string path, cv::Mat image, bool merged, const StillOptions& options, std::string* written,
+              FailureReport* failure)
 {
     if (written) {
         written->clear();
@@ -36,25 +36,26 @@ int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written
     if (image.empty() || image.type() != CV_8UC3) {
         return failWith(failure, CaptureFailure::Encoder, "not a colour picture");
     }
-    if (isDelBlackedge && colorMode != 3 && !merged) {
+    const int mode = options.colorMode;
+    if (options.trimBlackEdge && mode != 3 && !merged) {
         FN_DeleteBlackEdge(image);
         qDebug() << "FN_DeleteBlackEdge";
     }
-    if (colorMode == 3 && !merged) {
+    if (mode == 3 && !merged) {
         FN_DeleteBackcolor(image);
         qDebug() << "FN_DeleteBackcolor...";
     }
-    if (colorMode == 1 || colorMode == 2) {
+    if (mode == 1 || mode == 2) {
         // One level per pixel: stored as one channel, which decodes to the
         // same pixels from a smaller file that is quicker to encode.
-        image = colorMode == 1 ? grayLevelPicture(image) : binarizedPicture(image);
+        image = mode == 1 ? grayLevelPicture(image) : binarizedPicture(image);
     }
 
-    return writeStillFile(path, image, written, failure);
+    return writeStillFile(path, image, options, written, failure);
 }
 
-int writeStillFile(const std::string& path, const cv::Mat& image, std::string* written,
-                   FailureReport* failure)
+int writeStillFile(const std::string& path, const cv::Mat& image, const StillOptions& options,
+                   std::string* written, FailureReport* failure)
 {
     if (written) {
         written->clear();
@@ -63,9 +64,9 @@ int writeStillFile(const std::string& path, const cv::Mat& image, std::string* w
         *failure = {};
     }
     const std::string ext = path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
-    const std::vector<int> params{cv::IMWRITE_JPEG_QUALITY, ImgQuality};
+    const std::vector<int> params{cv::IMWRITE_JPEG_QUALITY, options.jpegQuality};
     if (ext == "pdf") {
-        if (TempImgToPdf(path.c_str(), image, written) == 0) {
+        if (TempImgToPdf(path.c_str(), image, written, options.textLanguages) == 0) {
             return 0;
         }
         // The PDF writer does not say why; the folder tells whether it was the cause.

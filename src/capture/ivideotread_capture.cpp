@@ -1,5 +1,6 @@
-// The still pipeline's entry on the main capture thread object. It runs on the
-// caller's (interface) thread and touches the frame only through a snapshot.
+// The still pipeline's entry on the main capture thread object. Taking and
+// keeping run on the interface thread; the pipeline between them touches the
+// frame only through what the press holds, on any thread.
 
 #include "camera/ivideotread.h"
 
@@ -21,12 +22,13 @@ PendingStill takeMainStill(IVideoTread& thread, const std::string& path, bool re
     StillRequest& request = pending.request;
     request.path = path;
     request.cutMode = cutMode;
+    request.options = currentStillOptions();
     request.recog = recog;
     request.recogCodeType = thread.recogCodeType;
     for (int i = 0; i < 4; ++i) {
         request.manualCutRect[i] = thread.manualCutRect[i];
     }
-    pending.snapshot = thread.takeSnapshot();
+    pending.frame = thread.holdLatestFrame();
     return pending;
 }
 
@@ -38,7 +40,7 @@ StillResult runMainStill(const PendingStill& pending)
         return none;
     }
     try {
-        return captureStill(pending.snapshot, pending.request);
+        return captureStill(pending.frame.snapshot(), pending.request);
     } catch (const std::exception& e) {
         // An OpenCV failure (or no memory for a huge frame) costs this still,
         // never the session: what was written so far stays written.

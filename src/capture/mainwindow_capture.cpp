@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "camera/ivideotread.h"
+#include "capture/assist_capture.h"
 #include "capture/capture_job.h"
 #include "capture/capture_queue.h"
 #include "capture/file_naming.h"
@@ -58,43 +59,44 @@ void MainWindow::on_bt_captrue_clicked()
     if (fNameType == 3) {
         path = getPath_NameByFolder() + QLatin1Char('/') + name;
     }
-    if (!videoThread) {
-        showNotice(captureFailureText(CaptureFailure::NoFrame), "no capture thread");
-        captureAssistFile(ext);
-        return;
-    }
 
-    // Everything the press decides is taken now: later changes of the
-    // options belong to later presses.
+    // Everything the press decides is taken now, the frames included (held,
+    // not copied): later changes of the options belong to later presses.
     auto job = std::make_shared<CaptureJob>();
     job->ext = ext;
     job->multipdf = currentFunMode == Multipdf;
     job->byCode = fNameType == 4 && !job->multipdf;
     job->cutMode = cutMode;
+    job->numberBefore = {fNumIndex, ui->numTextEdit->text()};
     if (job->byCode) {
-        videoThread->setRecogCodeType(BarQrCodeType);
+        if (videoThread) {
+            videoThread->setRecogCodeType(BarQrCodeType);
+        }
     } else {
         // The number is the press's: the next press, queued behind it, gets the next one.
-        job->numberBefore = fNumIndex;
-        job->numberFieldBefore = ui->numTextEdit->text();
         UpdateNumberIndex();
-        job->numberAfter = fNumIndex;
     }
-    if (job->cutMode == 0 && interpolatedResolutionSelected()) {
-        job->enlargeTo = ui->resolutionComBox->currentText().toStdString();
-        job->rotation = videoThread->getRotateAngle();
+    job->numberMain = {fNumIndex, ui->numTextEdit->text()};
+    if (videoThread) {
+        if (job->cutMode == 0 && interpolatedResolutionSelected()) {
+            job->enlargeTo = ui->resolutionComBox->currentText().toStdString();
+            job->rotation = videoThread->getRotateAngle();
+        }
+        job->pending = takeMainStill(*videoThread, path.toStdString(), job->byCode);
+    } else {
+        job->pending.request.options = currentStillOptions(); // for the assist file
     }
     job->combined = insetsAssistPicture();
     if (job->combined) {
         int ax = 0, ay = 0, aw = 0, ah = 0;
         CalculateCombinePos(ax, ay, aw, ah);
         job->placement = cv::Rect(ax, ay, aw, ah);
-        job->combinedPath = path.toStdString();
+        job->assistFrame = takeAssistFrame(videoTwoThread);
     } else {
-        job->pending = takeMainStill(*videoThread, path.toStdString(), job->byCode);
+        planAssistFile(*job, SaveFolderPath + QLatin1Char('/') + name);
     }
-    IVideoTread* thread = videoThread;
-    captureQueue()->enqueue([job, thread] { runCapture(*job, thread); }, [this, job] { listCapture(*job); });
+    job->numberAfter = {fNumIndex, ui->numTextEdit->text()};
+    captureQueue()->enqueue([job] { runCapture(*job); }, [this, job] { listCapture(*job); });
 }
 
 // Back on the interface thread: the notices and list entries of one press.
@@ -102,9 +104,10 @@ void MainWindow::on_bt_captrue_clicked()
 // or a free name when the planned one is taken): what it wrote is listed.
 void MainWindow::listCapture(const CaptureJob& job)
 {
-    if (!job.combined && videoThread) {
+    if (videoThread && job.pending.running) {
         keepMainStill(*videoThread, job.pending, job.still);
     }
+    giveBackUnusedNumbers(job);
     if (job.noAssistPicture) {
         showNotice(
             QT_TRANSLATE_NOOP("MainWindow", "No picture from the assist camera: nothing was written."));
@@ -122,12 +125,7 @@ void MainWindow::listCapture(const CaptureJob& job)
     }
     if (path.isEmpty()) {
         qDebug() << "imgpath: nothing written";
-        if (job.numberAfter != job.numberBefore && fNumIndex == job.numberAfter) {
-            // No later press took a number: the unused one is given back.
-            fNumIndex = job.numberBefore;
-            ui->numTextEdit->setText(job.numberFieldBefore);
-        }
-        captureAssistFile(job.ext);
+        listAssistFile(job);
         return;
     }
     if (job.enlarged < 0) {
@@ -142,8 +140,22 @@ void MainWindow::listCapture(const CaptureJob& job)
     } else {
         addToPdfImageList(path, name);
     }
-    addMultiCropImgToList(path, job.multipdf ? Multipdf : Document);
-    captureAssistFile(job.ext);
+    addMultiCropImgToList(path, job.multipdf ? Multipdf : Document, job.cutMode);
+    listAssistFile(job);
+}
+
+// The press took a number for each file it meant to write; those it did not
+// write are given back, unless a later press has taken a number since.
+void MainWindow::giveBackUnusedNumbers(const CaptureJob& job)
+{
+    // A lone assist file took the main still's number.
+    const int used = (job.still.savePath.empty() ? 0 : 1) + (job.assistWritten.empty() ? 0 : 1);
+    const NumberState& keep = used == 0 ? job.numberBefore : used == 1 ? job.numberMain : job.numberAfter;
+    if (fNumIndex != job.numberAfter.index || keep.index == job.numberAfter.index) {
+        return;
+    }
+    fNumIndex = keep.index;
+    ui->numTextEdit->setText(keep.field);
 }
 
 void MainWindow::CalculateImgManualCutRect(int& x, int& y, int& w, int& h)
@@ -158,9 +170,9 @@ void MainWindow::CalculateImgManualCutRect(int& x, int& y, int& w, int& h)
     h = r[3];
 }
 
-void MainWindow::addMultiCropImgToList(QString path, int funMode)
+void MainWindow::addMultiCropImgToList(QString path, int funMode, int crop)
 {
-    if (cutMode != 3) {
+    if (crop != 3) {
         return;
     }
     // The pieces are the files the capture really wrote after its first one;

@@ -1,9 +1,7 @@
 #include "capture/pdf_writer.h"
 
-#include "app/globals.h"
 #include "capture/free_name.h"
 #include "capture/text_layer_queue.h"
-#include "ocr/text_recognizer.h"
 
 #include <QDebug>
 #include <QFile>
@@ -198,7 +196,7 @@ int pdf_endToMemory(std::vector<unsigned char>* bytes)
     return saved ? 0 : -1;
 }
 
-int TempImgToPdf(const char* pdfPath, cv::Mat image, std::string* written)
+int TempImgToPdf(const char* pdfPath, cv::Mat image, std::string* written, const std::string& textLanguages)
 {
     if (written) {
         written->clear();
@@ -228,8 +226,8 @@ int TempImgToPdf(const char* pdfPath, cv::Mat image, std::string* written)
     if (written) {
         *written = outPdfPath;
     }
-    if (isSearchablePdf) {
-        addTextLayerLater(outPdfPath, std::move(jpeg), recognitionLanguages(sLanguage));
+    if (!textLanguages.empty()) {
+        addTextLayerLater(outPdfPath, std::move(jpeg), textLanguages);
     }
     return 0;
 }

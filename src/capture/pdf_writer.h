@@ -55,4 +55,7 @@ void error_handler(HPDF_STATUS error_no, HPDF_STATUS detail_no, void* user_data)
 // image (BGR, or one channel of gray levels) as a one-page PDF holding a
 // quality-100 JPEG of as many channels. 0 when written;
 // the path written (pdfPath or a free name beside it) goes to *written.
-int TempImgToPdf(const char* pdfPath, cv::Mat image, std::string* written = nullptr);
+// With textLanguages (as the recognition engine names them) its text layer
+// follows when recognition has read the page (addTextLayerLater).
+int TempImgToPdf(const char* pdfPath, cv::Mat image, std::string* written = nullptr,
+                 const std::string& textLanguages = {});

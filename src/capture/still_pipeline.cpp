@@ -16,11 +16,12 @@ namespace {
 
 // Writes picture at path (or a free name beside it) and records the file,
 // or why it was not written.
-std::string writePiece(const std::string& path, cv::Mat picture, StillResult& result)
+std::string writePiece(const std::string& path, cv::Mat picture, const StillOptions& options,
+                       StillResult& result)
 {
     std::string written;
     FailureReport failure;
-    if (SaveImage(path, picture, false, &written, &failure) != 0) {
+    if (SaveImage(path, picture, false, options, &written, &failure) != 0) {
         result.failure = failure;
         return {};
     }
@@ -35,12 +36,12 @@ std::string writePiece(const std::string& path, cv::Mat picture, StillResult& re
 // system refuses that name (a code too long for a file name, say), under
 // fallback, so that the capture is not lost.
 std::string writeCodeNamed(const std::string& named, const std::string& fallback, const cv::Mat& picture,
-                           StillResult& result)
+                           const StillOptions& options, StillResult& result)
 {
     if (named != fallback) {
         // SaveImage treats the picture in place: a second try needs the original.
         const FailureReport before = result.failure;
-        const std::string written = writePiece(named, picture.clone(), result);
+        const std::string written = writePiece(named, picture.clone(), options, result);
         if (!written.empty()) {
             return written;
         }
@@ -48,7 +49,7 @@ std::string writeCodeNamed(const std::string& named, const std::string& fallback
         qDebug() << "capture: cannot write under the decoded name, keeping"
                  << QString::fromStdString(fallback);
     }
-    return writePiece(fallback, picture, result);
+    return writePiece(fallback, picture, options, result);
 }
 
 // The code path for the decoded text, or empty when the text names nothing.
@@ -76,7 +77,7 @@ void writeWhole(cv::Mat picture, const StillRequest& request, StillResult& resul
             path = named;
         }
     }
-    writeCodeNamed(path, request.path, picture, result);
+    writeCodeNamed(path, request.path, picture, request.options, result);
 }
 
 } // namespace
@@ -184,13 +185,13 @@ StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& requ
             }
         }
         if (i == 0) {
-            const std::string written = writeCodeNamed(path, request.path, piece, result);
+            const std::string written = writeCodeNamed(path, request.path, piece, request.options, result);
             if (!written.empty()) {
                 base = written;
                 fallbackBase = written;
             }
         } else {
-            writeCodeNamed(pieceName(base, i), pieceName(fallbackBase, i), piece, result);
+            writeCodeNamed(pieceName(base, i), pieceName(fallbackBase, i), piece, request.options, result);
         }
     }
     return result;

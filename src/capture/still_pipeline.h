@@ -2,6 +2,7 @@
 
 #include "camera/frame_snapshot.h"
 #include "capture/capture_failure.h"
+#include "capture/still_options.h"
 
 #include <opencv2/core/mat.hpp>
 
@@ -19,6 +20,7 @@ struct StillRequest
     bool recog = false; // name the file after a decoded code
     int recogCodeType = 0;
     std::array<int, 4> manualCutRect{}; // x, y, w, h in frame pixels
+    StillOptions options;
 };
 
 struct StillResult
@@ -44,7 +46,7 @@ struct StillResult
 std::array<int, 4> fitManualCutRect(std::array<int, 4> rect, int width, int height);
 
 // Crops the snapshot as the crop mode says, decodes a code when asked, and
-// writes each picture through SaveImage. No crop and manual crop write one
+// writes each picture through SaveImage with the request's options. No crop and manual crop write one
 // file; automatic crop the largest area; multi-graph crop every area, the
 // second and later at "<stem>_<k><ext>" beside the first. A name already
 // taken is never replaced: the file gets a free name beside it. A decoded

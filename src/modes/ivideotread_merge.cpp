@@ -24,7 +24,7 @@ int IVideoTread::combineImageFiles(QString output, std::vector<QString> pages, i
         return result;
     }
     std::string done;
-    SaveImage(output.toStdString(), sheet, true, &done);
+    SaveImage(output.toStdString(), sheet, true, currentStillOptions(), &done);
     sheet.release();
     if (done.empty()) {
         return result; // not written: the pages are all the user has

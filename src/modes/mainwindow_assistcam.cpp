@@ -10,6 +10,7 @@
 #include "camera/ivideotwothread.h"
 #include "capture/assist_capture.h"
 #include "capture/capture_failure.h"
+#include "capture/capture_job.h"
 #include "imaging/picture_in_picture.h"
 #include "modes/thumbnail_tile.h"
 #include "ui_mainwindow.h"
@@ -142,20 +143,28 @@ bool MainWindow::insetsAssistPicture() const
     return isCamCombine && isOpenAssistCam;
 }
 
-void MainWindow::captureAssistFile(const QString& ext)
+void MainWindow::planAssistFile(CaptureJob& job, const QString& alonePath)
 {
     if (!isOpenAssistCam || isCamCombine) {
         return;
     }
     // Named after the main file's number has advanced: consecutive numbers.
-    const QString name = currentFunMode == Multipdf ? getNameForFile(1) + QStringLiteral(".jpg")
-                                                    : getNameForFile(fNameType) + ext;
-    const QString path = SaveFolderPath + QLatin1Char('/') + name;
-    FailureReport failure{CaptureFailure::NoFrame, "no assist capture thread"};
-    const QString written =
-        videoTwoThread ? QString::fromStdString(videoTwoThread->CaptureImage(path.toStdString(), &failure))
-                       : QString();
+    const QString name =
+        job.multipdf ? getNameForFile(1) + QStringLiteral(".jpg") : getNameForFile(fNameType) + job.ext;
+    job.assistPath = (SaveFolderPath + QLatin1Char('/') + name).toStdString();
+    job.assistPathAlone = alonePath.toStdString();
+    job.assistFrame = takeAssistFrame(videoTwoThread);
+    UpdateNumberIndex();
+}
+
+void MainWindow::listAssistFile(const CaptureJob& job)
+{
+    if (job.assistPath.empty()) {
+        return;
+    }
+    const QString written = QString::fromStdString(job.assistWritten);
     if (written.isEmpty()) {
+        const FailureReport& failure = job.assistFailure;
         if (failure.kind == CaptureFailure::NoFrame) {
             showNotice(QT_TRANSLATE_NOOP("MainWindow",
                                          "No picture from the assist camera: its file was not written."));
@@ -164,9 +173,8 @@ void MainWindow::captureAssistFile(const QString& ext)
         }
         return;
     }
-    UpdateNumberIndex();
     qDebug() << "imgpath:" << written;
-    if (currentFunMode != Multipdf) {
+    if (!job.multipdf) {
         addToImageList(written, fileNameOfPath(written));
     } else {
         addToPdfImageList(written, fileNameOfPath(written));

@@ -1,7 +1,6 @@
 // The assist camera's own still, written and read back: each format, the grey
 // and black-and-white colour modes, and a taken name that must stay intact.
 
-#include "app/globals.h"
 #include "capture/assist_capture.h"
 #include "support/pdf_probe.h"
 #include "support/test_main.h"
@@ -38,8 +37,7 @@ private slots:
     void init()
     {
         QVERIFY(folder.isValid());
-        colorMode = 0;
-        ImgQuality = 80;
+        options = StillOptions{};
     }
 
     void formatsAndColourModes_data()
@@ -64,10 +62,10 @@ private slots:
         QFETCH(int, channels);
         QFETCH(int, paper);
         QFETCH(bool, blackAndWhite);
-        colorMode = mode;
+        options.colorMode = mode;
         const QString path = folder.filePath(QString("assist-%1-%2.%3").arg(mode).arg(ext, ext));
         std::string written;
-        QCOMPARE(SaveCamTwoImage(path.toStdString(), card(), &written), 0);
+        QCOMPARE(SaveCamTwoImage(path.toStdString(), card(), options, &written), 0);
         QCOMPARE(QString::fromStdString(written), path);
 
         const cv::Mat back = cv::imread(path.toStdString(), cv::IMREAD_UNCHANGED);
@@ -90,7 +88,7 @@ private slots:
     {
         const QString path = folder.filePath("assist.pdf");
         std::string written;
-        QCOMPARE(SaveCamTwoImage(path.toStdString(), card(), &written), 0);
+        QCOMPARE(SaveCamTwoImage(path.toStdString(), card(), options, &written), 0);
         QCOMPARE(pdfPageCount(path), 1);
         const QVector<PdfImageInfo> images = pdfImages(path);
         QCOMPARE(images.size(), 1);
@@ -105,7 +103,7 @@ private slots:
         taken.write("the user's file");
         taken.close();
         std::string written;
-        QCOMPARE(SaveCamTwoImage(path.toStdString(), card(), &written), 0);
+        QCOMPARE(SaveCamTwoImage(path.toStdString(), card(), options, &written), 0);
         QCOMPARE(QString::fromStdString(written), folder.filePath("Shot8 (2).png"));
         QCOMPARE(contentOf(path), QByteArray("the user's file"));
         QCOMPARE(cv::imread(written).cols, 320);
@@ -129,7 +127,8 @@ private slots:
         const QString path = folder.filePath(name);
         std::string written = "stale";
         FailureReport failure;
-        QCOMPARE(SaveCamTwoImage(path.toStdString(), emptyPicture ? cv::Mat() : card(), &written, &failure),
+        QCOMPARE(SaveCamTwoImage(path.toStdString(), emptyPicture ? cv::Mat() : card(), options, &written,
+                                 &failure),
                  -1);
         QVERIFY(written.empty());
         QCOMPARE(int(failure.kind), why);
@@ -139,6 +138,7 @@ private slots:
 
 private:
     QTemporaryDir folder;
+    StillOptions options;
 };
 
 CALMERIX_TEST_MAIN(TestAssistStill, QCoreApplication)

@@ -55,7 +55,6 @@ private slots:
     {
         QVERIFY(dir.isValid());
         folder = dir.path();
-        resetStillOptions(90);
     }
     void cleanup() { emptyFolder(folder); }
 
@@ -355,6 +354,7 @@ private:
         StillRequest req;
         req.path = (folder + "/" + name).toStdString();
         req.cutMode = cutMode;
+        req.options.jpegQuality = 90;
         return req;
     }
 

@@ -1,6 +1,5 @@
 #include "support/test_main.h"
 
-#include "app/globals.h"
 #include "capture/free_name.h"
 #include "capture/image_writer.h"
 #include "capture/pdf_writer.h"
@@ -78,7 +77,7 @@ private slots:
     {
         QVERIFY(dir.isValid());
         folder = dir.path();
-        resetStillOptions(80);
+        options = StillOptions{};
     }
     void cleanup() { emptyFolder(folder); }
 
@@ -95,7 +94,7 @@ private slots:
         QFETCH(QString, ext);
         const QString path = folder + "/still." + ext;
         std::string written;
-        QCOMPARE(SaveImage(u8(path), drawnPage(322, 241), false, &written), 0);
+        QCOMPARE(SaveImage(u8(path), drawnPage(322, 241), false, options, &written), 0);
         QCOMPARE(QString::fromStdString(written), path);
         const cv::Mat back = cv::imread(u8(path), cv::IMREAD_UNCHANGED);
         QCOMPARE(back.cols, 322);
@@ -117,7 +116,7 @@ private slots:
         const cv::Mat roi = frame(cv::Rect(13, 21, 300, 200)); // rows not contiguous
         const cv::Mat expected = roi.clone();
         const QString path = folder + "/roi." + ext;
-        QCOMPARE(SaveImage(u8(path), roi, false), 0);
+        QCOMPARE(SaveImage(u8(path), roi, false, options), 0);
         const cv::Mat back = cv::imread(u8(path), cv::IMREAD_COLOR);
         QCOMPARE(back.size(), expected.size());
         QCOMPARE(cv::norm(back, expected, cv::NORM_INF), 0.0);
@@ -126,12 +125,12 @@ private slots:
     void jpegQualityShowsInSizeBmpIgnoresIt()
     {
         const cv::Mat page = drawnPage(800, 600);
-        ImgQuality = 10;
-        QCOMPARE(SaveImage(u8(folder + "/q10.jpg"), page.clone(), false), 0);
-        QCOMPARE(SaveImage(u8(folder + "/q10.bmp"), page.clone(), false), 0);
-        ImgQuality = 100;
-        QCOMPARE(SaveImage(u8(folder + "/q100.jpg"), page.clone(), false), 0);
-        QCOMPARE(SaveImage(u8(folder + "/q100.bmp"), page.clone(), false), 0);
+        options.jpegQuality = 10;
+        QCOMPARE(SaveImage(u8(folder + "/q10.jpg"), page.clone(), false, options), 0);
+        QCOMPARE(SaveImage(u8(folder + "/q10.bmp"), page.clone(), false, options), 0);
+        options.jpegQuality = 100;
+        QCOMPARE(SaveImage(u8(folder + "/q100.jpg"), page.clone(), false, options), 0);
+        QCOMPARE(SaveImage(u8(folder + "/q100.bmp"), page.clone(), false, options), 0);
         const qint64 small = QFileInfo(folder + "/q10.jpg").size();
         const qint64 large = QFileInfo(folder + "/q100.jpg").size();
         QVERIFY2(small > 0 && small * 3 < large, qPrintable(QString("%1 vs %2").arg(small).arg(large)));
@@ -175,10 +174,10 @@ private slots:
                 applyBinarization(expected);
             }
         }
-        colorMode = mode;
-        isDelBlackedge = trim;
+        options.colorMode = mode;
+        options.trimBlackEdge = trim;
         const QString path = folder + "/treated.png";
-        QCOMPARE(SaveImage(u8(path), page.clone(), merged), 0);
+        QCOMPARE(SaveImage(u8(path), page.clone(), merged, options), 0);
         const cv::Mat back = cv::imread(u8(path), cv::IMREAD_COLOR);
         QCOMPARE(back.size(), expected.size());
         QCOMPARE(cv::norm(back, expected, cv::NORM_INF), 0.0);
@@ -217,12 +216,12 @@ private slots:
         const bool pdf = ext == "pdf";
         std::vector<unsigned char> colourFile;
         QVERIFY(cv::imencode(pdf ? ".jpg" : "." + u8(ext), treated, colourFile,
-                             {cv::IMWRITE_JPEG_QUALITY, pdf ? 100 : ImgQuality}));
+                             {cv::IMWRITE_JPEG_QUALITY, pdf ? 100 : options.jpegQuality}));
         const cv::Mat expected = cv::imdecode(colourFile, cv::IMREAD_COLOR);
 
-        colorMode = mode;
+        options.colorMode = mode;
         const QString path = folder + "/still." + ext;
-        QCOMPARE(SaveImage(u8(path), page.clone(), false), 0);
+        QCOMPARE(SaveImage(u8(path), page.clone(), false, options), 0);
         QString picture = path;
         if (pdf) {
             const QStringList jpegs = extractJpegs(path, folder + "/embedded");
@@ -267,7 +266,7 @@ private slots:
         writeBytes(path, "the user's own file");
         writeBytes(folder + "/Invoice (2)." + ext, "another one");
         std::string written;
-        QCOMPARE(SaveImage(u8(path), drawnPage(200, 100), false, &written), 0);
+        QCOMPARE(SaveImage(u8(path), drawnPage(200, 100), false, options, &written), 0);
         QCOMPARE(QString::fromStdString(written), folder + "/Invoice (3)." + ext);
         QCOMPARE(fileBytes(path), QByteArray("the user's own file"));
         QCOMPARE(fileBytes(folder + "/Invoice (2)." + ext), QByteArray("another one"));
@@ -300,7 +299,7 @@ private slots:
         std::string written = "stale";
         FailureReport why;
         const cv::Mat picture = empty ? cv::Mat(0, 0, CV_8UC3) : drawnPage(120, 80);
-        QCOMPARE(SaveImage(u8(target), picture, false, &written, &why), -1);
+        QCOMPARE(SaveImage(u8(target), picture, false, options, &written, &why), -1);
         QVERIFY(written.empty());
         QCOMPARE(int(why.kind), failure);
         QVERIFY(!QFileInfo::exists(target));
@@ -316,7 +315,7 @@ private slots:
         FailureReport why;
         {
             const FileSizeLimit limit(64 * 1024);
-            QCOMPARE(SaveImage(u8(target), drawnPage(640, 480), false, nullptr, &why), -1);
+            QCOMPARE(SaveImage(u8(target), drawnPage(640, 480), false, options, nullptr, &why), -1);
         }
         QCOMPARE(int(why.kind), int(CaptureFailure::Write));
         QVERIFY2(QString::fromStdString(why.detail).contains("File too large"), why.detail.c_str());
@@ -381,7 +380,7 @@ private slots:
 
     void pdfStillIsOnePageOfThePictureSizeWithAQuality100Jpeg()
     {
-        ImgQuality = 10; // the page's JPEG is quality 100 regardless
+        options.jpegQuality = 10; // the page's JPEG is quality 100 regardless
         const cv::Mat page = drawnPage(3264, 2448);
         std::vector<unsigned char> q100;
         QVERIFY(cv::imencode(".jpg", page, q100, {cv::IMWRITE_JPEG_QUALITY, 100}));
@@ -389,7 +388,7 @@ private slots:
 
         const QString path = folder + "/scan.pdf";
         std::string written;
-        QCOMPARE(SaveImage(u8(path), page.clone(), false, &written), 0);
+        QCOMPARE(SaveImage(u8(path), page.clone(), false, options, &written), 0);
         QCOMPARE(QString::fromStdString(written), path);
         QCOMPARE(entries(folder), QStringList{"scan.pdf"});
         QCOMPARE(pdfPageSizes(path), QVector<QSize>{QSize(3264, 2448)});
@@ -499,6 +498,7 @@ private:
     QTemporaryDir dir;
     QString folder;
     QProcess liveProcess;
+    StillOptions options;
 };
 
 CALMERIX_TEST_MAIN(TestWriters, QCoreApplication)

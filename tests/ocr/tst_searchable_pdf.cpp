@@ -1,7 +1,6 @@
 // Searchable PDFs read back with poppler: the invisible words come back as
 // the same Unicode text at their places, and the page's JPEG is untouched.
 
-#include "app/globals.h"
 #include "capture/pdf_text_layer.h"
 #include "capture/pdf_writer.h"
 #include "capture/text_layer_queue.h"
@@ -203,10 +202,8 @@ private slots:
         const cv::Mat still = decoded(jpegOf(page.picture));
         std::vector<uchar> jpeg;
         QVERIFY(cv::imencode(".jpg", still, jpeg, {cv::IMWRITE_JPEG_QUALITY, 100}));
-        isSearchablePdf = true;
         std::string written;
-        QCOMPARE(TempImgToPdf((dir.path() + "/still.pdf").toUtf8().constData(), still, &written), 0);
-        isSearchablePdf = false;
+        QCOMPARE(TempImgToPdf((dir.path() + "/still.pdf").toUtf8().constData(), still, &written, "eng"), 0);
         QCOMPARE(pdfPageCount(QString::fromStdString(written)), 1);
         QVERIFY(waitForTextLayers(60000));
         const QString text = QString::fromUtf8(runTool("pdftotext", {QString::fromStdString(written), "-"}));
@@ -225,15 +222,13 @@ private slots:
     void layerNeverReplacesAnotherFile()
     {
         const TextPage page = drawTextPage({1632, 1224}, kEnglish, "Liberation Sans");
-        isSearchablePdf = true;
         std::string replaced, blank;
         QCOMPARE(TempImgToPdf((dir.path() + "/mine.pdf").toUtf8().constData(), decoded(jpegOf(page.picture)),
-                              &replaced),
+                              &replaced, "eng"),
                  0);
         QCOMPARE(TempImgToPdf((dir.path() + "/blank.pdf").toUtf8().constData(),
-                              cv::Mat(600, 800, CV_8UC3, cv::Scalar(255, 255, 255)), &blank),
+                              cv::Mat(600, 800, CV_8UC3, cv::Scalar(255, 255, 255)), &blank, "eng"),
                  0);
-        isSearchablePdf = false;
         QFile user(QString::fromStdString(replaced));
         QVERIFY(user.open(QIODevice::WriteOnly | QIODevice::Truncate));
         user.write("the user's own file");
