@@ -7,6 +7,8 @@
 #include "app/mainwindow.h"
 #include "barcode/code_fixtures.h"
 #include "camera/ivideotread.h"
+#include "capture/capture_queue.h"
+#include "capture/text_layer_queue.h"
 #include "desk_scenes.h"
 #include "still_folder.h"
 #include "support/message_boxes.h"
@@ -24,6 +26,8 @@
 #include <QTimer>
 
 #include <opencv2/imgcodecs.hpp>
+
+#include <future>
 
 namespace {
 
@@ -258,6 +262,94 @@ private slots:
             QCOMPARE(entries[i].text, names[i]);
         }
         QCOMPARE(fNumIndex, nameType == 0 ? 10 : 7);
+    }
+
+    // Presses queued behind a busy worker keep the options of their own
+    // moment: each is pressed with its own, which are changed right after
+    // the press, and each file is read back for what its press chose.
+    void queuedPressesKeepTheirOwnOptions()
+    {
+        struct Press
+        {
+            const char* name;
+            int format, colour, quality, crop;
+            bool trim, searchable;
+        };
+        const Press presses[] = {
+            {"gray", 2, 1, 80, 0, false, false},        {"binarised", 1, 2, 80, 0, false, true},
+            {"trimmed", 2, 0, 80, 0, true, false},      {"quality10", 0, 0, 10, 0, false, false},
+            {"quality100", 0, 0, 100, 0, false, false}, {"cropped", 2, 0, 80, 1, false, false},
+            {"searchable", 4, 0, 80, 0, false, true},   {"plainpdf", 4, 0, 80, 0, false, false}};
+        const auto choose = [](const Press& p) {
+            fImgformat = p.format;
+            colorMode = p.colour;
+            ImgQuality = p.quality;
+            cutMode = p.crop;
+            isDelBlackedge = p.trim;
+            isSearchablePdf = p.searchable;
+        };
+        const QString kept = SaveFolderPath;
+        SaveFolderPath = kept + "/own-options";
+        QDir(SaveFolderPath).removeRecursively();
+        QVERIFY(QDir().mkpath(SaveFolderPath));
+        fNameType = 2;
+        const qint64 logBefore = logSize();
+        // The worker is held until every press is queued.
+        std::promise<void> open;
+        std::shared_future<void> gate = open.get_future().share();
+        window->captureQueue()->enqueue([gate] { gate.wait(); }, {});
+        cutMode = 1; // the live detection finds the areas that the cropped press takes
+        QVERIFY(QTest::qWaitFor([] { return videoThread->takeSnapshot().areaCount >= 1; }, 5000));
+        for (const Press& p : presses) {
+            choose(p);
+            line("customTextEdit")->setText(p.name);
+            window->on_bt_captrue_clicked();
+            // What the next press would choose, and what no press chose.
+            choose({"", 3, 3, 50, 3, true, !p.searchable});
+        }
+        open.set_value();
+        window->waitForCaptures();
+        QVERIFY(waitForTextLayers(60000));
+        const QByteArray log = logSince(logBefore);
+        const QString folder = SaveFolderPath;
+        SaveFolderPath = kept;
+        isSearchablePdf = false;
+        ImgQuality = 80;
+
+        const QString ext[] = {".jpg", ".bmp", ".png", ".tif", ".pdf"};
+        QStringList names;
+        for (const Press& p : presses) {
+            names << p.name + ext[p.format];
+        }
+        QCOMPARE(filesIn(folder), QSet<QString>(names.begin(), names.end()));
+        QCOMPARE(imageList()->count(), names.size());
+        const auto read = [&](const char* name) {
+            return cv::imread((folder + "/" + name).toStdString(), cv::IMREAD_UNCHANGED);
+        };
+        const cv::Mat gray = read("gray.png"), binarised = read("binarised.bmp");
+        QCOMPARE(gray.channels(), 1);
+        QCOMPARE(QSize(gray.cols, gray.rows), QSize(kWidth, kHeight));
+        QCOMPARE(binarised.channels(), 1);
+        QCOMPARE(cv::countNonZero((binarised != 0) & (binarised != 255)), 0);
+        // Trimming whitens the desk around the cards; untrimmed it stays dark.
+        QCOMPARE(read("trimmed.png").at<cv::Vec3b>(5, 5), cv::Vec3b(255, 255, 255));
+        QVERIFY(read("quality100.jpg").at<cv::Vec3b>(5, 5)[1] < 100);
+        QCOMPARE(read("quality10.jpg").channels(), 3);
+        const qint64 small = QFileInfo(folder + "/quality10.jpg").size();
+        const qint64 large = QFileInfo(folder + "/quality100.jpg").size();
+        QVERIFY2(small * 3 < large, qPrintable(QString("%1 vs %2").arg(small).arg(large)));
+        const cv::Mat card = read("cropped.png");
+        QVERIFY2(std::abs(card.cols - 520) <= 8 && std::abs(card.rows - 380) <= 8,
+                 qPrintable(QString("%1x%2").arg(card.cols).arg(card.rows)));
+        // Only the searchable press's PDF was given to recognition.
+        QByteArrayList layered;
+        for (const QByteArray& entry : log.split('\n')) {
+            if (entry.contains("text layer: ")) {
+                layered << entry;
+            }
+        }
+        QCOMPARE(layered.size(), 1);
+        QVERIFY2(layered[0].contains((folder + "/searchable.pdf").toUtf8()), layered[0].constData());
     }
 
     // The same custom name twice: the first file keeps its bytes, the second

@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "camera/ivideotread.h"
 #include "camera/ivideotwothread.h"
+#include "capture/capture_queue.h"
 #include "support/message_boxes.h"
 #include "support/pdf_probe.h"
 #include "support/test_main.h"
@@ -29,6 +30,8 @@
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <future>
 
 namespace {
 
@@ -121,6 +124,7 @@ private slots:
     void sizeChoiceKeepsTheOverlayOnThePicture();
     void separateFiles_data();
     void separateFiles();
+    void queuedPressesListEachPairInPressOrder();
     void secondFileNeverReplacesAFile();
     void unplugWhileOnAndOpenAgain();
     void oneCameraOnly();
@@ -446,6 +450,47 @@ void TestAssistCamWindow::separateFiles()
         QCOMPARE(cv::countNonZero((back != 0) & (back != 255)), 0);
         QVERIFY(cv::countNonZero(back == 0) > 0);
     }
+}
+
+// Presses queued behind a busy worker: each writes its main still and then
+// the assist camera's file, in the colour mode of its own moment, and the
+// list shows them pair after pair with the numbers counting on.
+void TestAssistCamWindow::queuedPressesListEachPairInPressOrder()
+{
+    QVERIFY(!isCamCombine);
+    fImgformat = 2;
+    fNameType = 0;
+    fNumIndex = 7;
+    child<QLineEdit>("numTextEdit")->setText("7");
+    child<QLineEdit>("customTextEdit")->setText("Pair");
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
+    window->captureQueue()->enqueue([gate] { gate.wait(); }, {});
+    const QStringList before = filesIn(SaveFolderPath);
+    for (int colour : {1, 0}) {
+        colorMode = colour;
+        window->on_bt_captrue_clicked();
+        colorMode = 2; // chosen after the press: no file of it is binarised
+    }
+    open.set_value();
+    window->waitForCaptures();
+    const QStringList names{"Pair7.png", "Pair8.png", "Pair9.png", "Pair10.png"};
+    QStringList expected;
+    for (const QString& name : names) {
+        expected << SaveFolderPath + "/" + name;
+    }
+    QCOMPARE(tooltips(child<QListWidget>("listWidget1")), expected);
+    QCOMPARE(fNumIndex, 11);
+    const int channels[] = {1, 1, 3, 3};
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(!before.contains(names[i]));
+        const cv::Mat back = cv::imread(expected[i].toStdString(), cv::IMREAD_UNCHANGED);
+        QCOMPARE(back.channels(), channels[i]);
+        const cv::Mat levels = back.reshape(1);
+        QVERIFY2(cv::countNonZero((levels > 0) & (levels < 255)) > 0, qPrintable(names[i]));
+    }
+    QCOMPARE(QSize(cv::imread(expected[1].toStdString()).cols, cv::imread(expected[1].toStdString()).rows),
+             QSize(640, 480));
 }
 
 // The Multi-pdf list takes both pages, JPEGs named by date and time; two
