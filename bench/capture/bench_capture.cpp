@@ -186,6 +186,7 @@ int main(int argc, char** argv)
                     StillRequest req;
                     req.path = QString("%1/c%2%3.jpg").arg(folder).arg(cut).arg(colour).toStdString();
                     req.cutMode = cut;
+                    req.options = currentStillOptions();
                     req.manualCutRect = {c.frame.width / 8, c.frame.height / 8, c.frame.width * 3 / 4,
                                          c.frame.height * 3 / 4};
                     QElapsedTimer t;

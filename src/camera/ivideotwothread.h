@@ -26,8 +26,8 @@ public:
     // The latest frame (no areas), copied under frameLock; empty while none.
     FrameSnapshot takeSnapshot();
 
-    // The latest frame as a still at path or a free name beside it (defined
-    // in src/capture): the path written; empty when the thread is not
+    // The latest frame as a still at path or a free name beside it, with the
+    // current still options (defined in src/capture): the path written; empty when the thread is not
     // running, has no frame yet or the write failed, *failure saying why.
     std::string CaptureImage(const std::string& path, FailureReport* failure = nullptr);
 
