@@ -36,18 +36,18 @@ int SaveImage(std::string path, cv::Mat image, bool merged, std::string* written
     if (image.empty() || image.type() != CV_8UC3) {
         return failWith(failure, CaptureFailure::Encoder, "not a colour picture");
     }
-    if (isDelBlackedge && colorMode != 3 && !merged) {
+    if (isDelBlackedge && colorMode != ColorMode::DocumentOptimization && !merged) {
         FN_DeleteBlackEdge(image);
         qDebug() << "FN_DeleteBlackEdge";
     }
-    if (colorMode == 3 && !merged) {
+    if (colorMode == ColorMode::DocumentOptimization && !merged) {
         FN_DeleteBackcolor(image);
         qDebug() << "FN_DeleteBackcolor...";
     }
-    if (colorMode == 1 || colorMode == 2) {
+    if (colorMode == ColorMode::Gray || colorMode == ColorMode::Binarization) {
         // One level per pixel: stored as one channel, which decodes to the
         // same pixels from a smaller file that is quicker to encode.
-        image = colorMode == 1 ? grayLevelPicture(image) : binarizedPicture(image);
+        image = colorMode == ColorMode::Gray ? grayLevelPicture(image) : binarizedPicture(image);
     }
 
     return writeStillFile(path, image, written, failure);

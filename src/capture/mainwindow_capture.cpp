@@ -37,17 +37,17 @@ void MainWindow::on_bt_captrue_clicked()
         showNotice(captureFailureText(CaptureFailure::NoFrame), "the camera is not open");
         return;
     }
-    if (currentFunMode == MergeImage) {
+    if (currentFunMode == FunctionMode::MergeImage) {
         MergeImageCaptruePro();
         return;
     }
-    const QString ext = formatExtension(fImgformat);
+    const QString ext = imageFormatExtension(fImgformat);
     QString name = getNameForFile(fNameType) + ext;
-    if (currentFunMode == Multipdf) {
+    if (currentFunMode == FunctionMode::Multipdf) {
         // The PDF list takes JPEG pages named by date and time.
-        name = getNameForFile(1) + QStringLiteral(".jpg");
+        name = getNameForFile(NameType::DateTime) + QStringLiteral(".jpg");
     }
-    if (cutMode == 2) {
+    if (cutMode == CropMode::Manual) {
         int x = 0, y = 0, w = 0, h = 0;
         CalculateImgManualCutRect(x, y, w, h);
         if (videoThread) {
@@ -55,7 +55,7 @@ void MainWindow::on_bt_captrue_clicked()
         }
     }
     QString path = SaveFolderPath + QLatin1Char('/') + name;
-    if (fNameType == 3) {
+    if (fNameType == NameType::ByFolder) {
         path = getPath_NameByFolder() + QLatin1Char('/') + name;
     }
     if (!videoThread) {
@@ -68,8 +68,8 @@ void MainWindow::on_bt_captrue_clicked()
     // options belong to later presses.
     auto job = std::make_shared<CaptureJob>();
     job->ext = ext;
-    job->multipdf = currentFunMode == Multipdf;
-    job->byCode = fNameType == 4 && !job->multipdf;
+    job->multipdf = currentFunMode == FunctionMode::Multipdf;
+    job->byCode = fNameType == NameType::ByCode && !job->multipdf;
     job->cutMode = cutMode;
     if (job->byCode) {
         videoThread->setRecogCodeType(BarQrCodeType);
@@ -80,7 +80,7 @@ void MainWindow::on_bt_captrue_clicked()
         UpdateNumberIndex();
         job->numberAfter = fNumIndex;
     }
-    if (job->cutMode == 0 && interpolatedResolutionSelected()) {
+    if (job->cutMode == CropMode::None && interpolatedResolutionSelected()) {
         job->enlargeTo = ui->resolutionComBox->currentText().toStdString();
         job->rotation = videoThread->getRotateAngle();
     }
@@ -142,7 +142,7 @@ void MainWindow::listCapture(const CaptureJob& job)
     } else {
         addToPdfImageList(path, name);
     }
-    addMultiCropImgToList(path, job.multipdf ? Multipdf : Document);
+    addMultiCropImgToList(path, job.multipdf ? FunctionMode::Multipdf : FunctionMode::Document);
     captureAssistFile(job.ext);
 }
 
@@ -160,7 +160,7 @@ void MainWindow::CalculateImgManualCutRect(int& x, int& y, int& w, int& h)
 
 void MainWindow::addMultiCropImgToList(QString path, int funMode)
 {
-    if (cutMode != 3) {
+    if (cutMode != CropMode::MultiGraph) {
         return;
     }
     // The pieces are the files the capture really wrote after its first one;
@@ -173,7 +173,7 @@ void MainWindow::addMultiCropImgToList(QString path, int funMode)
         if (!QFileInfo::exists(full)) {
             continue;
         }
-        if (funMode == Multipdf) {
+        if (funMode == FunctionMode::Multipdf) {
             addToPdfImageList(full, fileNameOfPath(full));
         } else {
             addToImageList(full, fileNameOfPath(full));
@@ -183,7 +183,7 @@ void MainWindow::addMultiCropImgToList(QString path, int funMode)
 
 bool MainWindow::ImageInsertPix(QString path)
 {
-    if (!videoThread || cutMode != 0) {
+    if (!videoThread || cutMode != CropMode::None) {
         return false;
     }
     if (!interpolatedResolutionSelected()) {

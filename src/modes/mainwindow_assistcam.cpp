@@ -148,8 +148,9 @@ void MainWindow::captureAssistFile(const QString& ext)
         return;
     }
     // Named after the main file's number has advanced: consecutive numbers.
-    const QString name = currentFunMode == Multipdf ? getNameForFile(1) + QStringLiteral(".jpg")
-                                                    : getNameForFile(fNameType) + ext;
+    const QString name = currentFunMode == FunctionMode::Multipdf
+                             ? getNameForFile(NameType::DateTime) + QStringLiteral(".jpg")
+                             : getNameForFile(fNameType) + ext;
     const QString path = SaveFolderPath + QLatin1Char('/') + name;
     FailureReport failure{CaptureFailure::NoFrame, "no assist capture thread"};
     const QString written =
@@ -166,7 +167,7 @@ void MainWindow::captureAssistFile(const QString& ext)
     }
     UpdateNumberIndex();
     qDebug() << "imgpath:" << written;
-    if (currentFunMode != Multipdf) {
+    if (currentFunMode != FunctionMode::Multipdf) {
         addToImageList(written, fileNameOfPath(written));
     } else {
         addToPdfImageList(written, fileNameOfPath(written));
