@@ -20,7 +20,6 @@ enum : int { Document = 0, Multipdf = 1, Record = 2, Setting = 3, Assistcam = 4,
 // File name types (fNameType), the entries of the Document page's name list.
 namespace NameType {
 enum : int { Number = 0, DateTime = 1, Custom = 2, ByFolder = 3, ByCode = 4 };
-constexpr int count = 5;
 } // namespace NameType
 
 // Recording name types (recordNameType): one more than the entry of the

@@ -5,7 +5,6 @@
 
 namespace CropMode {
 enum : int { None = 0, Automatic = 1, Manual = 2, MultiGraph = 3 };
-constexpr int count = 4;
 
 // The modes that cut the detected documents out of a frame; the live outline
 // shows them.
@@ -17,5 +16,4 @@ constexpr bool cutsDocuments(int mode)
 
 namespace ColorMode {
 enum : int { Original = 0, Gray = 1, Binarization = 2, DocumentOptimization = 3 };
-constexpr int count = 4;
 } // namespace ColorMode

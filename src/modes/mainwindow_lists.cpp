@@ -35,7 +35,8 @@ const char* const kListActionTexts[MainWindow::ListActionCount] = {
     QT_TRANSLATE_NOOP("MainWindow", "Open a folder"), QT_TRANSLATE_NOOP("MainWindow", "Delete"),
     QT_TRANSLATE_NOOP("MainWindow", "Select all"),    QT_TRANSLATE_NOOP("MainWindow", "Export PDF"),
     QT_TRANSLATE_NOOP("MainWindow", "Insert photo"),  QT_TRANSLATE_NOOP("MainWindow", "Shift up"),
-    QT_TRANSLATE_NOOP("MainWindow", "Shift down")};
+    QT_TRANSLATE_NOOP("MainWindow", "Shift down"),
+};
 
 } // namespace
 
