@@ -7,7 +7,7 @@ int SceneShowHeight = 600;
 int currentFunMode = FunctionMode::Document;
 bool isSettingFlag = false;
 bool isAssistcamFlag = false;
-int sLanguage = 0;
+int sLanguage = Language::English;
 QString SaveFolderPath;
 
 int fImgformat = 0;

@@ -24,7 +24,7 @@ extern int SceneShowHeight;
 extern int currentFunMode; // a FunctionMode
 extern bool isSettingFlag;
 extern bool isAssistcamFlag;
-extern int sLanguage;
+extern int sLanguage; // a Language
 extern QString SaveFolderPath;
 
 // Capture options
@@ -35,12 +35,12 @@ extern bool isDelBlackedge;
 extern int ImgQuality;
 extern int fNameType; // a NameType
 extern int fNumIndex;
-extern int BarQrCodeType;
+extern int BarQrCodeType; // a CodeKind (barcode/barqrdecode.h)
 extern bool isCamCombine;
 extern bool isSearchablePdf; // every PDF written carries its pages' recognised text
 extern int camCombinePos;
 extern int mergePages;
-extern int mergeDir;
+extern int mergeDir; // a MergeDirection (imaging/page_merge.h)
 extern int mergeCount;
 extern QStringList combinePathList;
 extern QString fRecformat; // a container of recordFormats()

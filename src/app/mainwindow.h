@@ -3,8 +3,8 @@
 // The one main window. Its member functions live with the subsystem that
 // gives them their behaviour: each block below is one file, named in its
 // heading, in the order of the folders (app, camera, view, capture, ui,
-// modes, record, autocapture, buttons), and holds everything that file
-// defines or alone uses.
+// modes, record, autocapture, buttons), with the members that file defines
+// and the data members it chiefly works on.
 
 #include "buttons/panel_keys.h"
 

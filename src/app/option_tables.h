@@ -28,6 +28,11 @@ namespace RecordNameType {
 enum : int { DateTime = 1, Custom = 2, ByFolder = 3 };
 } // namespace RecordNameType
 
+// Interface languages (sLanguage), the entries of languageItems().
+namespace Language {
+enum : int { English = 0, Chinese = 1 };
+} // namespace Language
+
 // An entry of a list the language switch refills: the English source and the
 // Chinese text shown instead in Chinese.
 struct OptionItem

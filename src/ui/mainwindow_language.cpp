@@ -77,7 +77,7 @@ void refill(QComboBox* box, const OptionItems& items)
     const int index = box->currentIndex();
     box->clear();
     for (const OptionItem& item : items) {
-        box->addItem(translated(sLanguage == 0 ? item.english : item.chinese));
+        box->addItem(translated(sLanguage == Language::English ? item.english : item.chinese));
     }
     box->setCurrentIndex(index);
 }
@@ -86,8 +86,9 @@ void refill(QComboBox* box, const OptionItems& items)
 
 void MainWindow::updateUiLanguage()
 {
-    useQtTranslation(sLanguage == 1);
-    const ScopedTranslator translator(getLanguagePath() + (sLanguage == 1 ? "/lan_cn.qm" : "/lan_en.qm"));
+    useQtTranslation(sLanguage == Language::Chinese);
+    const ScopedTranslator translator(getLanguagePath() +
+                                      (sLanguage == Language::Chinese ? "/lan_cn.qm" : "/lan_en.qm"));
 
     ui->bt_document->setText(translated("Document"));
     ui->bt_multipdf->setText(translated("Multi-pdf"));

@@ -4,6 +4,8 @@
 #include "app/mainwindow.h"
 
 #include "app/globals.h"
+#include "barcode/barqrdecode.h"
+#include "imaging/page_merge.h"
 #include "ui_mainwindow.h"
 
 #include <QDesktopServices>
@@ -70,9 +72,9 @@ void MainWindow::on_nameComBox_currentIndexChanged(int)
     if (fNameType == NameType::ByCode) {
         ui->barcodeRadioBt->setEnabled(true);
         ui->qrcodeRadioBt->setEnabled(true);
-        if (BarQrCodeType == 0) {
+        if (BarQrCodeType == CodeKind::Barcode) {
             ui->barcodeRadioBt->setChecked(true);
-        } else if (BarQrCodeType == 1) {
+        } else if (BarQrCodeType == CodeKind::QrCode) {
             ui->qrcodeRadioBt->setChecked(true);
         }
     } else {
@@ -85,7 +87,7 @@ void MainWindow::on_nameComBox_currentIndexChanged(int)
 void MainWindow::on_barcodeRadioBt_clicked(bool checked)
 {
     if (checked) {
-        BarQrCodeType = 0;
+        BarQrCodeType = CodeKind::Barcode;
         ui->centralWidget->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -93,7 +95,7 @@ void MainWindow::on_barcodeRadioBt_clicked(bool checked)
 void MainWindow::on_qrcodeRadioBt_clicked(bool checked)
 {
     if (checked) {
-        BarQrCodeType = 1;
+        BarQrCodeType = CodeKind::QrCode;
         ui->centralWidget->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -135,7 +137,7 @@ void MainWindow::on_fourPageRadioBt_clicked(bool checked)
 void MainWindow::on_verticalRadioBt_clicked(bool checked)
 {
     if (checked) {
-        mergeDir = 0;
+        mergeDir = MergeDirection::Vertical;
         ui->centralWidget->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -143,7 +145,7 @@ void MainWindow::on_verticalRadioBt_clicked(bool checked)
 void MainWindow::on_horizontalRadioBt_clicked(bool checked)
 {
     if (checked) {
-        mergeDir = 1;
+        mergeDir = MergeDirection::Horizontal;
         ui->centralWidget->setFocus(Qt::OtherFocusReason);
     }
 }
