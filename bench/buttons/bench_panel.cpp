@@ -76,9 +76,9 @@ void matcherThroughput()
                 reads.size(), frames, keys);
 }
 
-void keyToAction(int master)
+void keyToAction(const MainWindow& window, int master)
 {
-    Gr_View* view = pMainWin->findChild<Gr_View*>("graphicsView");
+    Gr_View* view = window.findChild<Gr_View*>("graphicsView");
     const std::string frame = panelFrame(PanelKey::RotateRight);
     std::vector<double> ms;
     for (int press = 0; press < 50; ++press) {
@@ -137,7 +137,7 @@ int main(int argc, char** argv)
             std::printf("the window did not open the camera and the port\n");
             return 1;
         }
-        keyToAction(master);
+        keyToAction(window, master);
         window.releaseCameras();
     }
     ::close(master);

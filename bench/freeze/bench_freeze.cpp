@@ -105,12 +105,12 @@ int main(int argc, char** argv)
         const char* name;
         int funMode, nameType, color, cut;
     };
-    const Mode modes[] = {{"plain", Document, 1, 0, 0},
-                          {"barcode naming, no code", Document, 4, 0, 0},
-                          {"document optimisation + barcode naming", Document, 4, 3, 0},
-                          {"automatic crop", Document, 1, 0, 1},
-                          {"Multi-pdf page", Multipdf, 1, 0, 0},
-                          {"Merge image (2 pages)", MergeImage, 1, 0, 0}};
+    const Mode modes[] = {{"plain", FunctionMode::Document, 1, 0, 0},
+                          {"barcode naming, no code", FunctionMode::Document, 4, 0, 0},
+                          {"document optimisation + barcode naming", FunctionMode::Document, 4, 3, 0},
+                          {"automatic crop", FunctionMode::Document, 1, 0, 1},
+                          {"Multi-pdf page", FunctionMode::Multipdf, 1, 0, 0},
+                          {"Merge image (2 pages)", FunctionMode::MergeImage, 1, 0, 0}};
     std::printf("longest freeze of the window, 3 captures per mode, %dx%d:\n", width, height);
     for (const Mode& m : modes) {
         currentFunMode = m.funMode;

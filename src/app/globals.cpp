@@ -1,14 +1,13 @@
 #include "app/globals.h"
 
-MainWindow* pMainWin = nullptr;
 bool isLoadFormFinish = false;
 bool isoutlog = true;
 int SceneShowWidth = 800;
 int SceneShowHeight = 600;
-int currentFunMode = Document;
+int currentFunMode = FunctionMode::Document;
 bool isSettingFlag = false;
 bool isAssistcamFlag = false;
-int sLanguage = 0;
+int sLanguage = Language::English;
 QString SaveFolderPath;
 
 int fImgformat = 0;
@@ -26,8 +25,8 @@ int mergePages = 2;
 int mergeDir = 0;
 int mergeCount = 0;
 QStringList combinePathList;
-QString fRecformat = QStringLiteral("mov");
-int recordNameType = 1;
+QString fRecformat = recordFormatAt(0);
+int recordNameType = RecordNameType::DateTime;
 
 IVideoTread* videoThread = nullptr;
 IVideoTwoThread* videoTwoThread = nullptr;

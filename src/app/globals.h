@@ -3,51 +3,48 @@
 // Process-wide state shared by the subsystems. Each variable is written on one
 // thread; the few that a worker thread reads while another writes are atomic.
 
+#include "app/option_tables.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 
-class MainWindow;
 class IVideoTread;
 class IVideoTwoThread;
 class QProcess;
 class QSerialPort;
 class wiseCaptrueThr;
 
-// Function modes: the value is also the index of the mode's side-panel page.
-enum FunctionMode { Document = 0, Multipdf = 1, Record = 2, Setting = 3, Assistcam = 4, MergeImage = 5 };
-
 // Window and general
-extern MainWindow* pMainWin;
 extern bool isLoadFormFinish;
 extern bool isoutlog;
 extern int SceneShowWidth;
 extern int SceneShowHeight;
-extern int currentFunMode;
+extern int currentFunMode; // a FunctionMode
 extern bool isSettingFlag;
 extern bool isAssistcamFlag;
-extern int sLanguage;
+extern int sLanguage; // a Language
 extern QString SaveFolderPath;
 
 // Capture options
-extern int fImgformat;
-extern std::atomic<int> cutMode; // read by the main capture thread on every frame
-extern int colorMode;
+extern int fImgformat;           // an entry of imageFormats()
+extern std::atomic<int> cutMode; // a CropMode, read by the main capture thread on every frame
+extern int colorMode;            // a ColorMode
 extern bool isDelBlackedge;
 extern int ImgQuality;
-extern int fNameType;
+extern int fNameType; // a NameType
 extern int fNumIndex;
-extern int BarQrCodeType;
+extern int BarQrCodeType; // a CodeKind (barcode/barqrdecode.h)
 extern bool isCamCombine;
 extern bool isSearchablePdf; // every PDF written carries its pages' recognised text
 extern int camCombinePos;
 extern int mergePages;
-extern int mergeDir;
+extern int mergeDir; // a MergeDirection (imaging/page_merge.h)
 extern int mergeCount;
 extern QStringList combinePathList;
-extern QString fRecformat;
-extern int recordNameType;
+extern QString fRecformat; // a container of recordFormats()
+extern int recordNameType; // a RecordNameType
 
 // Cameras and capture threads
 extern IVideoTread* videoThread;

@@ -45,23 +45,12 @@ void storeSettings(MainWindow* window, const QString& path)
     }
 }
 
-// The recording list's entries are "MOV", "AVI", "MP4".
-int recordFormatIndex(const QString& format)
-{
-    if (format == "mov") {
-        return 0;
-    }
-    return format == "avi" ? 1 : 2;
-}
-
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWindow)
 {
     ui->setupUi(this);
     isLoadFormFinish = false;
-    pMainWin = this;
-    installEventFilter(this);
 
     const QString iniPath = settingsPath();
     qDebug() << "settings path" << iniPath;
@@ -164,16 +153,11 @@ void MainWindow::UiLayoutPro()
     SetSettingModeUI();
     CreatListWidgetMenu();
 
-    ui->stackedWidget->setCurrentIndex(Document);
-    SetBottomFunWidgetBtStyle(Document);
-    currentFunMode = Document;
+    ui->stackedWidget->setCurrentIndex(FunctionMode::Document);
+    SetBottomFunWidgetBtStyle(FunctionMode::Document);
+    currentFunMode = FunctionMode::Document;
     isSettingFlag = false;
     isAssistcamFlag = false;
-}
-
-bool MainWindow::eventFilter(QObject*, QEvent*)
-{
-    return false;
 }
 
 void MainWindow::fitPreviewToDisplay()

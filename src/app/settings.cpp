@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/log.h"
+#include "app/option_tables.h"
 #include "app/paths.h"
 #include "capture/free_name.h"
 
@@ -23,14 +24,21 @@ struct NumberKey
     int firstStart;
 };
 
+int lastEntry(size_t entries)
+{
+    return int(entries) - 1;
+}
+
 const NumberKey kNumberKeys[] = {
-    {"colorMode", &StoredOptions::colorMode, 0, 3, 0},      {"cutMode", &StoredOptions::cutMode, 0, 3, 0},
-    {"NameType", &StoredOptions::nameType, 0, 4, 0},        {"Imgformat", &StoredOptions::imgFormat, 0, 4, 0},
-    {"ImgQuality", &StoredOptions::imgQuality, 1, 100, 80}, {"Language", &StoredOptions::language, 0, 1, 0},
+    {"colorMode", &StoredOptions::colorMode, 0, lastEntry(colorModeItems().size()), ColorMode::Original},
+    {"cutMode", &StoredOptions::cutMode, 0, lastEntry(cropModeItems().size()), CropMode::None},
+    {"NameType", &StoredOptions::nameType, 0, lastEntry(nameTypeItems().size()), NameType::Number},
+    {"Imgformat", &StoredOptions::imgFormat, 0, lastEntry(imageFormats().size()), 0},
+    {"ImgQuality", &StoredOptions::imgQuality, 1, 100, 80},
+    {"Language", &StoredOptions::language, 0, lastEntry(languageItems().size()), 0},
 };
 
-const QStringList kRecordFormats{"mov", "avi", "mp4"};
-const QString kFirstStartRecordFormat = QStringLiteral("mov");
+const QString kFirstStartRecordFormat = recordFormatAt(0);
 
 bool inRange(const NumberKey& k, int value)
 {
@@ -91,7 +99,7 @@ QStringList readcfgini(QString path)
     }
     const QVariant format = settings.value("Recformat");
     options.recFormat = storedText(format);
-    if (!kRecordFormats.contains(options.recFormat)) {
+    if (!isRecordFormat(options.recFormat)) {
         replaced << replacedLine("Recformat", format, "is not mov, avi or mp4", kFirstStartRecordFormat);
         options.recFormat = kFirstStartRecordFormat;
     }
@@ -128,7 +136,7 @@ bool writecfgini(QString path)
             options.*k.member = k.firstStart;
         }
     }
-    if (!kRecordFormats.contains(options.recFormat)) {
+    if (!isRecordFormat(options.recFormat)) {
         options.recFormat = kFirstStartRecordFormat;
     }
     if (options.saveFolder.isEmpty()) {

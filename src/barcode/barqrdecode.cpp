@@ -33,7 +33,7 @@ constexpr unsigned kMaxWorkers = 8;
 bool wantedSymbol(const char* typeName, int type)
 {
     const bool isQr = std::string(typeName) == "QR-Code";
-    return type == 0 ? !isQr : isQr;
+    return type == CodeKind::Barcode ? !isQr : isQr;
 }
 
 struct ScanOutcome

@@ -6,8 +6,14 @@
 
 // Code recognition for barcode-named captures. Every function takes the picture
 // by value (a header sharing the caller's pixels, which are never written) and
-// the code kind: 0 any barcode other than a QR code, any other value a QR code.
-// The result is the decoded data exactly as zbar delivers it, or empty.
+// the code kind: CodeKind::Barcode any barcode other than a QR code, any other
+// value a QR code. The result is the decoded data exactly as zbar delivers it,
+// or empty.
+
+// The code kinds (BarQrCodeType), as the settings and the radio buttons number them.
+namespace CodeKind {
+enum : int { Barcode = 0, QrCode = 1 };
+} // namespace CodeKind
 
 // Entry point: 8-bit 3-channel picture in blue-green-red order. Converts it to
 // BT.601 luma (the gray level of the colour modes) and runs the cascade.

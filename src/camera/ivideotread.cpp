@@ -221,7 +221,7 @@ void IVideoTread::processPicture(const AVFrame* picture)
     }
     const int fw = image.width(), fh = image.height();
     const int mode = cutMode;
-    const bool outline = mode == 1 || mode == 3;
+    const bool outline = CropMode::cutsDocuments(mode);
     {
         std::lock_guard<std::mutex> lock(frameLock);
         frameWidth = fw;

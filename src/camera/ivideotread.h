@@ -45,11 +45,11 @@ public:
     // waits meanwhile: reader must be quick.
     bool readLatestFrame(const std::function<void(const unsigned char* rgb, int width, int height)>& reader);
 
-    // Draws the live document outline into buf (mode = cutMode 1 or 3) and
-    // stores the areas found; 0 when areas were stored, -1 otherwise. Called
-    // by the decode loop with frameLock held. undo, when given, records what
-    // the outline covers. stride: bytes from one row of buf to the next, 0
-    // for packed rows.
+    // Draws the live document outline into buf (mode: a CropMode that cuts
+    // documents) and stores the areas found; 0 when areas were stored, -1
+    // otherwise. Called by the decode loop with frameLock held. undo, when
+    // given, records what the outline covers. stride: bytes from one row of
+    // buf to the next, 0 for packed rows.
     int DrawingEdge(unsigned char* buf, int width, int height, int mode, OutlineUndo* undo = nullptr,
                     ptrdiff_t stride = 0);
 

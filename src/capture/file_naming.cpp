@@ -1,5 +1,7 @@
 #include "capture/file_naming.h"
 
+#include "app/option_tables.h"
+
 #include <QDir>
 
 QString dateTimeStem(const QDateTime& when)
@@ -7,30 +9,14 @@ QString dateTimeStem(const QDateTime& when)
     return when.toString(QStringLiteral("yyyyMMddHHmmsszzz"));
 }
 
-QString formatExtension(int format)
-{
-    switch (format) {
-    case 1:
-        return QStringLiteral(".bmp");
-    case 2:
-        return QStringLiteral(".png");
-    case 3:
-        return QStringLiteral(".tif");
-    case 4:
-        return QStringLiteral(".pdf");
-    default:
-        return QStringLiteral(".jpg");
-    }
-}
-
 QString fileNameStem(int type, const QString& customText, const QString& numberField, int& numIndex,
                      const QDateTime& now)
 {
     QString stem = dateTimeStem(now);
-    if (type == 2) {
+    if (type == NameType::Custom) {
         return customText.isEmpty() ? stem : customText;
     }
-    if (type == 0) {
+    if (type == NameType::Number) {
         if (!numberField.isEmpty()) {
             bool ok = false;
             int v = numberField.toInt(&ok, 10);

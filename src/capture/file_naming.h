@@ -5,17 +5,12 @@
 
 #include <string>
 
-// Stems and folders of output files, by name type (fNameType):
-// 0 "No.", 1 "Date and time", 2 "Custom", 3 "Name as folder", 4 "Barcode number".
+// Stems and folders of output files, by name type (a NameType, fNameType).
 
 // "yyyyMMddHHmmsszzz": 17 digits, local time.
 QString dateTimeStem(const QDateTime& when);
 
-// The extension of image format fImgformat: 0 ".jpg", 1 ".bmp", 2 ".png",
-// 3 ".tif", 4 ".pdf"; any other value ".jpg".
-QString formatExtension(int format);
-
-// The stem for name type type. For type 0 a number field that differs from
+// The stem for name type type. For NameType::Number a number field that differs from
 // numIndex - 1 is a start number typed by the user and becomes numIndex.
 QString fileNameStem(int type, const QString& customText, const QString& numberField, int& numIndex,
                      const QDateTime& now);

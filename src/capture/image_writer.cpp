@@ -37,18 +37,18 @@ int SaveImage(std::string path, cv::Mat image, bool merged, const StillOptions& 
         return failWith(failure, CaptureFailure::Encoder, "not a colour picture");
     }
     const int mode = options.colorMode;
-    if (options.trimBlackEdge && mode != 3 && !merged) {
+    if (options.trimBlackEdge && mode != ColorMode::DocumentOptimization && !merged) {
         FN_DeleteBlackEdge(image);
         qDebug() << "FN_DeleteBlackEdge";
     }
-    if (mode == 3 && !merged) {
+    if (mode == ColorMode::DocumentOptimization && !merged) {
         FN_DeleteBackcolor(image);
         qDebug() << "FN_DeleteBackcolor...";
     }
-    if (mode == 1 || mode == 2) {
+    if (mode == ColorMode::Gray || mode == ColorMode::Binarization) {
         // One level per pixel: stored as one channel, which decodes to the
         // same pixels from a smaller file that is quicker to encode.
-        image = mode == 1 ? grayLevelPicture(image) : binarizedPicture(image);
+        image = mode == ColorMode::Gray ? grayLevelPicture(image) : binarizedPicture(image);
     }
 
     return writeStillFile(path, image, options, written, failure);

@@ -58,22 +58,17 @@ void keepMainStill(IVideoTread& thread, const PendingStill& pending, const Still
     }
     thread.savePath = result.savePath;
     thread.codeResult = result.codeResult;
-    if (pending.request.cutMode == 2) {
+    if (pending.request.cutMode == CropMode::Manual) {
         for (int i = 0; i < 4; ++i) {
             thread.manualCutRect[i] = result.fittedManualRect[i];
         }
     }
 }
 
-StillResult captureMainStill(IVideoTread& thread, const std::string& path, bool recog)
-{
-    const PendingStill pending = takeMainStill(thread, path, recog);
-    const StillResult result = runMainStill(pending);
-    keepMainStill(thread, pending, result);
-    return result;
-}
-
 std::string IVideoTread::CaptureImage(char* path, bool recognise)
 {
-    return captureMainStill(*this, path ? std::string(path) : std::string(), recognise).savePath;
+    const PendingStill pending = takeMainStill(*this, path ? std::string(path) : std::string(), recognise);
+    const StillResult result = runMainStill(pending);
+    keepMainStill(*this, pending, result);
+    return result.savePath;
 }

@@ -38,17 +38,17 @@ void MainWindow::on_bt_captrue_clicked()
         showNotice(captureFailureText(CaptureFailure::NoFrame), "the camera is not open");
         return;
     }
-    if (currentFunMode == MergeImage) {
+    if (currentFunMode == FunctionMode::MergeImage) {
         MergeImageCaptruePro();
         return;
     }
-    const QString ext = formatExtension(fImgformat);
+    const QString ext = imageFormatExtension(fImgformat);
     QString name = getNameForFile(fNameType) + ext;
-    if (currentFunMode == Multipdf) {
+    if (currentFunMode == FunctionMode::Multipdf) {
         // The PDF list takes JPEG pages named by date and time.
-        name = getNameForFile(1) + QStringLiteral(".jpg");
+        name = getNameForFile(NameType::DateTime) + QStringLiteral(".jpg");
     }
-    if (cutMode == 2) {
+    if (cutMode == CropMode::Manual) {
         int x = 0, y = 0, w = 0, h = 0;
         CalculateImgManualCutRect(x, y, w, h);
         if (videoThread) {
@@ -56,7 +56,7 @@ void MainWindow::on_bt_captrue_clicked()
         }
     }
     QString path = SaveFolderPath + QLatin1Char('/') + name;
-    if (fNameType == 3) {
+    if (fNameType == NameType::ByFolder) {
         path = getPath_NameByFolder() + QLatin1Char('/') + name;
     }
 
@@ -64,8 +64,8 @@ void MainWindow::on_bt_captrue_clicked()
     // not copied): later changes of the options belong to later presses.
     auto job = std::make_shared<CaptureJob>();
     job->ext = ext;
-    job->multipdf = currentFunMode == Multipdf;
-    job->byCode = fNameType == 4 && !job->multipdf;
+    job->multipdf = currentFunMode == FunctionMode::Multipdf;
+    job->byCode = fNameType == NameType::ByCode && !job->multipdf;
     job->cutMode = cutMode;
     job->numberBefore = {fNumIndex, ui->numTextEdit->text()};
     if (job->byCode) {
@@ -78,7 +78,7 @@ void MainWindow::on_bt_captrue_clicked()
     }
     job->numberMain = {fNumIndex, ui->numTextEdit->text()};
     if (videoThread) {
-        if (job->cutMode == 0 && interpolatedResolutionSelected()) {
+        if (job->cutMode == CropMode::None && interpolatedResolutionSelected()) {
             job->enlargeTo = ui->resolutionComBox->currentText().toStdString();
             job->rotation = videoThread->getRotateAngle();
         }
@@ -140,7 +140,7 @@ void MainWindow::listCapture(const CaptureJob& job)
     } else {
         addToPdfImageList(path, name);
     }
-    addMultiCropImgToList(path, job.multipdf ? Multipdf : Document, job.cutMode);
+    addMultiCropImgToList(path, job.multipdf ? FunctionMode::Multipdf : FunctionMode::Document, job.cutMode);
     listAssistFile(job);
 }
 
@@ -172,7 +172,7 @@ void MainWindow::CalculateImgManualCutRect(int& x, int& y, int& w, int& h)
 
 void MainWindow::addMultiCropImgToList(QString path, int funMode, int crop)
 {
-    if (crop != 3) {
+    if (crop != CropMode::MultiGraph) {
         return;
     }
     // The pieces are the files the capture really wrote after its first one;
@@ -185,7 +185,7 @@ void MainWindow::addMultiCropImgToList(QString path, int funMode, int crop)
         if (!QFileInfo::exists(full)) {
             continue;
         }
-        if (funMode == Multipdf) {
+        if (funMode == FunctionMode::Multipdf) {
             addToPdfImageList(full, fileNameOfPath(full));
         } else {
             addToImageList(full, fileNameOfPath(full));
@@ -195,7 +195,7 @@ void MainWindow::addMultiCropImgToList(QString path, int funMode, int crop)
 
 bool MainWindow::ImageInsertPix(QString path)
 {
-    if (!videoThread || cutMode != 0) {
+    if (!videoThread || cutMode != CropMode::None) {
         return false;
     }
     if (!interpolatedResolutionSelected()) {

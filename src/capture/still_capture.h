@@ -5,18 +5,14 @@
 
 class IVideoTread;
 
-// One still of the main camera: the latest frame as held under the thread's
-// frameLock, the thread's code kind and manual rectangle, the current crop
-// mode and still options; the pipeline's whole result, every written file in
-// it.
-// Nothing is written while the thread is not running. The thread keeps the
-// path reported, the code found and the fitted manual rectangle.
-StillResult captureMainStill(IVideoTread& thread, const std::string& path, bool recog);
-
-// captureMainStill in three steps, for a capture that runs on a worker: the
-// held frame and every option of the press, taken on the interface thread
-// without copying the frame; the copy and the pipeline, on any thread; what
-// the thread keeps, back on the interface thread.
+// One still of the main camera in three steps, so that a capture can run on
+// a worker: the held frame with every option of the press (the thread's code
+// kind and manual rectangle, the current crop mode and still options), taken
+// on the interface thread without copying the frame; the copy and the
+// pipeline, on any thread, whose result holds every written file and is empty
+// while the thread is not running; what the thread keeps (the path reported,
+// the code found, the fitted manual rectangle), back on the interface thread.
+// IVideoTread::CaptureImage runs the three in a row.
 struct PendingStill
 {
     HeldFrame frame;

@@ -126,9 +126,9 @@ StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& requ
                         static_cast<size_t>(width) * 3);
     std::string path = request.path;
 
-    if (request.cutMode == 0 || request.cutMode == 2) {
+    if (request.cutMode == CropMode::None || request.cutMode == CropMode::Manual) {
         cv::Rect part(0, 0, width, height);
-        if (request.cutMode == 2) {
+        if (request.cutMode == CropMode::Manual) {
             result.fittedManualRect = fitManualCutRect(request.manualCutRect, width, height);
             const auto& r = result.fittedManualRect;
             if (r[2] < 1 || r[3] < 1) {
@@ -143,13 +143,13 @@ StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& requ
         return result;
     }
 
-    if (request.cutMode != 1 && request.cutMode != 3) {
+    if (!CropMode::cutsDocuments(request.cutMode)) {
         result.failure = {CaptureFailure::NoPage, "unknown crop mode " + std::to_string(request.cutMode)};
         return result;
     }
     // Automatic crop keeps the largest document only, even when the thread
     // still holds several areas from a multi-graph detection.
-    const int count = std::clamp(snapshot.areaCount, 0, request.cutMode == 1 ? 1 : 8);
+    const int count = std::clamp(snapshot.areaCount, 0, request.cutMode == CropMode::Automatic ? 1 : 8);
     result.areaCount = count;
     if (count == 0) {
         result.failure.kind = CaptureFailure::NoPage;

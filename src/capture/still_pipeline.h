@@ -3,6 +3,7 @@
 #include "camera/frame_snapshot.h"
 #include "capture/capture_failure.h"
 #include "capture/still_options.h"
+#include "imaging/treatment_modes.h"
 
 #include <opencv2/core/mat.hpp>
 
@@ -15,8 +16,8 @@
 
 struct StillRequest
 {
-    std::string path;   // planned file, UTF-8, with a three-letter extension
-    int cutMode = 0;    // 0 none, 1 automatic, 2 manual, 3 multi-graph
+    std::string path; // planned file, UTF-8, with a three-letter extension
+    int cutMode = CropMode::None;
     bool recog = false; // name the file after a decoded code
     int recogCodeType = 0;
     std::array<int, 4> manualCutRect{}; // x, y, w, h in frame pixels

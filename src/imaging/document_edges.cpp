@@ -1,5 +1,7 @@
 #include "imaging/document_edges.h"
 
+#include "imaging/treatment_modes.h"
+
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -246,7 +248,7 @@ int DocumentEdgeDetector::detect(unsigned char* rgb, int width, int height, int 
             line[n] = cv::Point(cvRound(fx), cvRound(fy));
         }
         // Outline what a capture cuts: the largest in automatic crop, all in multi-graph crop.
-        if ((mode == 1 && i == 0) || mode == 3) {
+        if ((mode == CropMode::Automatic && i == 0) || mode == CropMode::MultiGraph) {
             if (undo) {
                 for (int n = 0; n < 4; ++n)
                     undo->save(frame, line[n], line[(n + 1) % 4], kOutlineReach);
@@ -256,5 +258,5 @@ int DocumentEdgeDetector::detect(unsigned char* rgb, int width, int height, int 
                          cv::LINE_8);
         }
     }
-    return mode == 1 ? 1 : k;
+    return mode == CropMode::Automatic ? 1 : k;
 }

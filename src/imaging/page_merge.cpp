@@ -49,7 +49,7 @@ std::vector<cv::Mat> readPages(const std::vector<std::string>& paths)
 PageLayout layoutPages(const std::vector<cv::Size>& pages, int direction, int margin)
 {
     PageLayout layout;
-    const bool vertical = direction == 0;
+    const bool vertical = direction == MergeDirection::Vertical;
     int across = 0;     // the widest (vertical) or highest (horizontal) page
     int along = margin; // where the next page starts
     for (const cv::Size& page : pages) {

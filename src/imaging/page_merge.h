@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
-// Two to four pages on one white sheet: stacked top to bottom (direction 0)
-// or side by side (any other direction), each at its own size, with a white
+// Two to four pages on one white sheet: stacked top to bottom
+// (MergeDirection::Vertical) or side by side (any other direction), each at
+// its own size, with a white
 // gap of margin pixels around the sheet and between neighbouring pages.
 // Vertical pages are left-aligned, horizontal pages top-aligned.
+
+// The merge directions (mergeDir), as the radio buttons number them.
+namespace MergeDirection {
+enum : int { Vertical = 0, Horizontal = 1 };
+} // namespace MergeDirection
 
 // The most pages one sheet holds; later pages of a longer list are left out.
 constexpr int kMaxMergedPages = 4;

@@ -1,6 +1,7 @@
 #include "imaging/picture_in_picture.h"
 
 #include "imaging/color_modes.h"
+#include "imaging/treatment_modes.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -58,11 +59,11 @@ void insetPicture(cv::Mat& frame, const cv::Mat& assist, const cv::Rect& placeme
 
 cv::Mat assistStillPicture(const cv::Mat& bgr, int colorMode)
 {
-    if (colorMode != 1 && colorMode != 2) {
+    if (colorMode != ColorMode::Gray && colorMode != ColorMode::Binarization) {
         return bgr;
     }
     cv::Mat gray = grayLevelPicture(bgr);
-    if (colorMode == 2) {
+    if (colorMode == ColorMode::Binarization) {
         cv::adaptiveThreshold(gray, gray, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, 179, 19);
     }
     return gray;

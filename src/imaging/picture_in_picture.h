@@ -26,8 +26,8 @@ cv::Rect combinePlacement(int position, const cv::Rect& overlay, const cv::Rect&
 // outside, or of no size, leaves frame as it was.
 void insetPicture(cv::Mat& frame, const cv::Mat& assist, const cv::Rect& placement);
 
-// The assist camera's still for colour mode colorMode: for "Gray" (1) the
-// picture's grey levels as one channel, for "Binarization" (2) those grey
+// The assist camera's still for colour mode colorMode (a ColorMode): for Gray
+// the picture's grey levels as one channel, for Binarization those grey
 // levels thresholded against their local mean (179x179 block, 19 below it
 // is black), otherwise the picture itself. bgr is 8-bit three-channel.
 cv::Mat assistStillPicture(const cv::Mat& bgr, int colorMode);

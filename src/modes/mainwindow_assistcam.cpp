@@ -150,7 +150,7 @@ void MainWindow::planAssistFile(CaptureJob& job, const QString& alonePath)
     }
     // Named after the main file's number has advanced: consecutive numbers.
     const QString name =
-        job.multipdf ? getNameForFile(1) + QStringLiteral(".jpg") : getNameForFile(fNameType) + job.ext;
+        job.multipdf ? getNameForFile(NameType::DateTime) + QStringLiteral(".jpg") : getNameForFile(fNameType) + job.ext;
     job.assistPath = (SaveFolderPath + QLatin1Char('/') + name).toStdString();
     job.assistPathAlone = alonePath.toStdString();
     job.assistFrame = takeAssistFrame(videoTwoThread);

@@ -27,7 +27,7 @@ void MainWindow::insertPhotoIntoPdfList()
     if (!isOpenCamera)
         return;
     const int row = insertPhotoRow(ui->pdflistWidget);
-    const QString planned = freeFileName(SaveFolderPath + "/" + getNameForFile(1) + ".jpg");
+    const QString planned = freeFileName(SaveFolderPath + "/" + getNameForFile(NameType::DateTime) + ".jpg");
     QString path;
     if (videoThread) {
         QByteArray target = planned.toUtf8();

@@ -20,43 +20,42 @@ bool MainWindow::addToImageList(QString path, QString text)
 
 void MainWindow::UpdateNumberIndex()
 {
-    if (fNameType != 0)
+    if (fNameType != NameType::Number)
         return;
     ui->numTextEdit->setText(QString::number(fNumIndex));
     ++fNumIndex;
 }
 
+namespace {
+
+// The texts of the list-menu actions, in ListAction order.
+const char* const kListActionTexts[MainWindow::ListActionCount] = {
+    QT_TRANSLATE_NOOP("MainWindow", "Open"),          QT_TRANSLATE_NOOP("MainWindow", "Open a folder"),
+    QT_TRANSLATE_NOOP("MainWindow", "Delete"),        QT_TRANSLATE_NOOP("MainWindow", "Open"),
+    QT_TRANSLATE_NOOP("MainWindow", "Open a folder"), QT_TRANSLATE_NOOP("MainWindow", "Delete"),
+    QT_TRANSLATE_NOOP("MainWindow", "Select all"),    QT_TRANSLATE_NOOP("MainWindow", "Export PDF"),
+    QT_TRANSLATE_NOOP("MainWindow", "Insert photo"),  QT_TRANSLATE_NOOP("MainWindow", "Shift up"),
+    QT_TRANSLATE_NOOP("MainWindow", "Shift down"),
+};
+
+} // namespace
+
 void MainWindow::CreatListWidgetMenu()
 {
-    if (imageListMenu)
+    if (imageMenu)
         return; // built once
-    // Created in the order the language update sets their texts.
-    imageOpenAction = new QAction(tr("Open"), this);
-    imageOpenFolderAction = new QAction(tr("Open a folder"), this);
-    imageDeleteAction = new QAction(tr("Delete"), this);
-    pdfOpenAction = new QAction(tr("Open"), this);
-    pdfOpenFolderAction = new QAction(tr("Open a folder"), this);
-    pdfDeleteAction = new QAction(tr("Delete"), this);
-    imageSelectAllAction = new QAction(tr("Select all"), this);
-    imageExportPdfAction = new QAction(tr("Export PDF"), this);
-    pdfInsertPhotoAction = new QAction(tr("Insert photo"), this);
-    pdfShiftUpAction = new QAction(tr("Shift up"), this);
-    pdfShiftDownAction = new QAction(tr("Shift down"), this);
+    for (int i = 0; i < ListActionCount; ++i) {
+        listActions[i] = new QAction(tr(kListActionTexts[i]), this);
+    }
 
-    imageListMenu = new QMenu(this);
-    imageListMenu->addAction(imageOpenAction);
-    imageListMenu->addAction(imageOpenFolderAction);
-    imageListMenu->addAction(imageDeleteAction);
-    imageListMenu->addAction(imageSelectAllAction);
-    imageListMenu->addAction(imageExportPdfAction);
-
-    pdfListMenu = new QMenu(this);
-    pdfListMenu->addAction(pdfOpenAction);
-    pdfListMenu->addAction(pdfOpenFolderAction);
-    pdfListMenu->addAction(pdfDeleteAction);
-    pdfListMenu->addAction(pdfInsertPhotoAction);
-    pdfListMenu->addAction(pdfShiftUpAction);
-    pdfListMenu->addAction(pdfShiftDownAction);
+    imageMenu = new QMenu(this);
+    for (ListAction action : {ImageOpen, ImageOpenFolder, ImageDelete, ImageSelectAll, ImageExportPdf}) {
+        imageMenu->addAction(listActions[action]);
+    }
+    pdfMenu = new QMenu(this);
+    for (ListAction action : {PdfOpen, PdfOpenFolder, PdfDelete, PdfInsertPhoto, PdfShiftUp, PdfShiftDown}) {
+        pdfMenu->addAction(listActions[action]);
+    }
 
     MenuEventPro();
 
@@ -66,50 +65,45 @@ void MainWindow::CreatListWidgetMenu()
     ui->listWidget1->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->pdflistWidget->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->listWidget1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint&) { imageListMenu->exec(QCursor::pos()); });
+            [this](const QPoint&) { imageMenu->exec(QCursor::pos()); });
     connect(ui->pdflistWidget, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint&) { pdfListMenu->exec(QCursor::pos()); });
+            [this](const QPoint&) { pdfMenu->exec(QCursor::pos()); });
 }
 
 void MainWindow::MenuEventPro()
 {
-    connect(imageOpenAction, &QAction::triggered, this, [this] { openCurrentEntry(ui->listWidget1); });
-    connect(imageOpenFolderAction, &QAction::triggered, this,
-            [this] { openCurrentEntryFolder(ui->listWidget1, SaveFolderPath); });
-    connect(imageDeleteAction, &QAction::triggered, this, [this] { on_bt_delete_clicked(); });
-    connect(imageSelectAllAction, &QAction::triggered, this,
-            [this] { setAllEntriesChecked(ui->listWidget1, true); });
-    connect(imageExportPdfAction, &QAction::triggered, this, [this] { exportImageListToPdf(); });
+    const auto onTrigger = [this](ListAction action, auto slot) {
+        connect(listActions[action], &QAction::triggered, this, slot);
+    };
+    onTrigger(ImageOpen, [this] { openCurrentEntry(ui->listWidget1); });
+    onTrigger(ImageOpenFolder, [this] { openCurrentEntryFolder(ui->listWidget1, SaveFolderPath); });
+    onTrigger(ImageDelete, [this] { on_bt_delete_clicked(); });
+    onTrigger(ImageSelectAll, [this] { setAllEntriesChecked(ui->listWidget1, true); });
+    onTrigger(ImageExportPdf, [this] { exportImageListToPdf(); });
 
-    connect(pdfOpenAction, &QAction::triggered, this, [this] { openCurrentEntry(ui->pdflistWidget); });
-    connect(pdfOpenFolderAction, &QAction::triggered, this,
-            [this] { openCurrentEntryFolder(ui->pdflistWidget, SaveFolderPath); });
-    connect(pdfDeleteAction, &QAction::triggered, this, [this] { on_bt_delete2_clicked(); });
-    connect(pdfInsertPhotoAction, &QAction::triggered, this, [this] { insertPhotoIntoPdfList(); });
-    connect(pdfShiftUpAction, &QAction::triggered, this,
-            [this] { shiftCurrentEntry(ui->pdflistWidget, -1); });
-    connect(pdfShiftDownAction, &QAction::triggered, this,
-            [this] { shiftCurrentEntry(ui->pdflistWidget, 1); });
+    onTrigger(PdfOpen, [this] { openCurrentEntry(ui->pdflistWidget); });
+    onTrigger(PdfOpenFolder, [this] { openCurrentEntryFolder(ui->pdflistWidget, SaveFolderPath); });
+    onTrigger(PdfDelete, [this] { on_bt_delete2_clicked(); });
+    onTrigger(PdfInsertPhoto, [this] { insertPhotoIntoPdfList(); });
+    onTrigger(PdfShiftUp, [this] { shiftCurrentEntry(ui->pdflistWidget, -1); });
+    onTrigger(PdfShiftDown, [this] { shiftCurrentEntry(ui->pdflistWidget, 1); });
+}
+
+QAction* MainWindow::listMenuAction(ListAction action) const
+{
+    return listActions[action];
 }
 
 QList<QAction*> MainWindow::listMenuActions() const
 {
-    return {imageOpenAction,      imageOpenFolderAction, imageDeleteAction,    pdfOpenAction,
-            pdfOpenFolderAction,  pdfDeleteAction,       imageSelectAllAction, imageExportPdfAction,
-            pdfInsertPhotoAction, pdfShiftUpAction,      pdfShiftDownAction};
+    return QList<QAction*>(listActions.begin(), listActions.end());
 }
 
 void MainWindow::retranslateListMenus()
 {
-    static const char* const texts[] = {
-        QT_TR_NOOP("Open"),       QT_TR_NOOP("Open a folder"), QT_TR_NOOP("Delete"),
-        QT_TR_NOOP("Open"),       QT_TR_NOOP("Open a folder"), QT_TR_NOOP("Delete"),
-        QT_TR_NOOP("Select all"), QT_TR_NOOP("Export PDF"),    QT_TR_NOOP("Insert photo"),
-        QT_TR_NOOP("Shift up"),   QT_TR_NOOP("Shift down")};
-    const QList<QAction*> actions = listMenuActions();
-    for (int i = 0; i < actions.size(); ++i) {
-        if (actions[i])
-            actions[i]->setText(tr(texts[i]));
+    for (int i = 0; i < ListActionCount; ++i) {
+        if (listActions[i])
+            listActions[i]->setText(tr(kListActionTexts[i]));
     }
 }
 
@@ -142,7 +136,7 @@ QStringList MainWindow::askFilesToAdd()
 void MainWindow::addFilesToImageList(const QStringList& files)
 {
     for (const QString& path : files) {
-        if (hasAddableExtension(path))
+        if (hasImageFormatExtension(path))
             addToImageList(path, fileNameOfPath(path));
     }
 }

@@ -47,7 +47,7 @@ const char* mergeFailureText(int result)
 
 void MainWindow::MergeImageCaptruePro()
 {
-    if (cutMode == 2) {
+    if (cutMode == CropMode::Manual) {
         int x = 0, y = 0, w = 0, h = 0;
         CalculateImgManualCutRect(x, y, w, h);
         if (videoThread) {
@@ -118,8 +118,8 @@ void MainWindow::completeMergeSetIfFull()
 void MainWindow::completeMergeSet()
 {
     mergeCount = 0;
-    const QString name = getNameForFile(fNameType) + formatExtension(fImgformat);
-    const QString folder = fNameType == 3 ? getPath_NameByFolder() : SaveFolderPath;
+    const QString name = getNameForFile(fNameType) + imageFormatExtension(fImgformat);
+    const QString folder = fNameType == NameType::ByFolder ? getPath_NameByFolder() : SaveFolderPath;
     const QString output = folder + QLatin1Char('/') + name;
     // The set's number is taken now: a next set, merged behind it, gets the next one.
     UpdateNumberIndex();

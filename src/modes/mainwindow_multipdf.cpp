@@ -109,7 +109,7 @@ void MainWindow::on_bt_selectall2_clicked()
 void MainWindow::addFilesToPdfList(const QStringList& files)
 {
     for (const QString& path : files) {
-        if (hasAddableExtension(path))
+        if (hasImageFormatExtension(path))
             addToPdfImageList(path, fileNameOfPath(path));
     }
 }

@@ -1,5 +1,6 @@
 #include "modes/thumbnail_tile.h"
 
+#include "app/option_tables.h"
 #include "modes/picture_file.h"
 
 #include <QPainter>
@@ -88,17 +89,12 @@ QImage makeFileThumbnailTile(const QString& path, ThumbnailList list)
 QString thumbnailSourceFor(const QString& path)
 {
     const QString ext = path.right(3);
-    if (ext == "mov" || ext == "avi" || ext == "mp4" || ext == "wmv")
+    // Besides the recordings, other movies a user may add.
+    if (isRecordFormat(ext) || ext == "wmv")
         return QString::fromLatin1(kVideoIcon);
     if (ext == "pdf")
         return QString::fromLatin1(kPdfIcon);
     return path;
-}
-
-bool hasAddableExtension(const QString& path)
-{
-    static const QStringList extensions{".jpg", ".bmp", ".png", ".tif", ".pdf"};
-    return extensions.contains(path.right(4));
 }
 
 bool isPdfListPage(const QString& path)

@@ -39,10 +39,6 @@ QString thumbnailSourceFor(const QString& path);
 extern const char* const kVideoIcon;
 extern const char* const kPdfIcon;
 
-// Paths the add-file dialogs hand on: last four characters ".jpg", ".bmp",
-// ".png", ".tif" or ".pdf", case-sensitive.
-bool hasAddableExtension(const QString& path);
-
 // Paths the Multi-pdf list accepts: last three characters "jpg".
 bool isPdfListPage(const QString& path);
 

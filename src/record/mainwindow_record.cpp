@@ -28,10 +28,10 @@ QString MainWindow::getRecordPath()
 {
     const QString text = ui->v_customTextEdit->toPlainText();
     const QString stamped = dateTimeStem(QDateTime::currentDateTime()) + "." + fRecformat;
-    if (recordNameType == 2 && !text.isEmpty()) {
+    if (recordNameType == RecordNameType::Custom && !text.isEmpty()) {
         return SaveFolderPath + "/" + text + "." + fRecformat;
     }
-    if (recordNameType == 3) {
+    if (recordNameType == RecordNameType::ByFolder) {
         return nameByFolderPath(SaveFolderPath, text) + "/" + stamped;
     }
     return SaveFolderPath + "/" + stamped;

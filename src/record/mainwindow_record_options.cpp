@@ -4,18 +4,13 @@
 
 void MainWindow::on_v_formatComBox_currentIndexChanged(int index)
 {
-    fRecformat = "mov";
-    if (index == 1) {
-        fRecformat = "avi";
-    } else if (index == 2) {
-        fRecformat = "mp4";
-    }
+    fRecformat = recordFormatAt(index);
     ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::on_v_nameComBox_currentIndexChanged(int index)
 {
-    recordNameType = index + 1;
+    recordNameType = RecordNameType::DateTime + index;
     ui->v_customLabel->setEnabled(index != 0);
     ui->v_customTextEdit->setEnabled(index != 0);
     ui->centralWidget->setFocus(Qt::OtherFocusReason);

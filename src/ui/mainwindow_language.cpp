@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "app/globals.h"
+#include "app/option_tables.h"
 #include "app/paths.h"
 #include "ui_mainwindow.h"
 
@@ -10,8 +11,6 @@
 #include <QDebug>
 #include <QLibraryInfo>
 #include <QTranslator>
-
-#include <initializer_list>
 
 namespace {
 
@@ -70,16 +69,15 @@ void useQtTranslation(bool chinese)
 // Refills a list that already has items in the other language, keeping the
 // selected index. The selection changes reach the list's slot as user choices
 // would; the last one restores the previous index.
-void refill(QComboBox* box, std::initializer_list<const char*> english,
-            std::initializer_list<const char*> chinese)
+void refill(QComboBox* box, const OptionItems& items)
 {
     if (box->count() == 0) {
         return;
     }
     const int index = box->currentIndex();
     box->clear();
-    for (const char* item : sLanguage == 0 ? english : chinese) {
-        box->addItem(translated(item));
+    for (const OptionItem& item : items) {
+        box->addItem(translated(sLanguage == Language::English ? item.english : item.chinese));
     }
     box->setCurrentIndex(index);
 }
@@ -88,8 +86,9 @@ void refill(QComboBox* box, std::initializer_list<const char*> english,
 
 void MainWindow::updateUiLanguage()
 {
-    useQtTranslation(sLanguage == 1);
-    const ScopedTranslator translator(getLanguagePath() + (sLanguage == 1 ? "/lan_cn.qm" : "/lan_en.qm"));
+    useQtTranslation(sLanguage == Language::Chinese);
+    const ScopedTranslator translator(getLanguagePath() +
+                                      (sLanguage == Language::Chinese ? "/lan_cn.qm" : "/lan_en.qm"));
 
     ui->bt_document->setText(translated("Document"));
     ui->bt_multipdf->setText(translated("Multi-pdf"));
@@ -152,16 +151,11 @@ void MainWindow::updateUiLanguage()
     // The eleven actions of the two list menus, while the translator is in.
     retranslateListMenus();
 
-    refill(ui->cropComBox, {"No crop", "Automatic crop", "Manual crop", "Multi-graph crop"},
-           {"不裁切", "自动裁切", "手动裁切", "多图裁切"});
-    refill(ui->colorComBox, {"Original color", "Gray", "Binarization", "Document optimization"},
-           {"原生色彩", "灰度", "黑白", "文档优化"});
-    refill(ui->nameComBox, {"No.", "Date and time", "Custom", "Name as folder", "Barcode number"},
-           {"编号", "时间", "自定义", "以文件夹命名", "条码二维码"});
-    refill(ui->v_nameComBox, {"Date and time", "Custom", "Name as folder"},
-           {"时间", "自定义", "以文件夹命名"});
-    refill(ui->positionComBox, {"Free", "Upper left", "Upper right", "Middle", "Bottom left", "Bottom right"},
-           {"自由", "左上", "右上", "中间", "左下", "右下"});
+    refill(ui->cropComBox, cropModeItems());
+    refill(ui->colorComBox, colorModeItems());
+    refill(ui->nameComBox, nameTypeItems());
+    refill(ui->v_nameComBox, recordNameItems());
+    refill(ui->positionComBox, assistPositionItems());
 }
 
 void MainWindow::on_languageComBox_currentIndexChanged(int index)

@@ -1,19 +1,17 @@
-// Filling the side-panel pages, the bottom bar's highlight, the mode switching
-// and the slots that turn option widgets into the shared option state.
+// Filling the side-panel pages, the bottom bar's highlight and the mode
+// switching. The option slots are in mainwindow_options.cpp.
 
 #include "app/mainwindow.h"
 
 #include "app/globals.h"
+#include "app/option_tables.h"
 #include "ui/icon_resources.h"
 #include "ui_mainwindow.h"
 #include "view/gr_camitem.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QFileDialog>
 #include <QIntValidator>
-#include <QUrl>
 
 namespace {
 
@@ -30,10 +28,22 @@ const char* const kDropDownList =
     "QComboBox QAbstractItemView { background-color: rgb(255, 255, 255); color: rgb(0, 0, 0);"
     " selection-background-color: rgb(21, 101, 192); selection-color: rgb(255, 255, 255); }";
 
-void appendTranslated(QComboBox* box, std::initializer_list<const char*> items)
+void appendTranslated(QComboBox* box, const char* item)
+{
+    box->addItem(QCoreApplication::translate("MainWindow", item));
+}
+
+void appendItems(QComboBox* box, const OptionItems& items)
+{
+    for (const OptionItem& item : items) {
+        appendTranslated(box, item.english);
+    }
+}
+
+void appendItems(QComboBox* box, const std::vector<const char*>& items)
 {
     for (const char* item : items) {
-        box->addItem(QCoreApplication::translate("MainWindow", item));
+        appendTranslated(box, item);
     }
 }
 
@@ -64,17 +74,19 @@ void MainWindow::SetToolWidgetBtStyle()
 
 void MainWindow::SetDocumentModeUI()
 {
-    appendTranslated(ui->formatComBox, {"JPG", "BMP", "PNG", "TIF", "PDF"});
-    appendTranslated(ui->cropComBox, {"No crop", "Automatic crop", "Manual crop", "Multi-graph crop"});
-    appendTranslated(ui->colorComBox, {"Original color", "Gray", "Binarization", "Document optimization"});
-    appendTranslated(ui->nameComBox, {"No.", "Date and time", "Custom", "Name as folder", "Barcode number"});
+    for (const ImageFormat& format : imageFormats()) {
+        appendTranslated(ui->formatComBox, format.item);
+    }
+    appendItems(ui->cropComBox, cropModeItems());
+    appendItems(ui->colorComBox, colorModeItems());
+    appendItems(ui->nameComBox, nameTypeItems());
 
     ui->barcodeRadioBt->setEnabled(false);
     ui->qrcodeRadioBt->setEnabled(false);
 
     ui->numTextEdit->setValidator(new QIntValidator(0, 100000, ui->numTextEdit));
     ui->numTextEdit->setText(QString::number(fNumIndex));
-    const bool numbered = fNameType == 0;
+    const bool numbered = fNameType == NameType::Number;
     ui->numLabel->setEnabled(numbered);
     ui->numTextEdit->setEnabled(numbered);
 
@@ -100,17 +112,19 @@ void MainWindow::SetMergeImageModeUI()
 
 void MainWindow::SetRecordModeUI()
 {
-    appendTranslated(ui->v_formatComBox, {"MOV", "AVI", "MP4"});
-    appendTranslated(ui->v_nameComBox, {"Date and time", "Custom", "Name as folder"});
+    for (const RecordFormat& format : recordFormats()) {
+        appendTranslated(ui->v_formatComBox, format.item);
+    }
+    appendItems(ui->v_nameComBox, recordNameItems());
     ui->Bt_StopRec->setEnabled(false);
     useDesignedPixelSize(ui->v_TimeLable);
 }
 
 void MainWindow::SetAssistcamModeUI()
 {
-    appendTranslated(ui->positionComBox,
-                     {"Free", "Upper left", "Upper right", "Middle", "Bottom left", "Bottom right"});
-    appendTranslated(ui->sizeComBox, {"0.8", "1.0", "1.2", "1.5", "1.8", "2.0", "2.5"});
+    appendItems(ui->positionComBox, assistPositionItems());
+    appendItems(ui->sizeComBox, assistSizeItems());
+    // The picture at its own size ("1.0") is the default.
     ui->sizeComBox->setCurrentIndex(1);
     ui->bt_cam2_off->setEnabled(false);
     ui->camTwoLabel->setAllowedArea([this] { return camItem ? camItem->getShowGeometry() : QRect(); });
@@ -118,7 +132,7 @@ void MainWindow::SetAssistcamModeUI()
 
 void MainWindow::SetSettingModeUI()
 {
-    appendTranslated(ui->languageComBox, {"English", "中文"});
+    appendItems(ui->languageComBox, languageItems());
     ui->qualitySlider->setValue(ImgQuality);
     // The folder is chosen with "Select"; a typed path would go unchecked.
     ui->savepathLineEdit->setReadOnly(true);
@@ -129,16 +143,16 @@ void MainWindow::SetBottomFunWidgetBtStyle(int mode)
 {
     QToolButton* highlighted = nullptr;
     switch (mode) {
-    case Document:
+    case FunctionMode::Document:
         highlighted = ui->bt_document;
         break;
-    case Multipdf:
+    case FunctionMode::Multipdf:
         highlighted = ui->bt_multipdf;
         break;
-    case Record:
+    case FunctionMode::Record:
         highlighted = ui->bt_record;
         break;
-    case MergeImage:
+    case FunctionMode::MergeImage:
         highlighted = ui->bt_merge;
         break;
     default:
@@ -168,199 +182,34 @@ void showMode(Ui_MainWindow* ui, MainWindow* window, int mode)
 
 void MainWindow::on_bt_document_clicked()
 {
-    showMode(ui, this, Document);
+    showMode(ui, this, FunctionMode::Document);
 }
 
 void MainWindow::on_bt_multipdf_clicked()
 {
-    showMode(ui, this, Multipdf);
+    showMode(ui, this, FunctionMode::Multipdf);
 }
 
 void MainWindow::on_bt_record_clicked()
 {
-    showMode(ui, this, Record);
+    showMode(ui, this, FunctionMode::Record);
 }
 
 void MainWindow::on_bt_merge_clicked()
 {
-    showMode(ui, this, MergeImage);
+    showMode(ui, this, FunctionMode::MergeImage);
 }
 
 void MainWindow::on_bt_set_clicked()
 {
     isSettingFlag = !isSettingFlag;
-    ui->stackedWidget->setCurrentIndex(isSettingFlag ? int(Setting) : currentFunMode);
+    ui->stackedWidget->setCurrentIndex(isSettingFlag ? FunctionMode::Setting : currentFunMode);
     isAssistcamFlag = false;
 }
 
 void MainWindow::on_bt_assistcam_clicked()
 {
     isAssistcamFlag = !isAssistcamFlag;
-    ui->stackedWidget->setCurrentIndex(isAssistcamFlag ? int(Assistcam) : currentFunMode);
+    ui->stackedWidget->setCurrentIndex(isAssistcamFlag ? FunctionMode::Assistcam : currentFunMode);
     isSettingFlag = false;
-}
-
-// --- Document page options
-
-void MainWindow::on_formatComBox_currentIndexChanged(int)
-{
-    fImgformat = ui->formatComBox->currentIndex();
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::on_cropComBox_currentIndexChanged(int)
-{
-    cutMode = ui->cropComBox->currentIndex();
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
-    ui->manualCutLabel->setVisible(cutMode == 2);
-}
-
-void MainWindow::on_colorComBox_currentIndexChanged(int)
-{
-    colorMode = ui->colorComBox->currentIndex();
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::on_TrimCheckBox_clicked(bool checked)
-{
-    isDelBlackedge = checked;
-}
-
-void MainWindow::on_nameComBox_currentIndexChanged(int)
-{
-    fNameType = ui->nameComBox->currentIndex();
-
-    // The rules are applied one after the other; each later one refines the
-    // state the earlier ones left.
-    if (fNameType == 0) {
-        for (QWidget* w : {static_cast<QWidget*>(ui->customLabel), static_cast<QWidget*>(ui->customTextEdit),
-                           static_cast<QWidget*>(ui->numLabel), static_cast<QWidget*>(ui->numTextEdit)}) {
-            w->setEnabled(true);
-        }
-    } else {
-        ui->numLabel->setEnabled(false);
-        ui->numTextEdit->setEnabled(false);
-    }
-    if (fNameType == 2) {
-        ui->customLabel->setEnabled(true);
-        ui->customTextEdit->setEnabled(true);
-        ui->numLabel->setEnabled(true);
-        ui->numTextEdit->setEnabled(false);
-    }
-    if (fNameType == 1 || fNameType == 4) {
-        ui->customLabel->setEnabled(false);
-        ui->customTextEdit->setEnabled(false);
-        ui->numLabel->setEnabled(false);
-        ui->numTextEdit->setEnabled(false);
-    }
-    if (fNameType == 3) {
-        ui->customLabel->setEnabled(true);
-        ui->customTextEdit->setEnabled(true);
-    }
-    if (fNameType == 4) {
-        ui->barcodeRadioBt->setEnabled(true);
-        ui->qrcodeRadioBt->setEnabled(true);
-        if (BarQrCodeType == 0) {
-            ui->barcodeRadioBt->setChecked(true);
-        } else if (BarQrCodeType == 1) {
-            ui->qrcodeRadioBt->setChecked(true);
-        }
-    } else {
-        ui->barcodeRadioBt->setEnabled(false);
-        ui->qrcodeRadioBt->setEnabled(false);
-    }
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::on_barCheckBox_clicked(bool) {}
-
-void MainWindow::on_barcodeRadioBt_clicked(bool checked)
-{
-    if (checked) {
-        BarQrCodeType = 0;
-        ui->centralWidget->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void MainWindow::on_qrcodeRadioBt_clicked(bool checked)
-{
-    if (checked) {
-        BarQrCodeType = 1;
-        ui->centralWidget->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-// --- Merge page options
-
-void MainWindow::on_twoPageRadioBt_clicked(bool checked)
-{
-    if (checked) {
-        mergePages = 2;
-        ui->labelPage3->setEnabled(false);
-        ui->labelPage4->setEnabled(false);
-        completeMergeSetIfFull();
-        ui->centralWidget->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void MainWindow::on_threePageRadioBt_clicked(bool checked)
-{
-    if (checked) {
-        mergePages = 3;
-        ui->labelPage3->setEnabled(true);
-        ui->labelPage4->setEnabled(false);
-        completeMergeSetIfFull();
-        ui->centralWidget->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void MainWindow::on_fourPageRadioBt_clicked(bool checked)
-{
-    if (checked) {
-        mergePages = 4;
-        ui->labelPage3->setEnabled(true);
-        ui->labelPage4->setEnabled(true);
-        ui->centralWidget->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void MainWindow::on_verticalRadioBt_clicked(bool checked)
-{
-    if (checked) {
-        mergeDir = 0;
-        ui->centralWidget->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void MainWindow::on_horizontalRadioBt_clicked(bool checked)
-{
-    if (checked) {
-        mergeDir = 1;
-        ui->centralWidget->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-// --- Setting page options
-
-void MainWindow::on_qualitySlider_valueChanged(int value)
-{
-    ImgQuality = value;
-    ui->jpgQualityLabel->setText(QString::number(value) + "%");
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::on_bt_selectpath_clicked()
-{
-    const QString folder = QFileDialog::getExistingDirectory(this, "Select", "./", QFileDialog::ShowDirsOnly);
-    if (!folder.isEmpty()) {
-        ui->savepathLineEdit->setText(folder);
-        SaveFolderPath = folder;
-    }
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::on_bt_openpath_clicked()
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(SaveFolderPath));
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }

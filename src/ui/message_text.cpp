@@ -7,7 +7,7 @@
 
 QString messageText(const char* source)
 {
-    if (sLanguage != 0) {
+    if (sLanguage != Language::English) {
         QTranslator chinese;
         if (chinese.load(getLanguagePath() + "/lan_cn.qm")) {
             const QString text = chinese.translate("MainWindow", source);

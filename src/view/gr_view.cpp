@@ -205,7 +205,7 @@ void Gr_View::mouseMoveEvent(QMouseEvent* event)
         if (isOpenCameraTwo)
             return;
         // In manual crop mode dragging belongs to the crop overlay.
-        if (isPaintMouseDown && cutMode != 2) {
+        if (isPaintMouseDown && cutMode != CropMode::Manual) {
             const QPointF scenePos = mapToScene(event->pos());
             movePoint = QPoint(int(scenePos.x()), int(scenePos.y()));
             if (hasPictureSize()) {

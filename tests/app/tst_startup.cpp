@@ -67,7 +67,6 @@ private slots:
             MainWindow window;
             umask(mask);
             QVERIFY(isLoadFormFinish);
-            QCOMPARE(pMainWin, &window);
         }
         QSettings ini(iniPath(), QSettings::IniFormat);
         const QMap<QString, QVariant> expected{{"colorMode", 0},

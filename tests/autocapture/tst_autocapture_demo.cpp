@@ -59,8 +59,8 @@ private slots:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("list");
-        QTest::newRow("Document") << int(Document) << "listWidget1";
-        QTest::newRow("Multi-pdf") << int(Multipdf) << "pdflistWidget";
+        QTest::newRow("Document") << int(FunctionMode::Document) << "listWidget1";
+        QTest::newRow("Multi-pdf") << int(FunctionMode::Multipdf) << "pdflistWidget";
     }
     void onePerPage()
     {
@@ -68,7 +68,7 @@ private slots:
         QFETCH(QString, list);
         QDir(SaveFolderPath).removeRecursively();
         QDir().mkpath(SaveFolderPath);
-        if (mode == Multipdf) {
+        if (mode == FunctionMode::Multipdf) {
             window->on_bt_multipdf_clicked();
         } else {
             window->on_bt_document_clicked();
@@ -103,7 +103,7 @@ private slots:
         QDir(SaveFolderPath).removeRecursively();
         QDir().mkpath(SaveFolderPath);
         window->on_bt_merge_clicked();
-        QCOMPARE(currentFunMode, int(MergeImage));
+        QCOMPARE(currentFunMode, int(FunctionMode::MergeImage));
         QCOMPARE(mergePages, 2);
         restartScene();
 

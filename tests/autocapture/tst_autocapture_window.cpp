@@ -131,7 +131,7 @@ private slots:
     void init()
     {
         sLanguage = 0;
-        currentFunMode = Document;
+        currentFunMode = FunctionMode::Document;
         QDir(SaveFolderPath).removeRecursively();
         QDir().mkpath(SaveFolderPath);
         restartClip();

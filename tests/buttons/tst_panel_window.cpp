@@ -73,7 +73,7 @@ private slots:
     void init()
     {
         isOpenAssistCam = false;
-        currentFunMode = Document;
+        currentFunMode = FunctionMode::Document;
         fNameType = 1;
         while (view->getRotateAngle() != 0) {
             view->toRotate(1);

@@ -127,7 +127,7 @@ private slots:
     }
     void init()
     {
-        currentFunMode = Document;
+        currentFunMode = FunctionMode::Document;
         fImgformat = 0;
         fNameType = 1;
         cutMode = 0;
@@ -181,7 +181,7 @@ private slots:
 
     void multiPdfModeTakesDateNamedJpegs()
     {
-        currentFunMode = Multipdf;
+        currentFunMode = FunctionMode::Multipdf;
         fImgformat = 4;
         fNameType = 4; // no code naming in this mode
         const QString name = pressAndTakeOne(pdfList());
@@ -194,7 +194,7 @@ private slots:
     // same pages export.
     void exportIntoAFolderThatTakesNoFiles()
     {
-        currentFunMode = Multipdf;
+        currentFunMode = FunctionMode::Multipdf;
         QVERIFY(!pressAndTakeOne(pdfList()).isEmpty());
         const QString kept = SaveFolderPath;
         SaveFolderPath = "/proc"; // refuses new files even to root

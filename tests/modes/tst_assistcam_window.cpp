@@ -209,7 +209,7 @@ void TestAssistCamWindow::cleanupTestCase()
 
 void TestAssistCamWindow::init()
 {
-    currentFunMode = Document;
+    currentFunMode = FunctionMode::Document;
     fImgformat = 0;
     fNameType = 1;
     cutMode = 0;
@@ -398,11 +398,11 @@ void TestAssistCamWindow::separateFiles_data()
     QTest::addColumn<QString>("ext");
     QTest::addColumn<int>("channels"); // of the assist file; 0: not read as a picture
     QTest::addColumn<bool>("blackAndWhite");
-    QTest::newRow("jpg") << int(Document) << 0 << 0 << ".jpg" << 3 << false;
-    QTest::newRow("png gray") << int(Document) << 2 << 1 << ".png" << 1 << false;
-    QTest::newRow("bmp binarised") << int(Document) << 1 << 2 << ".bmp" << 1 << true;
-    QTest::newRow("tif") << int(Record) << 3 << 0 << ".tif" << 3 << false;
-    QTest::newRow("pdf") << int(Document) << 4 << 0 << ".pdf" << 0 << false;
+    QTest::newRow("jpg") << int(FunctionMode::Document) << 0 << 0 << ".jpg" << 3 << false;
+    QTest::newRow("png gray") << int(FunctionMode::Document) << 2 << 1 << ".png" << 1 << false;
+    QTest::newRow("bmp binarised") << int(FunctionMode::Document) << 1 << 2 << ".bmp" << 1 << true;
+    QTest::newRow("tif") << int(FunctionMode::Record) << 3 << 0 << ".tif" << 3 << false;
+    QTest::newRow("pdf") << int(FunctionMode::Document) << 4 << 0 << ".pdf" << 0 << false;
 }
 
 // Merging off: the main still and then the assist camera's own file,
@@ -511,7 +511,7 @@ void TestAssistCamWindow::secondFileNeverReplacesAFile()
     QCOMPARE(taken.readAll(), QByteArray("the user's file"));
     taken.close();
 
-    currentFunMode = Multipdf;
+    currentFunMode = FunctionMode::Multipdf;
     const QStringList added = capture();
     QCOMPARE(added.size(), 2);
     QCOMPARE(child<QListWidget>("pdflistWidget")->count(), 2);

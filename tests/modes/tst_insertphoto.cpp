@@ -157,7 +157,7 @@ void TestInsertPhoto::nothingWithoutCamera()
     isOpenCamera = false;
     fill(2);
     const QStringList before = QDir(SaveFolderPath).entryList(QDir::Files);
-    window->pdfInsertPhotoAction->trigger();
+    window->listMenuAction(MainWindow::PdfInsertPhoto)->trigger();
     isOpenCamera = wasOpen;
     QCOMPARE(texts(pages()), QStringList({"p1.jpg", "p2.jpg"}));
     QCOMPARE(QDir(SaveFolderPath).entryList(QDir::Files), before);
@@ -185,7 +185,7 @@ void TestInsertPhoto::insertsBeforeCurrent()
     const QStringList before = texts(pages());
     pages()->setCurrentRow(current);
 
-    window->pdfInsertPhotoAction->trigger();
+    window->listMenuAction(MainWindow::PdfInsertPhoto)->trigger();
     QCOMPARE(pages()->count(), entries + 1);
     QStringList expected = before;
     const QString name = pages()->item(row)->text();
@@ -208,7 +208,7 @@ void TestInsertPhoto::exportKeepsTheInsertedPlace()
     QVERIFY(openVirtualCamera());
     fill(3);
     pages()->setCurrentRow(1);
-    window->pdfInsertPhotoAction->trigger();
+    window->listMenuAction(MainWindow::PdfInsertPhoto)->trigger();
     QCOMPARE(pages()->count(), 4);
 
     const QString pdf = window->exportCheckedEntriesToPdf(pages(), "inserted.pdf");
@@ -219,7 +219,7 @@ void TestInsertPhoto::capturesInMultiPdfMode()
 {
     QVERIFY(openVirtualCamera());
     window->findChild<QToolButton*>("bt_multipdf")->click();
-    QCOMPARE(currentFunMode, int(Multipdf));
+    QCOMPARE(currentFunMode, int(FunctionMode::Multipdf));
     for (int i = 0; i < 3; ++i)
         window->findChild<QToolButton*>("bt_captrue")->click();
     window->waitForCaptures();

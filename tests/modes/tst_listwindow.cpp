@@ -183,9 +183,9 @@ void TestListWindow::menus()
             texts << a->text();
         return texts;
     };
-    QCOMPARE(menuTexts(window->imageListMenu),
+    QCOMPARE(menuTexts(window->imageListMenu()),
              QStringList({"Open", "Open a folder", "Delete", "Select all", "Export PDF"}));
-    QCOMPARE(menuTexts(window->pdfListMenu),
+    QCOMPARE(menuTexts(window->pdfListMenu()),
              QStringList({"Open", "Open a folder", "Delete", "Insert photo", "Shift up", "Shift down"}));
     QCOMPARE(list("listWidget1")->contextMenuPolicy(), Qt::CustomContextMenu);
     QCOMPARE(list("pdflistWidget")->contextMenuPolicy(), Qt::CustomContextMenu);
@@ -201,7 +201,7 @@ void TestListWindow::contextMenuPopsUp()
                 shown->close();
         });
         emit list(name)->customContextMenuRequested(QPoint(5, 5));
-        QCOMPARE(shown, name == QByteArray("listWidget1") ? window->imageListMenu : window->pdfListMenu);
+        QCOMPARE(shown, name == QByteArray("listWidget1") ? window->imageListMenu() : window->pdfListMenu());
     }
 }
 
@@ -324,7 +324,7 @@ void TestListWindow::selectAllActionLeavesFlag()
 {
     QListWidget* l = list("listWidget1");
     fill(l, {"a.jpg", "b.jpg"});
-    window->imageSelectAllAction->trigger();
+    window->listMenuAction(MainWindow::ImageSelectAll)->trigger();
     QCOMPARE(checks(l), QList<Qt::CheckState>({Qt::Checked, Qt::Checked}));
     QCOMPARE(isSeletAllFlag, false);
     click("bt_selectall"); // flag false: checks (no visible change) and sets it
@@ -359,7 +359,9 @@ void TestListWindow::deleteOnlyAfterYes()
 
     bool asked = false;
     answerDeleteQuestion(answer, &asked);
-    (pdfList ? window->pdfDeleteAction : window->imageDeleteAction)->trigger();
+    (pdfList ? window->listMenuAction(MainWindow::PdfDelete)
+             : window->listMenuAction(MainWindow::ImageDelete))
+        ->trigger();
     QVERIFY(asked);
     QCOMPARE(texts(l), remaining);
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
@@ -559,14 +561,14 @@ void TestListWindow::imageListExportAction()
     window->findChild<QComboBox*>("nameComBox")->setCurrentIndex(2);
     window->findChild<QLineEdit*>("customTextEdit")->setText("Album");
 
-    window->imageExportPdfAction->trigger(); // empty list
+    window->listMenuAction(MainWindow::ImageExportPdf)->trigger(); // empty list
     fill(images, {"a.jpg", "b.png"});
-    window->imageExportPdfAction->trigger(); // nothing checked
+    window->listMenuAction(MainWindow::ImageExportPdf)->trigger(); // nothing checked
     QCOMPARE(images->count(), 2);
     QVERIFY(!QFileInfo::exists(folder() + "/Album.pdf"));
 
     images->item(1)->setCheckState(Qt::Checked);
-    window->imageExportPdfAction->trigger();
+    window->listMenuAction(MainWindow::ImageExportPdf)->trigger();
     QCOMPARE(texts(images), QStringList({"a.jpg", "b.png", "Album.pdf"}));
     QCOMPARE(pageSizes(folder() + "/Album.pdf"), QStringList({"320x200"}));
 }
@@ -576,12 +578,12 @@ void TestListWindow::shiftActions()
     QListWidget* l = list("pdflistWidget");
     fill(l, {"a.jpg", "b.jpg", "c.jpg"});
     l->setCurrentRow(0);
-    window->pdfShiftUpAction->trigger();
+    window->listMenuAction(MainWindow::PdfShiftUp)->trigger();
     QCOMPARE(texts(l), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
-    window->pdfShiftDownAction->trigger();
-    window->pdfShiftDownAction->trigger();
+    window->listMenuAction(MainWindow::PdfShiftDown)->trigger();
+    window->listMenuAction(MainWindow::PdfShiftDown)->trigger();
     QCOMPARE(texts(l), QStringList({"b.jpg", "c.jpg", "a.jpg"}));
-    window->pdfShiftDownAction->trigger(); // already last
+    window->listMenuAction(MainWindow::PdfShiftDown)->trigger(); // already last
     QCOMPARE(texts(l), QStringList({"b.jpg", "c.jpg", "a.jpg"}));
     QCOMPARE(entryPath(l->item(2)), folder() + "/a.jpg");
 }
@@ -589,8 +591,8 @@ void TestListWindow::shiftActions()
 void TestListWindow::openActions()
 {
     QListWidget* images = list("listWidget1");
-    window->imageOpenAction->trigger(); // empty: nothing
-    window->imageOpenFolderAction->trigger();
+    window->listMenuAction(MainWindow::ImageOpen)->trigger(); // empty: nothing
+    window->listMenuAction(MainWindow::ImageOpenFolder)->trigger();
     QCOMPARE(opened, QStringList({SaveFolderPath}));
 
     const QString elsewhere = privateDocuments() + "/other";
@@ -599,19 +601,19 @@ void TestListWindow::openActions()
     QImage(10, 10, QImage::Format_RGB32).save(path);
     window->addToImageList(path, "x.png");
     opened.clear();
-    window->imageOpenAction->trigger(); // no current entry
+    window->listMenuAction(MainWindow::ImageOpen)->trigger(); // no current entry
     QVERIFY(opened.isEmpty());
     images->setCurrentRow(0);
-    window->imageOpenAction->trigger();
-    window->imageOpenFolderAction->trigger();
+    window->listMenuAction(MainWindow::ImageOpen)->trigger();
+    window->listMenuAction(MainWindow::ImageOpenFolder)->trigger();
     emit images->doubleClicked(images->model()->index(0, 0));
     QCOMPARE(opened, QStringList({path, elsewhere, path}));
 
     fill(list("pdflistWidget"), {"a.jpg"});
     list("pdflistWidget")->setCurrentRow(0);
     opened.clear();
-    window->pdfOpenAction->trigger();
-    window->pdfOpenFolderAction->trigger();
+    window->listMenuAction(MainWindow::PdfOpen)->trigger();
+    window->listMenuAction(MainWindow::PdfOpenFolder)->trigger();
     emit list("pdflistWidget")->doubleClicked(list("pdflistWidget")->model()->index(0, 0));
     QCOMPARE(opened, QStringList({folder() + "/a.jpg", folder(), folder() + "/a.jpg"}));
 }

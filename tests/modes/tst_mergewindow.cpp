@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(QSize(op_width, op_height), QSize(kWidth, kHeight));
         QDir().mkpath(SaveFolderPath);
         button("bt_merge")->click();
-        QCOMPARE(currentFunMode, int(MergeImage));
+        QCOMPARE(currentFunMode, int(FunctionMode::MergeImage));
     }
     void cleanupTestCase()
     {

@@ -1,6 +1,7 @@
 // Tile geometry, the path rules of the two thumbnail lists and the checks on
 // the declared size of a picture file.
 
+#include "app/option_tables.h"
 #include "bad_pictures.h"
 #include "modes/picture_file.h"
 #include "modes/thumbnail_tile.h"
@@ -181,7 +182,7 @@ void TestThumbnails::addableExtension()
     QFETCH(QString, path);
     QFETCH(bool, addable);
     QFETCH(bool, pdfPage);
-    QCOMPARE(hasAddableExtension(path), addable);
+    QCOMPARE(hasImageFormatExtension(path), addable);
     QCOMPARE(isPdfListPage(path), pdfPage);
 }
 

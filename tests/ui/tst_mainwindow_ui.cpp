@@ -1526,7 +1526,7 @@ void TestMainWindowUi::dropDownHighlightReadable()
 
 void TestMainWindowUi::listMenusFollowLanguage()
 {
-    if (!window->imageListMenu || !window->pdfListMenu) {
+    if (!window->imageListMenu() || !window->pdfListMenu()) {
         QSKIP("the start-up does not build the list menus yet");
     }
     auto texts = [](const QMenu* menu) {
@@ -1538,13 +1538,14 @@ void TestMainWindowUi::listMenusFollowLanguage()
     };
     auto* language = w<QComboBox>("languageComBox");
     language->setCurrentIndex(1);
-    QCOMPARE(texts(window->imageListMenu), QString::fromUtf8("打开,打开文件夹,删除,全选,导出PDF").split(','));
-    QCOMPARE(texts(window->pdfListMenu),
+    QCOMPARE(texts(window->imageListMenu()),
+             QString::fromUtf8("打开,打开文件夹,删除,全选,导出PDF").split(','));
+    QCOMPARE(texts(window->pdfListMenu()),
              QString::fromUtf8("打开,打开文件夹,删除,插入图片,上移,下移").split(','));
     language->setCurrentIndex(0);
-    QCOMPARE(texts(window->imageListMenu),
+    QCOMPARE(texts(window->imageListMenu()),
              QStringList({"Open", "Open a folder", "Delete", "Select all", "Export PDF"}));
-    QCOMPARE(texts(window->pdfListMenu),
+    QCOMPARE(texts(window->pdfListMenu()),
              QStringList({"Open", "Open a folder", "Delete", "Insert photo", "Shift up", "Shift down"}));
 }
 
