@@ -3,6 +3,7 @@
 #include "capture/free_name.h"
 #include "capture/pdf_writer.h"
 #include "imaging/color_modes.h"
+#include "imaging/treatment_modes.h"
 #include "imaging/trimming.h"
 
 #include <QDebug>
