@@ -115,6 +115,7 @@ MainWindow::~MainWindow()
     storeSettings(nullptr, settingsPath());
     timer->stop();
     stopWiseCaptrue();
+    cancelExportAtQuit();
     closeRecorder();
     releaseCameras();
     closePanelPort();

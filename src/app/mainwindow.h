@@ -17,6 +17,8 @@ class CamParams;
 class Recorder;
 class Ui_MainWindow;
 struct CaptureJob;
+class PdfExportJob;
+struct PdfExportResult;
 
 class MainWindow : public QMainWindow
 {
@@ -114,9 +116,17 @@ public:
     QStringList askFilesToAdd();
     void addFilesToImageList(const QStringList& files);
     void addFilesToPdfList(const QStringList& files);
-    // The checked entries of list as one PDF named name in the save folder
-    // (a free name when taken), then listed; the path written or empty.
-    QString exportCheckedEntriesToPdf(class QListWidget* list, const QString& name);
+    // Starts writing the checked entries of list, as they are now, into one
+    // PDF named name in the save folder (a free name when taken), in the
+    // background: a progress dialog counts the pages and can cancel; the
+    // written file is listed when done. Until then the export commands and
+    // the lists' deletes (which would remove its pages) are disabled. False
+    // when an export is running already.
+    bool exportCheckedEntriesToPdf(class QListWidget* list, const QString& name);
+    bool isExporting() const { return pdfExport != nullptr; }
+    // Handles events until the running export has ended and been told; the
+    // path the last export wrote, or empty when it wrote nothing.
+    QString waitForExport();
     // A captured page into the PDF list at row, when its file exists.
     bool insertPdfPage(int row, const QString& path);
     // True, with a notice, for a picture whose header declares more pixels
@@ -244,6 +254,14 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // src/modes: the running export, its end, and the commands it disables
+    void finishPdfExport(const QString& path, const PdfExportResult& result);
+    void enableExportEdits(bool enabled);
+    // Shutdown: an export still running is cancelled and waited for.
+    void cancelExportAtQuit();
+    PdfExportJob* pdfExport = nullptr;
+    QString lastExportPath;
+
     // src/modes: the Merge image set's thumbnails and its merge step
     void showMergePage(int page, const QString& path);
     void clearMergePages(int fromPage);

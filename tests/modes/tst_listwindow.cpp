@@ -415,7 +415,8 @@ void TestListWindow::exportCheckedPages()
 
     fNameType = 0;
     fNumIndex = 3;
-    const QString written = window->exportCheckedEntriesToPdf(pages, "doc.pdf");
+    QVERIFY(window->exportCheckedEntriesToPdf(pages, "doc.pdf"));
+    const QString written = window->waitForExport();
     QCOMPARE(written, folder() + "/doc.pdf");
     QCOMPARE(pageSizes(written), QStringList({"320x200", "400x100"}));
     // Listed in the image list with the PDF icon, the number advanced, the
@@ -439,7 +440,8 @@ void TestListWindow::exportCheckedPages()
     QVERIFY(window->addToImageList(writeText("q3.jpg"), "q3.jpg"));
     QVERIFY(window->addToImageList(writePicture("q4.jpg", QSize(90, 150)), "q4.jpg"));
     setAllEntriesChecked(images, true);
-    const QString second = window->exportCheckedEntriesToPdf(images, "mixed.pdf");
+    QVERIFY(window->exportCheckedEntriesToPdf(images, "mixed.pdf"));
+    const QString second = window->waitForExport();
     QCOMPARE(pageSizes(second), QStringList({"150x90", "90x150"}));
     // Nothing left out without a word.
     QCOMPARE(window->currentNotice(), QString("Left out of the PDF (missing, incomplete or not a JPEG or PNG "
@@ -451,7 +453,8 @@ void TestListWindow::exportNeverReplacesAFile()
 {
     const QString taken = writeText("doc.pdf");
     fill(list("pdflistWidget"), {"p1.jpg"});
-    const QString written = window->exportCheckedEntriesToPdf(list("pdflistWidget"), "doc.pdf");
+    QVERIFY(window->exportCheckedEntriesToPdf(list("pdflistWidget"), "doc.pdf"));
+    const QString written = window->waitForExport();
     QVERIFY(!written.isEmpty());
     QVERIFY(written != taken);
     QCOMPARE(pageSizes(written), QStringList({"320x200"}));
@@ -505,6 +508,7 @@ void TestListWindow::exportButtonNamesTheDocument()
     fNumIndex = numIndex;
 
     click("bt_exportpdf");
+    window->waitForExport();
     QListWidget* images = list("listWidget1");
     QCOMPARE(images->count(), 1);
     const QString name = images->item(0)->text();
@@ -522,9 +526,11 @@ void TestListWindow::exportButtonTwiceKeepsBothDocuments()
     window->findChild<QComboBox*>("nameComBox")->setCurrentIndex(2);
     window->findChild<QLineEdit*>("customTextEdit")->setText("Report");
     click("bt_exportpdf");
+    window->waitForExport();
     list("pdflistWidget")->item(0)->setCheckState(Qt::Unchecked);
     fill(list("pdflistWidget"), {"p2.jpg"});
     click("bt_exportpdf");
+    window->waitForExport();
 
     QListWidget* images = list("listWidget1");
     QCOMPARE(images->count(), 2);
@@ -542,6 +548,7 @@ void TestListWindow::exportButtonTwiceKeepsBothDocuments()
     QVERIFY(!hasCheckedEntry(list("pdflistWidget")));
     const QStringList files = QDir(folder()).entryList(QDir::Files);
     click("bt_exportpdf");
+    window->waitForExport();
     QCOMPARE(images->count(), 2);
     QCOMPARE(QDir(folder()).entryList(QDir::Files), files);
     QCOMPARE(fNumIndex, 9);
@@ -550,6 +557,7 @@ void TestListWindow::exportButtonTwiceKeepsBothDocuments()
     // An empty page list exports nothing.
     list("pdflistWidget")->clear();
     click("bt_exportpdf");
+    window->waitForExport();
     QCOMPARE(images->count(), 2);
 }
 
@@ -567,6 +575,7 @@ void TestListWindow::imageListExportAction()
 
     images->item(1)->setCheckState(Qt::Checked);
     window->imageExportPdfAction->trigger();
+    window->waitForExport();
     QCOMPARE(texts(images), QStringList({"a.jpg", "b.png", "Album.pdf"}));
     QCOMPARE(pageSizes(folder() + "/Album.pdf"), QStringList({"320x200"}));
 }
@@ -689,6 +698,7 @@ void TestListWindow::exportLeavesOutBadPages()
     writeFile(folder() + "/later.jpg", jpegDeclaring(QSize(60000, 60000)));
     fNameType = 1;
     click("bt_exportpdf");
+    window->waitForExport();
     QListWidget* images = list("listWidget1");
     QCOMPARE(images->count(), 1);
     const QString written = entryPath(images->item(0));
