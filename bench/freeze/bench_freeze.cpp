@@ -1,18 +1,21 @@
 // The window's longest freeze per capture mode: a virtual camera shows a
 // code-less page at the size asked for; a ping probe (winping, built here
 // with the system compiler) watches the window while it takes three
-// captures in each mode.
+// captures in each mode, then while it exports 25 pages of that size.
 //   bench_freeze [width height]   (needs DISPLAY; default 3264 2448)
 
 #include "app/globals.h"
 #include "app/mainwindow.h"
 #include "camera/ivideotread.h"
 #include "capture/desk_scenes.h"
+#include "modes/thumbnail_list.h"
 #include "support/test_env.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -49,6 +52,38 @@ int longestFreeze(const QString& probe, WId window, const std::function<void()>&
         longest = std::max(longest, it.next().captured(1).toInt());
     }
     return longest;
+}
+
+// The longest freeze while the Multi-pdf list exports pages copies of a
+// JPEG of the page, each checked by a complete decode before it is written.
+void exportFreeze(const QString& probe, MainWindow& window, const cv::Mat& page, int pages)
+{
+    std::vector<unsigned char> jpeg;
+    cv::imencode(".jpg", page, jpeg);
+    auto* list = window.findChild<QListWidget*>("pdflistWidget");
+    list->clear();
+    for (int i = 0; i < pages; ++i) {
+        QFile file(SaveFolderPath + QString("/export-page%1.jpg").arg(i));
+        file.open(QIODevice::WriteOnly);
+        file.write(reinterpret_cast<const char*>(jpeg.data()), qint64(jpeg.size()));
+        file.close();
+        window.addToPdfImageList(file.fileName(), QFileInfo(file).fileName());
+    }
+    while (hasPendingPictures(list)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QElapsedTimer clock;
+    qint64 exportMs = 0;
+    QString written;
+    const int ms = longestFreeze(probe, window.winId(), [&] {
+        clock.start();
+        window.exportCheckedEntriesToPdf(list, "freeze-export.pdf");
+        written = window.waitForExport();
+        exportMs = clock.elapsed();
+    });
+    std::printf("  %-42s %s%d ms (the export %lld ms%s)\n",
+                qPrintable(QString("PDF export, %1 pages").arg(pages)), ms ? "" : "< ", ms ? ms : 20,
+                static_cast<long long>(exportMs), written.isEmpty() ? ", NOTHING WRITTEN" : "");
 }
 
 } // namespace
@@ -126,6 +161,7 @@ int main(int argc, char** argv)
         });
         std::printf("  %-42s %s%d ms\n", m.name, ms ? "" : "< ", ms ? ms : 20);
     }
+    exportFreeze(probe, window, page, 25);
     window.releaseCameras();
     return 0;
 }

@@ -73,7 +73,10 @@ void measureExport(const QString& jpeg)
     while (hasPendingPictures(list))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     clock.restart();
-    const qint64 pause = longestPauseDuring([&] { window.exportCheckedEntriesToPdf(list, "window.pdf"); });
+    const qint64 pause = longestPauseDuring([&] {
+        window.exportCheckedEntriesToPdf(list, "window.pdf");
+        window.waitForExport();
+    });
     std::printf("PDF export of 8 JPEG pages 6000x4000: direct %5lld ms | from the window %5lld ms, longest "
                 "event-loop pause %4lld ms | pause / direct %.2f\n",
                 static_cast<long long>(directMs), static_cast<long long>(clock.elapsed()),

@@ -141,7 +141,8 @@ int main(int argc, char** argv)
     ticker.start();
     sinceTick.start();
     clock.restart();
-    const QString written = window.exportCheckedEntriesToPdf(pdfList, "searchable.pdf");
+    window.exportCheckedEntriesToPdf(pdfList, "searchable.pdf");
+    const QString written = window.waitForExport();
     std::printf(
         "searchable export of ten pages from the window: %.0f ms, longest pause of the window %lld ms%s\n",
         clock.nsecsElapsed() / 1e6, static_cast<long long>(std::max(longest, sinceTick.elapsed())),

@@ -104,6 +104,7 @@ MainWindow::~MainWindow()
     storeSettings(nullptr, settingsPath());
     timer->stop();
     stopWiseCaptrue();
+    cancelExportAtQuit();
     closeRecorder();
     releaseCameras();
     closePanelPort();

@@ -27,6 +27,8 @@ class CaptureQueue;
 class Recorder;
 class Ui_MainWindow;
 struct CaptureJob;
+class PdfExportJob;
+struct PdfExportResult;
 
 class MainWindow : public QMainWindow
 {
@@ -253,9 +255,17 @@ public:
     // than the lists decode; such a file is not added.
     bool refuseTooLargePicture(const QString& path);
     void addFilesToPdfList(const QStringList& files);
-    // The checked entries of list as one PDF named name in the save folder
-    // (a free name when taken), then listed; the path written or empty.
-    QString exportCheckedEntriesToPdf(QListWidget* list, const QString& name);
+    // Starts writing the checked entries of list, as they are now, into one
+    // PDF named name in the save folder (a free name when taken), in the
+    // background: a progress dialog counts the pages and can cancel; the
+    // written file is listed when done. Until then the export commands and
+    // the lists' deletes (which would remove its pages) are disabled. False
+    // when an export is running already.
+    bool exportCheckedEntriesToPdf(QListWidget* list, const QString& name);
+    bool isExporting() const { return pdfExport != nullptr; }
+    // Handles events until the running export has ended and been told; the
+    // path the last export wrote, or empty when it wrote nothing.
+    QString waitForExport();
     // A captured page into the PDF list at row, when its file exists.
     bool insertPdfPage(int row, const QString& path);
 
@@ -264,6 +274,15 @@ public slots:
     void on_bt_delete2_clicked();
     void on_bt_selectall2_clicked();
     void on_bt_addfile2_clicked();
+
+private:
+    // The running export, its end, and the commands it disables.
+    void finishPdfExport(const QString& path, const PdfExportResult& result);
+    void enableExportEdits(bool enabled);
+    // Shutdown: an export still running is cancelled and waited for.
+    void cancelExportAtQuit();
+    PdfExportJob* pdfExport = nullptr;
+    QString lastExportPath;
 
     // --- src/modes/mainwindow_export.cpp: the export button and menu entries
 

@@ -10,12 +10,14 @@
 #include "capture/file_naming.h"
 #include "capture/still_capture.h"
 #include "imaging/page_merge.h"
+#include "modes/picture_decoder.h"
+#include "modes/picture_file.h"
 #include "modes/thumbnail_tile.h"
 #include "ui_mainwindow.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QImageReader>
+#include <QLabel>
 #include <QPixmap>
 #include <QTimer>
 
@@ -27,6 +29,8 @@ namespace {
 constexpr int kMergeMargin = 10;
 // The merge runs just after the capture that completed the set returns.
 constexpr int kMergeDelayMs = 20;
+// The page file whose picture a page label waits for.
+constexpr const char* kAwaitedPage = "calmerixAwaitedPage";
 
 const char* mergeFailureText(int result)
 {
@@ -158,21 +162,26 @@ void MainWindow::showMergePage(int page, const QString& path)
     if (page < 1 || page > 4) {
         return;
     }
-    QImage thumbnail;
-    if (!path.isEmpty()) {
-        // Decoded at thumbnail size: a full page would hold up the window.
-        QImageReader reader(path);
-        const QSize size = reader.size().scaled(ui->labelPage1->size(), Qt::KeepAspectRatio);
-        if (!size.isEmpty()) {
-            reader.setScaledSize(size);
-        }
-        thumbnail = reader.read();
+    QLabel* label = labels[page - 1];
+    label->clear();
+    label->setProperty(kAwaitedPage, path);
+    if (path.isEmpty()) {
+        return;
     }
-    if (thumbnail.isNull()) {
-        labels[page - 1]->clear();
-    } else {
-        labels[page - 1]->setPixmap(QPixmap::fromImage(thumbnail));
-    }
+    // Decoded at label size in the background: a full page would hold up the window.
+    const QSize box = label->size();
+    decodeInBackground(
+        label, [path, box] { return decodePictureToFit(path, box); },
+        [label, path](const QImage& picture) {
+            // A label emptied or given the next set's page meanwhile keeps that.
+            if (label->property(kAwaitedPage).toString() != path) {
+                return;
+            }
+            label->setProperty(kAwaitedPage, QVariant());
+            if (!picture.isNull()) {
+                label->setPixmap(QPixmap::fromImage(picture));
+            }
+        });
 }
 
 void MainWindow::clearMergePages(int fromPage)
@@ -180,5 +189,6 @@ void MainWindow::clearMergePages(int fromPage)
     QLabel* labels[] = {ui->labelPage1, ui->labelPage2, ui->labelPage3, ui->labelPage4};
     for (int page = fromPage; page <= 4; ++page) {
         labels[page - 1]->clear();
+        labels[page - 1]->setProperty(kAwaitedPage, QVariant());
     }
 }

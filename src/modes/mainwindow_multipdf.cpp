@@ -1,69 +1,22 @@
 // The Multi-pdf page list (pdflistWidget) and the PDF export of both lists.
 
 #include "app/globals.h"
+#include "app/log.h"
 #include "app/mainwindow.h"
 #include "capture/free_name.h"
 #include "modes/pdf_export.h"
+#include "modes/pdf_export_job.h"
 #include "modes/picture_file.h"
 #include "modes/thumbnail_list.h"
 #include "ocr/text_recognizer.h"
 #include "ui/message_text.h"
 #include "ui_mainwindow.h"
 
-#include <QEventLoop>
+#include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QProgressDialog>
-#include <QTimer>
-
-#include <algorithm>
-#include <chrono>
-#include <future>
-#include <memory>
 
 namespace {
-
-// The export decodes every page to check it, which takes seconds for large
-// pictures: it runs on a thread of its own while the window keeps painting.
-// Input waits until it is done, so that nothing changes the lists or starts a
-// second export meanwhile. A searchable export also reads every page's text:
-// a window-modal progress bar counts the pages and can stop it.
-PdfExportResult writeInBackground(QWidget* window, const QString& path, const QStringList& pages,
-                                  const std::string& textLanguages)
-{
-    PdfExportProgress progress;
-    std::future<PdfExportResult> result = std::async(
-        std::launch::async, [&] { return writePagesToPdf(path, pages, textLanguages, &progress); });
-    auto done = [&result] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
-    if (!done()) {
-        QEventLoop loop;
-        std::unique_ptr<QProgressDialog> bar;
-        if (!textLanguages.empty()) {
-            bar = std::make_unique<QProgressDialog>(window);
-            bar->setObjectName("exportProgress");
-            bar->setWindowModality(Qt::WindowModal);
-            bar->setMinimumDuration(0);
-            bar->setRange(0, pages.size());
-        }
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (bar && bar->wasCanceled())
-                progress.cancel = true;
-            if (bar && !progress.cancel) {
-                bar->setMaximum(std::max(1, progress.total.load()));
-                bar->setValue(progress.done);
-                bar->setLabelText(
-                    messageText(QT_TRANSLATE_NOOP("MainWindow", "Reading the text of page %1 of %2"))
-                        .arg(std::min(progress.done + 1, std::max(1, progress.total.load())))
-                        .arg(std::max(1, progress.total.load())));
-            }
-            if (done())
-                loop.quit();
-        });
-        poll.start(10);
-        loop.exec(bar ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    }
-    return result.get(); // waits, should the application have quit the loop early
-}
 
 QString fileNames(const QStringList& paths)
 {
@@ -119,16 +72,38 @@ void MainWindow::on_bt_addfile2_clicked()
     addFilesToPdfList(askFilesToAdd());
 }
 
-QString MainWindow::exportCheckedEntriesToPdf(QListWidget* list, const QString& name)
+bool MainWindow::exportCheckedEntriesToPdf(QListWidget* list, const QString& name)
 {
-    // A name that is taken gets a free one: an export never replaces a file.
+    if (pdfExport)
+        return false;
+    // The export works on the pages checked now; later edits of the list do
+    // not change it. A name that is taken gets a free one: an export never
+    // replaces a file.
     const QString path = freeFileName(SaveFolderPath + "/" + name);
-    const PdfExportResult result =
-        writeInBackground(this, path, checkedEntryPaths(list),
-                          isSearchablePdf ? recognitionLanguages(sLanguage) : std::string());
+    lastExportPath.clear();
+    enableExportEdits(false);
+    pdfExport =
+        new PdfExportJob(this, path, checkedEntryPaths(list),
+                         isSearchablePdf ? recognitionLanguages(sLanguage) : std::string(),
+                         [this, path](const PdfExportResult& result) { finishPdfExport(path, result); });
+    return true;
+}
+
+QString MainWindow::waitForExport()
+{
+    while (pdfExport)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    return lastExportPath;
+}
+
+void MainWindow::finishPdfExport(const QString& path, const PdfExportResult& result)
+{
+    pdfExport->deleteLater();
+    pdfExport = nullptr;
+    enableExportEdits(true);
     if (result.cancelled) {
         showNotice(QT_TRANSLATE_NOOP("MainWindow", "Export cancelled: nothing was written"));
-        return QString();
+        return;
     }
     if (!result.skipped.isEmpty()) {
         showNotice(
@@ -138,18 +113,44 @@ QString MainWindow::exportCheckedEntriesToPdf(QListWidget* list, const QString& 
     }
     if (!result.started) {
         showExportPdfFailedBox();
-        return QString();
+        return;
     }
     if (!result.written) {
-        if (result.pages > 0) // pages were there: the folder or the disk refused the document
-            showNotice(captureFailureText(folderAcceptsNewFiles(SaveFolderPath) ? CaptureFailure::Write
-                                                                                : CaptureFailure::Folder),
+        if (result.pages > 0) { // pages were there: the folder or the disk refused the document
+            const QString folder = folderOfPath(path);
+            showNotice(captureFailureText(folderAcceptsNewFiles(folder) ? CaptureFailure::Write
+                                                                        : CaptureFailure::Folder),
                        path);
-        return QString();
+        }
+        return;
     }
+    lastExportPath = result.path;
     addToImageList(result.path, fileNameOfPath(result.path));
     UpdateNumberIndex();
-    return result.path;
+}
+
+void MainWindow::cancelExportAtQuit()
+{
+    if (!pdfExport)
+        return;
+    const PdfExportResult result = pdfExport->cancelAndWait();
+    delete pdfExport;
+    pdfExport = nullptr;
+    if (result.written)
+        logText("export: finished while quitting: " + result.path);
+    else
+        logText("export: cancelled by quitting, nothing was written");
+}
+
+void MainWindow::enableExportEdits(bool enabled)
+{
+    for (QWidget* button : {ui->bt_exportpdf, ui->bt_delete, ui->bt_delete2})
+        button->setEnabled(enabled);
+    for (ListAction which : {ImageExportPdf, ImageDelete, PdfDelete}) {
+        QAction* action = listMenuAction(which);
+        if (action)
+            action->setEnabled(enabled);
+    }
 }
 
 bool MainWindow::insertPdfPage(int row, const QString& path)

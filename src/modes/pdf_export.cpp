@@ -24,21 +24,33 @@ void HPDF_STDCALL ignoreError(HPDF_STATUS, HPDF_STATUS, void*)
     // Returning lets the failing call report NULL; the probe reads that.
 }
 
+bool cancelRequested(const PdfExportProgress* progress)
+{
+    return progress && progress->cancel;
+}
+
+void beginStage(PdfExportProgress* progress, PdfExportProgress::Stage stage, int pages)
+{
+    if (progress)
+        progress->begin(stage, pages);
+}
+
+void pageDone(PdfExportProgress* progress)
+{
+    if (progress)
+        progress->pageDone();
+}
+
 PageRecognition recognizePlaceable(const QStringList& pages, const std::string& languages,
                                    PdfExportProgress* progress)
 {
     std::vector<std::string> files;
     for (const QString& page : pages)
         files.push_back(QFile::encodeName(page).toStdString());
-    if (progress)
-        progress->total = static_cast<int>(files.size());
+    beginStage(progress, PdfExportProgress::Reading, static_cast<int>(files.size()));
     return recognizeFiles(
         files, languages, recognitionWorkersFor(static_cast<int>(usableCpuCount())),
-        [progress] { return progress && progress->cancel.load(); },
-        [progress] {
-            if (progress)
-                ++progress->done;
-        });
+        [progress] { return cancelRequested(progress); }, [progress] { pageDone(progress); });
 }
 
 void addLayer(const std::vector<RecognizedWord>& words, const QString& page)
@@ -82,16 +94,58 @@ bool pdfCanPlacePage(const QString& path)
     return ok;
 }
 
+PdfExportProgress::State PdfExportProgress::state() const
+{
+    const std::lock_guard<std::mutex> hold(lock);
+    return current;
+}
+
+void PdfExportProgress::start(int pages, int stages)
+{
+    const std::lock_guard<std::mutex> hold(lock);
+    current = State();
+    current.pages = pages;
+    current.stepsTotal = pages * stages;
+    exportPages = pages;
+    stagesBegun = 1;
+}
+
+void PdfExportProgress::begin(Stage stage, int stagePages)
+{
+    const std::lock_guard<std::mutex> hold(lock);
+    current.stage = stage;
+    current.page = 0;
+    current.pages = stagePages;
+    // The pages this stage leaves out are done with.
+    current.steps = stagesBegun * exportPages + (exportPages - stagePages);
+    ++stagesBegun;
+}
+
+void PdfExportProgress::pageDone()
+{
+    const std::lock_guard<std::mutex> hold(lock);
+    ++current.page;
+    ++current.steps;
+}
+
 PdfExportResult writePagesToPdf(const QString& pdfPath, const QStringList& pages,
                                 const std::string& textLanguages, PdfExportProgress* progress)
 {
     PdfExportResult result;
+    if (progress)
+        progress->start(pages.size(), textLanguages.empty() ? 2 : 3);
     QStringList placeable;
     for (const QString& page : pages) {
+        if (cancelRequested(progress)) {
+            result.started = true;
+            result.cancelled = true;
+            return result;
+        }
         if (QFileInfo::exists(page) && pdfCanPlacePage(page))
             placeable << page;
         else
             result.skipped << page;
+        pageDone(progress);
     }
     if (placeable.isEmpty()) {
         // A PDF without pages is not a valid document: write none.
@@ -107,20 +161,22 @@ PdfExportResult writePagesToPdf(const QString& pdfPath, const QStringList& pages
             return result;
         }
     }
+    beginStage(progress, PdfExportProgress::Writing, placeable.size());
     const std::lock_guard<std::mutex> lock(pdfDocumentMutex);
     const QByteArray target = pdfPath.toUtf8();
     if (pdf_start(target.constData()) != 0)
         return result;
     result.started = true;
-    for (int i = 0; i < placeable.size(); ++i) {
+    for (int i = 0; i < placeable.size() && !cancelRequested(progress); ++i) {
         const QByteArray file = placeable[i].toUtf8();
         pdf_addPage(file.constData());
         ++result.pages;
         if (!text.words.empty())
             addLayer(text.words[i], placeable[i]);
+        pageDone(progress);
     }
-    if (progress && progress->cancel) {
-        // Asked to stop after the last page was read: still nothing written.
+    if (cancelRequested(progress)) {
+        // Nothing of a stopped export is written, however far it got.
         pdf_abandon();
         result.cancelled = true;
         return result;

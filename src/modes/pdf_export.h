@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 // Whether the PDF writer can place the file as a page: it picks JPEG or PNG
@@ -28,13 +29,40 @@ struct PdfExportResult
     bool cancelled = false; // stopped on request: nothing was written
 };
 
-// A searchable export's progress, shared with the thread that runs it: pages
-// recognised out of the pages to recognise, and the user's request to stop.
-struct PdfExportProgress
+// An export's progress, shared with the thread that runs it, and the user's
+// request to stop. The export goes through its stages one after another:
+// every page is checked, then (searchable exports only) read, then the
+// placeable ones are written. steps counts the work of every stage, pages
+// left out counting as done, so that it only grows.
+class PdfExportProgress
 {
-    std::atomic<int> done{0};
-    std::atomic<int> total{0};
+public:
+    enum Stage { Checking, Reading, Writing };
+    struct State
+    {
+        Stage stage = Checking;
+        int page = 0;  // pages of this stage finished
+        int pages = 0; // pages of this stage
+        int steps = 0;
+        int stepsTotal = 0;
+    };
+
+    State state() const;
+    // The export of pages pages, through stages stages, begins with its
+    // first stage: checking all of them.
+    void start(int pages, int stages);
+    // The next stage, for stagePages of the export's pages.
+    void begin(Stage stage, int stagePages);
+    // Called from any thread once per page of the stage.
+    void pageDone();
+
     std::atomic<bool> cancel{false};
+
+private:
+    mutable std::mutex lock;
+    State current;
+    int exportPages = 0;
+    int stagesBegun = 0;
 };
 
 // pdf_start(pdfPath), pdf_addPage for every file of pages that exists and can
@@ -45,9 +73,9 @@ struct PdfExportProgress
 //
 // With textLanguages (as the recognition engine names them) every page gets
 // its recognised text as an invisible layer: the pages are read side by side
-// before the document is begun, and a cancel request meanwhile ends the export
-// with nothing written. A page whose recognition fails or finds nothing is
-// placed without a layer, and logged.
+// before the document is begun. A page whose recognition fails or finds
+// nothing is placed without a layer, and logged. A cancel request in any
+// stage ends the export with nothing written.
 PdfExportResult writePagesToPdf(const QString& pdfPath, const QStringList& pages,
                                 const std::string& textLanguages = std::string(),
                                 PdfExportProgress* progress = nullptr);

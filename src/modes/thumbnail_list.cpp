@@ -1,5 +1,6 @@
 #include "modes/thumbnail_list.h"
 
+#include "modes/picture_decoder.h"
 #include "modes/picture_file.h"
 #include "ui/message_text.h"
 
@@ -17,87 +18,29 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <chrono>
 #include <functional>
-#include <future>
-#include <list>
 
 namespace {
 
 // Set on an entry whose picture is still being decoded.
 constexpr int kPicturePendingRole = Qt::UserRole + 1;
 
-// Decodes the pictures of one list off the interface thread (a large or
-// damaged file must not freeze the window), each on a thread of its own, and
-// collects the results on a short poll: a std::future hands its result over
-// in a way the thread checker can follow, unlike Qt's futex-based pool.
-class PictureDecoder : public QObject
-{
-public:
-    explicit PictureDecoder(QListWidget* list) : QObject(list), list(list)
-    {
-        setObjectName(kName);
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, &PictureDecoder::collect);
-    }
-    // Waits for the decodes still running: they own nothing of the list.
-    ~PictureDecoder() override = default;
-
-    static PictureDecoder* of(QListWidget* list)
-    {
-        // Found by name: without a meta-object of its own, a cast by type
-        // would take any child.
-        QObject* found = list->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly);
-        return found ? static_cast<PictureDecoder*>(found) : new PictureDecoder(list);
-    }
-
-    void decode(const QString& path, std::function<QImage()> work)
-    {
-        jobs.push_back({path, std::async(std::launch::async, std::move(work))});
-        poll.start();
-    }
-
-private:
-    static constexpr const char* kName = "calmerixPictureDecoder";
-
-    struct Job
-    {
-        QString path;
-        std::future<QImage> picture;
-    };
-
-    // Gives every entry of a finished path still waiting the picture. The
-    // entries are looked up now, not remembered: they may have moved or gone.
-    void collect()
-    {
-        for (auto job = jobs.begin(); job != jobs.end();) {
-            if (job->picture.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-                ++job;
-                continue;
-            }
-            const QIcon icon(QPixmap::fromImage(job->picture.get()));
-            for (int row = 0; row < list->count(); ++row) {
-                QListWidgetItem* entry = list->item(row);
-                if (entry->data(kPicturePendingRole).toBool() && entryPath(entry) == job->path) {
-                    entry->setIcon(icon);
-                    entry->setData(kPicturePendingRole, QVariant());
-                }
-            }
-            job = jobs.erase(job);
-        }
-        if (jobs.empty())
-            poll.stop();
-    }
-
-    QListWidget* list;
-    QTimer poll;
-    std::list<Job> jobs;
-};
-
+// The entry shows its empty framed tile until the picture is decoded; then
+// every entry of that path still waiting gets it (looked up now, not
+// remembered: entries may have moved or gone meanwhile).
 void decodeLater(QListWidget* list, QListWidgetItem* item, const QString& path, std::function<QImage()> work)
 {
     item->setData(kPicturePendingRole, true);
-    PictureDecoder::of(list)->decode(path, std::move(work));
+    decodeInBackground(list, std::move(work), [list, path](const QImage& picture) {
+        const QIcon icon(QPixmap::fromImage(picture));
+        for (int row = 0; row < list->count(); ++row) {
+            QListWidgetItem* entry = list->item(row);
+            if (entry->data(kPicturePendingRole).toBool() && entryPath(entry) == path) {
+                entry->setIcon(icon);
+                entry->setData(kPicturePendingRole, QVariant());
+            }
+        }
+    });
 }
 
 // A tile is as wide as the list, so a shown scroll bar covers its right edge.

@@ -199,12 +199,14 @@ private slots:
         const QString kept = SaveFolderPath;
         SaveFolderPath = "/proc"; // refuses new files even to root
         window->on_bt_exportpdf_clicked();
+        window->waitForExport();
         SaveFolderPath = kept;
         QCOMPARE(pdfList()->count(), 1);
         QCOMPARE(imageList()->count(), 0);
         QCOMPARE(window->currentNotice(), QString("Nothing saved: the folder is not writable"));
         const auto before = filesIn(SaveFolderPath);
         window->on_bt_exportpdf_clicked();
+        window->waitForExport();
         QCOMPARE((filesIn(SaveFolderPath) - before).size(), 1);
         QCOMPARE(imageList()->count(), 1);
     }

@@ -211,7 +211,8 @@ void TestInsertPhoto::exportKeepsTheInsertedPlace()
     window->listMenuAction(MainWindow::PdfInsertPhoto)->trigger();
     QCOMPARE(pages()->count(), 4);
 
-    const QString pdf = window->exportCheckedEntriesToPdf(pages(), "inserted.pdf");
+    QVERIFY(window->exportCheckedEntriesToPdf(pages(), "inserted.pdf"));
+    const QString pdf = window->waitForExport();
     QCOMPARE(pageSizes(pdf), QStringList({"300x200", "640x480", "310x200", "320x200"}));
 }
 
@@ -233,6 +234,7 @@ void TestInsertPhoto::capturesInMultiPdfMode()
     images->clear();
     window->findChild<QComboBox*>("nameComBox")->setCurrentIndex(1);
     window->findChild<QToolButton*>("bt_exportpdf")->click();
+    window->waitForExport();
     QCOMPARE(images->count(), 1);
     QVERIFY(images->item(0)->text().endsWith(".pdf"));
     QCOMPARE(pageSizes(entryPath(images->item(0))), QStringList({"640x480", "640x480", "640x480"}));

@@ -417,7 +417,8 @@ void TestListWindow::exportCheckedPages()
 
     fNameType = 0;
     fNumIndex = 3;
-    const QString written = window->exportCheckedEntriesToPdf(pages, "doc.pdf");
+    QVERIFY(window->exportCheckedEntriesToPdf(pages, "doc.pdf"));
+    const QString written = window->waitForExport();
     QCOMPARE(written, folder() + "/doc.pdf");
     QCOMPARE(pageSizes(written), QStringList({"320x200", "400x100"}));
     // Listed in the image list with the PDF icon, the number advanced, the
@@ -441,7 +442,8 @@ void TestListWindow::exportCheckedPages()
     QVERIFY(window->addToImageList(writeText("q3.jpg"), "q3.jpg"));
     QVERIFY(window->addToImageList(writePicture("q4.jpg", QSize(90, 150)), "q4.jpg"));
     setAllEntriesChecked(images, true);
-    const QString second = window->exportCheckedEntriesToPdf(images, "mixed.pdf");
+    QVERIFY(window->exportCheckedEntriesToPdf(images, "mixed.pdf"));
+    const QString second = window->waitForExport();
     QCOMPARE(pageSizes(second), QStringList({"150x90", "90x150"}));
     // Nothing left out without a word.
     QCOMPARE(window->currentNotice(), QString("Left out of the PDF (missing, incomplete or not a JPEG or PNG "
@@ -453,7 +455,8 @@ void TestListWindow::exportNeverReplacesAFile()
 {
     const QString taken = writeText("doc.pdf");
     fill(list("pdflistWidget"), {"p1.jpg"});
-    const QString written = window->exportCheckedEntriesToPdf(list("pdflistWidget"), "doc.pdf");
+    QVERIFY(window->exportCheckedEntriesToPdf(list("pdflistWidget"), "doc.pdf"));
+    const QString written = window->waitForExport();
     QVERIFY(!written.isEmpty());
     QVERIFY(written != taken);
     QCOMPARE(pageSizes(written), QStringList({"320x200"}));
@@ -507,6 +510,7 @@ void TestListWindow::exportButtonNamesTheDocument()
     fNumIndex = numIndex;
 
     click("bt_exportpdf");
+    window->waitForExport();
     QListWidget* images = list("listWidget1");
     QCOMPARE(images->count(), 1);
     const QString name = images->item(0)->text();
@@ -524,9 +528,11 @@ void TestListWindow::exportButtonTwiceKeepsBothDocuments()
     window->findChild<QComboBox*>("nameComBox")->setCurrentIndex(2);
     window->findChild<QLineEdit*>("customTextEdit")->setText("Report");
     click("bt_exportpdf");
+    window->waitForExport();
     list("pdflistWidget")->item(0)->setCheckState(Qt::Unchecked);
     fill(list("pdflistWidget"), {"p2.jpg"});
     click("bt_exportpdf");
+    window->waitForExport();
 
     QListWidget* images = list("listWidget1");
     QCOMPARE(images->count(), 2);
@@ -544,6 +550,7 @@ void TestListWindow::exportButtonTwiceKeepsBothDocuments()
     QVERIFY(!hasCheckedEntry(list("pdflistWidget")));
     const QStringList files = QDir(folder()).entryList(QDir::Files);
     click("bt_exportpdf");
+    window->waitForExport();
     QCOMPARE(images->count(), 2);
     QCOMPARE(QDir(folder()).entryList(QDir::Files), files);
     QCOMPARE(fNumIndex, 9);
@@ -552,6 +559,7 @@ void TestListWindow::exportButtonTwiceKeepsBothDocuments()
     // An empty page list exports nothing.
     list("pdflistWidget")->clear();
     click("bt_exportpdf");
+    window->waitForExport();
     QCOMPARE(images->count(), 2);
 }
 
@@ -569,6 +577,7 @@ void TestListWindow::imageListExportAction()
 
     images->item(1)->setCheckState(Qt::Checked);
     window->listMenuAction(MainWindow::ImageExportPdf)->trigger();
+    window->waitForExport();
     QCOMPARE(texts(images), QStringList({"a.jpg", "b.png", "Album.pdf"}));
     QCOMPARE(pageSizes(folder() + "/Album.pdf"), QStringList({"320x200"}));
 }
@@ -691,6 +700,7 @@ void TestListWindow::exportLeavesOutBadPages()
     writeFile(folder() + "/later.jpg", jpegDeclaring(QSize(60000, 60000)));
     fNameType = 1;
     click("bt_exportpdf");
+    window->waitForExport();
     QListWidget* images = list("listWidget1");
     QCOMPARE(images->count(), 1);
     const QString written = entryPath(images->item(0));

@@ -52,6 +52,20 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Mean difference of two pictures of one size, over every channel (0..255).
+double meanDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* p = a.constScanLine(y);
+        const uchar* q = b.constScanLine(y);
+        for (int x = 0; x < a.width() * 3; ++x) {
+            sum += std::abs(int(p[x]) - int(q[x]));
+        }
+    }
+    return sum / (double(a.width()) * a.height() * 3);
+}
+
 } // namespace
 
 class TestMergeWindow : public QObject
@@ -148,9 +162,10 @@ private slots:
         for (int page = 1; page <= pages; ++page) {
             button("bt_captrue")->click();
             window->waitForCaptures();
-            // The page's thumbnail keeps the page's shape inside the label.
-            QCOMPARE(thumbnail(page).size(), QSize(154, 116));
             if (page < pages) {
+                // The page's thumbnail keeps the page's shape inside the label.
+                // (The last page's shows only until the set is merged.)
+                QCOMPARE(shownThumbnail(page).size(), QSize(154, 116));
                 QCOMPARE(newFiles().size(), page); // pages wait, unlisted
                 QCOMPARE(images()->count(), 0);
             }
@@ -173,6 +188,26 @@ private slots:
         for (int page = 1; page <= 4; ++page) {
             QVERIFY(thumbnail(page).isNull());
         }
+    }
+
+    // Each label shows its page's picture, decoded at label size in the
+    // background: the same as the whole page decoded and scaled down.
+    void labelsShowThePagesPictures()
+    {
+        radio("fourPageRadioBt")->click();
+        for (int page = 1; page <= 3; ++page) {
+            button("bt_captrue")->click();
+            window->waitForCaptures();
+            const QImage shown = shownThumbnail(page).convertToFormat(QImage::Format_RGB888);
+            const QImage whole = QImage(combinePathList.value(page - 1))
+                                     .scaled(QSize(160, 116), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                     .convertToFormat(QImage::Format_RGB888);
+            QCOMPARE(shown.size(), whole.size());
+            const double difference = meanDifference(shown, whole);
+            QVERIFY2(difference < 3.0, qPrintable(QString::number(difference)));
+        }
+        radio("twoPageRadioBt")->click(); // merges the three pages taken
+        QVERIFY(QTest::qWaitFor([this] { return images()->count() == 1; }, 5000));
     }
 
     // The running number: the pages take none, the merged file the next one.
@@ -268,7 +303,7 @@ private slots:
     {
         button("bt_captrue")->click();
         window->waitForCaptures();
-        const QImage first = thumbnail(1);
+        const QImage first = shownThumbnail(1);
         button("bt_document")->click();
         button("bt_captrue")->click();
         window->waitForCaptures();
@@ -295,7 +330,7 @@ private slots:
         QCOMPARE(mergeCount, 1);
         QVERIFY(QTest::qWaitFor([this] { return images()->count() == 1; }, 5000));
         QCOMPARE(pictureSize(entryPath(images()->item(0))), QSize(1300, 1950));
-        QVERIFY(!thumbnail(1).isNull());
+        QVERIFY(!shownThumbnail(1).isNull());
         QCOMPARE(combinePathList.size(), 1);
         QVERIFY(QFile::exists(combinePathList[0]));
         button("bt_captrue")->click();
@@ -372,6 +407,14 @@ private:
     QImage thumbnail(int page)
     {
         return w<QLabel>(qPrintable(QString("labelPage%1").arg(page)))->pixmap(Qt::ReturnByValue).toImage();
+    }
+    // The label's picture once its background decode has shown it.
+    QImage shownThumbnail(int page)
+    {
+        if (!QTest::qWaitFor([&] { return !thumbnail(page).isNull(); }, 5000)) {
+            qWarning("label %d shows no picture", page);
+        }
+        return thumbnail(page);
     }
     QSet<QString> newFiles() { return filesIn(SaveFolderPath) - before; }
 

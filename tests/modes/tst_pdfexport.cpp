@@ -76,6 +76,8 @@ private slots:
     void noPageNoDocument();
     void takenNameIsNeverReplaced();
     void exportBesideAStillInPdfFormat();
+    void progressEndsFullWithPagesLeftOut();
+    void cancelledExportWritesNothing();
 };
 
 void TestPdfExport::pagesInListOrder()
@@ -244,6 +246,42 @@ void TestPdfExport::exportBesideAStillInPdfFormat()
     QCOMPARE(pageSizes(r.path).last(), QString("211x150"));
     for (int i = 0; i < stills.size(); ++i)
         QCOMPARE(pageSizes(stills[i]), QStringList({QString("%1x90").arg(60 + i)}));
+}
+
+void TestPdfExport::progressEndsFullWithPagesLeftOut()
+{
+    // Two of four pages can be placed: the write stage counts those two, and
+    // the pages left out count as done, so the steps still end full.
+    const QStringList pages{writePicture("count1.jpg", 120, 80), folder() + "/gone.jpg",
+                            writeBytes("count-bad.jpg", "no JPEG"), writePicture("count2.jpg", 80, 120)};
+    PdfExportProgress progress;
+    const PdfExportResult r = writePagesToPdf(folder() + "/count.pdf", pages, std::string(), &progress);
+    QVERIFY(r.written);
+    QCOMPARE(pageSizes(r.path), QStringList({"120x80", "80x120"}));
+    const PdfExportProgress::State end = progress.state();
+    QCOMPARE(end.stage, PdfExportProgress::Writing);
+    QCOMPARE(end.page, 2);
+    QCOMPARE(end.pages, 2);
+    QCOMPARE(end.stepsTotal, 8);
+    QCOMPARE(end.steps, 8);
+}
+
+void TestPdfExport::cancelledExportWritesNothing()
+{
+    const QString taken = writeBytes("stopped.pdf", "the user's own file");
+    const QStringList before = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
+    PdfExportProgress progress;
+    progress.cancel = true;
+    const PdfExportResult r =
+        writePagesToPdf(taken, {writePicture("stopped1.jpg", 100, 100)}, std::string(), &progress);
+    QVERIFY(r.cancelled);
+    QVERIFY(!r.written);
+    QStringList after = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
+    after.removeOne("stopped1.jpg");
+    QCOMPARE(after, before);
+    QFile kept(taken);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the user's own file"));
 }
 
 CALMERIX_TEST_MAIN(TestPdfExport, QGuiApplication)

@@ -263,7 +263,12 @@ private slots:
         PdfExportProgress progress;
         const PdfExportResult result = writePagesToPdf(dir.path() + "/export.pdf", pages, "eng", &progress);
         QVERIFY(result.written);
-        QCOMPARE(progress.done.load(), 3);
+        // Every page checked, read and written: the count ends full.
+        const PdfExportProgress::State end = progress.state();
+        QCOMPARE(end.stage, PdfExportProgress::Writing);
+        QCOMPARE(end.page, 3);
+        QCOMPARE(end.stepsTotal, 9);
+        QCOMPARE(end.steps, end.stepsTotal);
         QCOMPARE(pdfPageCount(result.path), 3);
         for (int p = 1; p <= 3; ++p) {
             const QString text = QString::fromUtf8(

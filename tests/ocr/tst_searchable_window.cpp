@@ -81,7 +81,8 @@ private slots:
         setSearchable(true);
         window->addToPdfImageList(writePage("one.jpg", "the first page"), "one.jpg");
         window->addToPdfImageList(writePage("two.jpg", "the second page"), "two.jpg");
-        const QString written = window->exportCheckedEntriesToPdf(pages, "text.pdf");
+        QVERIFY(window->exportCheckedEntriesToPdf(pages, "text.pdf"));
+        const QString written = window->waitForExport();
         QVERIFY(!written.isEmpty());
         QCOMPARE(pdfPageCount(written), 2);
         const QString text = QString::fromUtf8(runTool("pdftotext", {written, "-"}));
@@ -101,15 +102,17 @@ private slots:
         QTimer stopper;
         connect(&stopper, &QTimer::timeout, [&] {
             auto* bar = window->findChild<QProgressDialog*>("exportProgress");
-            if (bar && bar->isVisible() && bar->labelText().contains("of 12")) {
+            if (bar && bar->isVisible() && bar->labelText().startsWith("Reading the text of page ") &&
+                bar->labelText().contains("of 12")) {
                 label = bar->labelText();
                 bar->cancel();
                 stopper.stop();
             }
         });
         stopper.start(5);
-        QVERIFY(window->exportCheckedEntriesToPdf(pages, "stopped.pdf").isEmpty());
-        QVERIFY2(label.startsWith("Reading the text of page "), qPrintable(label));
+        QVERIFY(window->exportCheckedEntriesToPdf(pages, "stopped.pdf"));
+        QVERIFY(window->waitForExport().isEmpty());
+        QVERIFY2(!label.isEmpty(), "the text of the pages was never being read");
         QCOMPARE(pdfsIn(SaveFolderPath), before);
         QCOMPARE(window->currentNotice(), QString("Export cancelled: nothing was written"));
         QVERIFY(QDir(SaveFolderPath).entryList({".calmerix-*"}, QDir::Hidden | QDir::Files).isEmpty());

@@ -60,6 +60,14 @@
         <translation>可搜索PDF</translation>
     </message>
     <message>
+        <source>Checking page %1 of %2</source>
+        <translation>正在检查第 %1 页，共 %2 页</translation>
+    </message>
+    <message>
+        <source>Writing page %1 of %2</source>
+        <translation>正在写入第 %1 页，共 %2 页</translation>
+    </message>
+    <message>
         <source>Reading the text of page %1 of %2</source>
         <translation>正在识别第 %1 页文字，共 %2 页</translation>
     </message>

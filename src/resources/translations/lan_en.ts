@@ -60,6 +60,14 @@
         <translation>Searchable PDF</translation>
     </message>
     <message>
+        <source>Checking page %1 of %2</source>
+        <translation>Checking page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Writing page %1 of %2</source>
+        <translation>Writing page %1 of %2</translation>
+    </message>
+    <message>
         <source>Reading the text of page %1 of %2</source>
         <translation>Reading the text of page %1 of %2</translation>
     </message>
