@@ -98,7 +98,6 @@ void TestInsertPhoto::initTestCase()
     qputenv("CALMERIX_VIRTUAL_CAMERAS", ini.fileName().toUtf8());
     closeInformationBoxes();
     window = new MainWindow();
-    window->CreatListWidgetMenu();
     QDir().mkpath(SaveFolderPath);
 }
 
