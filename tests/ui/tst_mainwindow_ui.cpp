@@ -289,8 +289,10 @@ void TestMainWindowUi::startupState()
     QCOMPARE(w<QLineEdit>("savepathLineEdit")->text(), SaveFolderPath);
     QCOMPARE(w<QSlider>("qualitySlider")->value(), ImgQuality);
     QCOMPARE(w<QLabel>("jpgQualityLabel")->text(), QString::number(ImgQuality) + "%");
-    // The start-up found the camera and lists it.
+    // The start-up finds the camera, lists it and opens it.
     QCOMPARE(itemsOf(w<QComboBox>("deviceComBox")), QStringList{"Still test camera"});
+    QTRY_VERIFY_WITH_TIMEOUT(isOpenCamera, 15000);
+    QCOMPARE(itemsOf(w<QComboBox>("resolutionComBox")).value(0), QString("1280x720"));
 }
 
 // Each mode shows its page whole, with every control of it where the user
