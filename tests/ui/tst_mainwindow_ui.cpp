@@ -22,7 +22,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QGraphicsView>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -35,7 +34,6 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
