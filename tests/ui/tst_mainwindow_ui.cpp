@@ -164,7 +164,6 @@ private slots:
     void listMenusAtStartup();
     void onlyThePreviewGrows();
     void clockTextsFit();
-    void buttonIcons_data();
     void buttonIcons();
     void runningNumberField();
 
@@ -554,56 +553,51 @@ void TestMainWindowUi::clockTextsFit()
     }
 }
 
-void TestMainWindowUi::buttonIcons_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("icon");
-    QTest::addColumn<QSize>("iconSize");
-    auto row = [](const char* name, const char* icon, QSize size) {
-        QTest::newRow(name) << QString(name) << QString(icon) << size;
-    };
-    row("bt_delete", "bt_delete", {26, 26});
-    row("bt_selectall", "bt_selectcancel", {26, 26});
-    row("bt_addfile", "bt_addfile", {26, 26});
-    row("bt_delete2", "bt_delete", {26, 26});
-    row("bt_selectall2", "bt_selectcancel", {26, 26});
-    row("bt_addfile2", "bt_addfile", {26, 26});
-    row("Bt_Focus", "bt_focus", {32, 32});
-    row("Bt_LeftRotate", "bt_rotatel", {32, 32});
-    row("Bt_RightRotate", "bt_rotater", {32, 32});
-    row("Bt_ZoomIn", "bt_zoomin", {32, 32});
-    row("Bt_ZoomOut", "bt_zoomout", {28, 28});
-    row("Bt_TrueSize", "bt_truesize", {28, 28});
-    row("Bt_BestSize", "bt_bestsize", {26, 26});
-    row("bt_document", "bbt_document", {38, 38});
-    row("bt_multipdf", "bt_multipdf", {38, 38});
-    row("bt_merge", "bbt_combine", {38, 38});
-    row("bt_record", "bbt_record", {38, 38});
-    row("bt_assistcam", "bbt_assistcam", {38, 38});
-    row("bt_set", "bbt_set", {38, 38});
-    row("bt_wiseCaptrue", "bt_autoCaptrue", {38, 38});
-    row("bt_captrue", "bbt_shoot", {38, 38});
-    row("bt_exportpdf", "bt_exportpdf", {28, 28});
-    row("Bt_StartRec", "bt_startrecord", {35, 35});
-    row("Bt_StopRec", "bt_stoprecord", {35, 35});
-    row("bt_cam2_on", "bt_cam2_on", {64, 25});
-    row("bt_cam2_off", "bt_cam2_off", {64, 25});
-}
-
+// Each button shows exactly its own icon, at the size the window gives it.
 void TestMainWindowUi::buttonIcons()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, icon);
-    QFETCH(QSize, iconSize);
-    auto* button = win()->findChild<QAbstractButton*>(name);
-    QVERIFY2(button, qPrintable(name));
-    QCOMPARE(button->iconSize(), iconSize);
-    QVERIFY(!button->icon().isNull());
-    // The button shows exactly the named resource.
-    const QImage shown = button->icon().pixmap(iconSize).toImage();
-    const QImage expected = QIcon(":/icon/icon/" + icon + ".png").pixmap(iconSize).toImage();
-    QVERIFY(!shown.isNull());
-    QCOMPARE(shown, expected);
+    struct Icon
+    {
+        const char* button;
+        const char* icon;
+        QSize size;
+    };
+    const QList<Icon> icons = {
+        {"bt_delete", "bt_delete", {26, 26}},
+        {"bt_selectall", "bt_selectcancel", {26, 26}},
+        {"bt_addfile", "bt_addfile", {26, 26}},
+        {"bt_delete2", "bt_delete", {26, 26}},
+        {"bt_selectall2", "bt_selectcancel", {26, 26}},
+        {"bt_addfile2", "bt_addfile", {26, 26}},
+        {"Bt_Focus", "bt_focus", {32, 32}},
+        {"Bt_LeftRotate", "bt_rotatel", {32, 32}},
+        {"Bt_RightRotate", "bt_rotater", {32, 32}},
+        {"Bt_ZoomIn", "bt_zoomin", {32, 32}},
+        {"Bt_ZoomOut", "bt_zoomout", {28, 28}},
+        {"Bt_TrueSize", "bt_truesize", {28, 28}},
+        {"Bt_BestSize", "bt_bestsize", {26, 26}},
+        {"bt_document", "bbt_document", {38, 38}},
+        {"bt_multipdf", "bt_multipdf", {38, 38}},
+        {"bt_merge", "bbt_combine", {38, 38}},
+        {"bt_record", "bbt_record", {38, 38}},
+        {"bt_assistcam", "bbt_assistcam", {38, 38}},
+        {"bt_set", "bbt_set", {38, 38}},
+        {"bt_wiseCaptrue", "bt_autoCaptrue", {38, 38}},
+        {"bt_captrue", "bbt_shoot", {38, 38}},
+        {"bt_exportpdf", "bt_exportpdf", {28, 28}},
+        {"Bt_StartRec", "bt_startrecord", {35, 35}},
+        {"Bt_StopRec", "bt_stoprecord", {35, 35}},
+        {"bt_cam2_on", "bt_cam2_on", {64, 25}},
+        {"bt_cam2_off", "bt_cam2_off", {64, 25}},
+    };
+    for (const Icon& icon : icons) {
+        const auto* button = w<QAbstractButton>(icon.button);
+        QVERIFY2(button->iconSize() == icon.size, icon.button);
+        const QImage shown = button->icon().pixmap(icon.size).toImage();
+        const QImage expected =
+            QIcon(QString(":/icon/icon/%1.png").arg(icon.icon)).pixmap(icon.size).toImage();
+        QVERIFY2(!shown.isNull() && shown == expected, icon.button);
+    }
 }
 
 // The running number accepts only 0 to 100000.
