@@ -47,6 +47,9 @@ class TestStartup : public QObject
 private slots:
     void init()
     {
+        // A camera is there, unless a function asks for none: only a start
+        // without one waits for the "No camera!" box.
+        QVERIFY(useStillCamera());
         QDir(documentsFolder()).removeRecursively();
         // The options a first start begins from.
         colorMode = 0;
@@ -288,6 +291,9 @@ private slots:
     void resizeKeepsThePreviewFilling()
     {
         QFETCH(int, opened);
+        if (opened == 0) {
+            qunsetenv("CALMERIX_VIRTUAL_CAMERAS"); // no probe may report a camera meanwhile
+        }
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

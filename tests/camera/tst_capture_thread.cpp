@@ -9,8 +9,10 @@
 #include "guarded_heap.h"
 #include "support/test_main.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -78,6 +80,54 @@ QByteArray logText()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The counter camera's frame n shows n in binary: ten upright stripes, the
+// lowest bit on the left, white for 1.
+constexpr int kCounterBits = 10;
+const char* const kCounterCamera = "3";
+
+bool writeCounterClip(const QString& path)
+{
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "color=black:size=160x120:rate=30",
+                            "-vf", "format=gray,geq=lum='255*mod(floor(N/pow(2,floor(X*10/W))),2)'",
+                            "-frames:v", "1023", "-c:v", "ffv1", path});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+        qWarning() << ffmpeg.readAll();
+        return false;
+    }
+    return true;
+}
+
+// The number a counter frame shows, -1 for no picture.
+int counterValue(const QImage& frame)
+{
+    if (frame.isNull()) {
+        return -1;
+    }
+    const int stripe = frame.width() / kCounterBits;
+    int value = 0;
+    for (int bit = 0; bit < kCounterBits; ++bit) {
+        if (qGray(frame.pixel(bit * stripe + stripe / 2, frame.height() / 2)) > 128) {
+            value |= 1 << bit;
+        }
+    }
+    return value;
+}
+
+// Counts the queued calls the interface thread runs on an object.
+class QueuedCalls : public QObject
+{
+public:
+    explicit QueuedCalls(QObject* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::MetaCall;
+        return false;
+    }
+    int count = 0;
+};
+
 QImage waitForFrame(QSignalSpy& spy)
 {
     if (spy.isEmpty() && !spy.wait(15000)) {
@@ -123,13 +173,15 @@ void TestCaptureThread::initTestCase()
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("this is not a video\n");
     broken.close();
+    QVERIFY(writeCounterClip(dir.filePath("counter.mkv")));
 
     QFile ini(dir.filePath("cameras.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[quarters]\nname=Quarters camera\nvid=DE00\npid=0001\nsource=quarters.png\n"
               "modes=1920x1080@30, 1280x720@30, 642x480@30\n"
               "[sheet]\nname=Sheet camera\nvid=DE00\npid=0001\nsource=sheet.png\nmodes=640x480@30\n"
-              "[broken]\nname=Broken camera\nvid=DE00\npid=0002\nsource=broken.mkv\nmodes=640x480@30\n");
+              "[broken]\nname=Broken camera\nvid=DE00\npid=0002\nsource=broken.mkv\nmodes=640x480@30\n"
+              "[counter]\nname=Counter camera\nvid=DE00\npid=0001\nsource=counter.mkv\nmodes=160x120@30\n");
     ini.close();
     qputenv("CALMERIX_VIRTUAL_CAMERAS", dir.filePath("cameras.ini").toUtf8());
     qRegisterMetaType<QImage>();
@@ -339,18 +391,45 @@ void TestCaptureThread::reopenAndParameterChange()
 
 // While the interface thread is busy, frames do not queue up: when it comes
 // back it is given the newest one only.
+// The interface thread looks at no event while the capture thread decodes
+// some twenty frames: then a single queued call shows a single frame, the
+// newest one, and nothing piles up behind it.
 void TestCaptureThread::latestFrameWins()
 {
     IVideoTread thread;
     int delivered = 0;
-    connect(&thread, &IVideoTread::sgImage, this, [&](const QImage&) { ++delivered; });
-    thread.openCamera("0", "640x480", "30");
+    QImage shown;
+    connect(&thread, &IVideoTread::sgImage, this, [&](const QImage& frame) {
+        ++delivered;
+        shown = frame;
+    });
+    QueuedCalls calls(&thread);
+    thread.openCamera(kCounterCamera, "160x120", "30");
     QTRY_VERIFY_WITH_TIMEOUT(delivered > 0, 15000);
+    const int first = counterValue(shown);
+    QVERIFY(first >= 0);
 
-    QThread::msleep(700); // about 20 frames decoded meanwhile
+    // Blocked: frames are counted on the still, which the thread keeps itself.
+    int newest = first;
+    QElapsedTimer giveUp;
+    giveUp.start();
+    while (newest < first + 20 && !giveUp.hasExpired(30000)) {
+        QThread::msleep(20);
+        const FrameSnapshot still = thread.takeSnapshot();
+        newest = counterValue(
+            QImage(still.rgb.data(), still.width, still.height, still.width * 3, QImage::Format_RGB888));
+    }
+    QVERIFY2(newest >= first + 20, qPrintable(QString("frames %1 to %2").arg(first).arg(newest)));
+
     delivered = 0;
-    QCoreApplication::sendPostedEvents();
+    calls.count = 0;
+    QCoreApplication::sendPostedEvents(); // what was posted while blocked, nothing newer
+    QCOMPARE(calls.count, 1);
     QCOMPARE(delivered, 1);
+    // The still is set just before its frame is handed over.
+    QVERIFY2(counterValue(shown) >= newest - 1,
+             qPrintable(QString("shown %1, newest %2").arg(counterValue(shown)).arg(newest)));
+
     thread.closeCamera();
     QCoreApplication::sendPostedEvents();
     QVERIFY(delivered <= 2);

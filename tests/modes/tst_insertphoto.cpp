@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 960;
 
 QString writePage(const QString& name, int width, int height)
 {
@@ -86,11 +86,11 @@ void TestInsertPhoto::initTestCase()
     const QString camFolder = privateDocuments() + "/camera";
     QDir().mkpath(camFolder);
     cv::Mat scene(kHeight, kWidth, CV_8UC3, cv::Scalar(40, 40, 40));
-    cv::rectangle(scene, cv::Rect(100, 60, 440, 360), cv::Scalar(245, 245, 245), -1);
+    cv::rectangle(scene, cv::Rect(200, 120, 880, 720), cv::Scalar(245, 245, 245), -1);
     QVERIFY(cv::imwrite((camFolder + "/scene.png").toStdString(), scene));
     QFile ini(camFolder + "/cameras.ini");
     QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[page]\nname=Test page camera\nvid=CA1E\npid=0103\nsource=scene.png\nmodes=640x480@10\n");
+    ini.write("[page]\nname=Test page camera\nvid=CA1E\npid=0119\nsource=scene.png\nmodes=1280x960@10\n");
     ini.close();
 
     // Present from the start, so that the window's camera poll never sees the
@@ -98,7 +98,6 @@ void TestInsertPhoto::initTestCase()
     qputenv("CALMERIX_VIRTUAL_CAMERAS", ini.fileName().toUtf8());
     closeInformationBoxes();
     window = new MainWindow();
-    window->CreatListWidgetMenu();
     QDir().mkpath(SaveFolderPath);
 }
 
@@ -137,7 +136,7 @@ bool TestInsertPhoto::openVirtualCamera()
         ownThread = new IVideoTread();
         videoThread = ownThread;
     }
-    videoThread->openCamera(std::to_string(index), "640x480", "10");
+    videoThread->openCamera(std::to_string(index), "1280x960", "10");
     // Open once frames arrive and a still can be taken.
     return QTest::qWaitFor([] { return bool(isOpenCamera); }, 20000);
 }
@@ -213,7 +212,7 @@ void TestInsertPhoto::exportKeepsTheInsertedPlace()
 
     QVERIFY(window->exportCheckedEntriesToPdf(pages(), "inserted.pdf"));
     const QString pdf = window->waitForExport();
-    QCOMPARE(pageSizes(pdf), QStringList({"300x200", "640x480", "310x200", "320x200"}));
+    QCOMPARE(pageSizes(pdf), QStringList({"300x200", "1280x960", "310x200", "320x200"}));
 }
 
 void TestInsertPhoto::capturesInMultiPdfMode()
@@ -237,7 +236,7 @@ void TestInsertPhoto::capturesInMultiPdfMode()
     window->waitForExport();
     QCOMPARE(images->count(), 1);
     QVERIFY(images->item(0)->text().endsWith(".pdf"));
-    QCOMPARE(pageSizes(entryPath(images->item(0))), QStringList({"640x480", "640x480", "640x480"}));
+    QCOMPARE(pageSizes(entryPath(images->item(0))), QStringList({"1280x960", "1280x960", "1280x960"}));
     window->findChild<QToolButton*>("bt_document")->click();
 }
 

@@ -126,9 +126,9 @@ private:
 
 void TestListWindow::initTestCase()
 {
+    QVERIFY(useStillCamera());
     window = new MainWindow();
-    window->show();                // notices are shown over it
-    window->CreatListWidgetMenu(); // start-up builds them; a second call changes nothing
+    window->show(); // notices are shown over it
     QDesktopServices::setUrlHandler("file", this, "openUrl");
     QDir().mkpath(SaveFolderPath);
 }

@@ -42,6 +42,7 @@ class TestSearchableWindow : public QObject
 private slots:
     void initTestCase()
     {
+        QVERIFY(useStillCamera());
         window = new MainWindow();
         window->show();
         QDir().mkpath(SaveFolderPath);

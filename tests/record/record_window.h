@@ -31,22 +31,6 @@ inline QByteArray readLog()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A still camera of 320x240 at 5 fps: start-up finds it and asks nothing.
-inline bool useSmallCamera()
-{
-    const QString folder = privateDocuments() + "/camera";
-    QDir().mkpath(folder);
-    QImage page(320, 240, QImage::Format_RGB888);
-    page.fill(Qt::white);
-    QFile ini(folder + "/cameras.ini");
-    if (!page.save(folder + "/page.png") || !ini.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    ini.write("[rec]\nname=Record test camera\nvid=CA1E\npid=0119\nsource=page.png\nmodes=320x240@5\n");
-    qputenv("CALMERIX_VIRTUAL_CAMERAS", (folder + "/cameras.ini").toUtf8());
-    return true;
-}
-
 template <typename T> T* widget(MainWindow* window, const char* name)
 {
     return window->findChild<T*>(QString::fromLatin1(name));

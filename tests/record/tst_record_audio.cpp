@@ -46,7 +46,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([] { return !audioInputs().isEmpty(); }, 10000));
         QCOMPARE(audioInputs().first().name, QString("calmerix_null.monitor"));
 
-        QVERIFY(useSmallCamera());
+        QVERIFY(useStillCamera());
         window = new MainWindow();
         window->show();
         window->on_bt_record_clicked();

@@ -64,7 +64,7 @@ private slots:
         if (qEnvironmentVariableIsEmpty("DISPLAY")) {
             QSKIP("needs the X server that scripts/test provides");
         }
-        QVERIFY(useSmallCamera());
+        QVERIFY(useStillCamera());
         window = new MainWindow();
         window->show();
         start = widget<QToolButton>(window, "Bt_StartRec");

@@ -1,6 +1,7 @@
 #include "support/test_env.h"
 
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -57,4 +58,19 @@ qint64 endedProcessId()
     child.start("sh", {"-c", "echo $$"});
     child.waitForFinished();
     return child.readAllStandardOutput().trimmed().toLongLong();
+}
+
+bool useStillCamera()
+{
+    const QString folder = home().path() + "/camera";
+    QDir().mkpath(folder);
+    QImage page(640, 360, QImage::Format_RGB888);
+    page.fill(Qt::white);
+    QFile ini(folder + "/cameras.ini");
+    if (!page.save(folder + "/page.png") || !ini.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    ini.write("[still]\nname=Still test camera\nvid=CA1E\npid=0119\nsource=page.png\nmodes=1280x720@5\n");
+    setEnv("CALMERIX_VIRTUAL_CAMERAS", ini.fileName());
+    return true;
 }

@@ -17,3 +17,9 @@ QString sourceDir();
 
 // The id of a process that has ended (a shell that printed its own id).
 qint64 endedProcessId();
+
+// A virtual camera showing a white page at 1280x720 and 5 fps (the smallest
+// size the preview takes), in the private home
+// beside (not inside) Documents: a window built after this finds a camera, so
+// start-up skips the "No camera!" box, and a test may empty Documents freely.
+bool useStillCamera();

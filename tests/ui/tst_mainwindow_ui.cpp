@@ -1,17 +1,23 @@
-// The main window's widget tree, mode switching, option slots, language and
-// icons, on a real MainWindow that has run its whole start-up.
+// The main window as its user meets it: the controls of each mode, their
+// texts in both languages, mode switching, option slots, language, notices
+// and icons, on a real MainWindow that has run its whole start-up with a
+// camera. Every function gets a window of its own, built after a full reset
+// of the process's options, so that nothing one function does or leaves
+// half-done reaches the next.
 
+#include "support/process_state.h"
 #include "support/test_main.h"
 
 #include "app/globals.h"
 #include "app/log.h"
 #include "app/mainwindow.h"
+#include "app/paths.h"
 #include "ui/icon_resources.h"
 #include "ui/message_text.h"
-#include "ui_mainwindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -19,28 +25,21 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
-Q_DECLARE_METATYPE(QMargins)
-
 namespace {
-
-const int kMax = QWIDGETSIZE_MAX;
 
 // Every icon of the window and the lists, with the size at which the window
 // shows it at most.
@@ -54,6 +53,31 @@ const QList<QPair<QString, QSize>> kIcons = {
     {"bt_exportpdf", {28, 28}}, {"bt_startrecord", {35, 35}},  {"bt_stoprecord", {35, 35}},
     {"bt_cam2_on", {64, 25}},   {"bt_cam2_off", {64, 25}},     {"video", {150, 150}},
     {"PdfLogo", {150, 150}},
+};
+
+// The controls each side page offers; the ones around the preview are there
+// in every mode.
+const QStringList kEveryMode = {"listWidget1",  "bt_delete",   "bt_selectall",   "bt_addfile",
+                                "graphicsView", "Bt_Focus",    "Bt_LeftRotate",  "Bt_RightRotate",
+                                "Bt_ZoomIn",    "Bt_ZoomOut",  "Bt_TrueSize",    "Bt_BestSize",
+                                "bt_document",  "bt_multipdf", "bt_merge",       "bt_record",
+                                "bt_assistcam", "bt_set",      "bt_wiseCaptrue", "bt_captrue"};
+const QMap<QString, QStringList> kPageControls = {
+    {"documentPage",
+     {"formatComBox", "searchableCheckBox", "cropComBox", "colorComBox", "TrimCheckBox", "nameComBox",
+      "customLabel", "customTextEdit", "numLabel", "numTextEdit", "barcodeRadioBt", "qrcodeRadioBt"}},
+    {"multipdfPage",
+     {"bt_exportpdf", "searchableCheckBox2", "pdflistWidget", "bt_delete2", "bt_selectall2", "bt_addfile2"}},
+    {"recordPage",
+     {"v_TimeLable", "v_formatComBox", "v_nameComBox", "v_customLabel", "v_customTextEdit", "Bt_StartRec",
+      "Bt_StopRec"}},
+    {"settingPage",
+     {"deviceComBox", "resolutionComBox", "qualitySlider", "jpgQualityLabel", "savepathLineEdit",
+      "bt_selectpath", "bt_openpath", "languageComBox"}},
+    {"cam2Page", {"checkBox", "positionComBox", "sizeComBox", "bt_cam2_on", "bt_cam2_off"}},
+    {"mergePage",
+     {"twoPageRadioBt", "threePageRadioBt", "fourPageRadioBt", "verticalRadioBt", "horizontalRadioBt",
+      "labelPage1", "labelPage2", "labelPage3", "labelPage4"}},
 };
 
 QImage iconImage(const QString& name)
@@ -87,6 +111,30 @@ QStringList itemsOf(const QComboBox* box)
     return items;
 }
 
+QStringList texts(const QMenu* menu)
+{
+    QStringList list;
+    for (const QAction* action : menu->actions()) {
+        list << action->text();
+    }
+    return list;
+}
+
+bool hasChinese(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList split(const char* utf8)
+{
+    return QString::fromUtf8(utf8).split(',');
+}
+
 // Selects an index so that the list's slot runs even when it is already the
 // current one.
 void choose(QComboBox* box, int index)
@@ -103,30 +151,21 @@ class TestMainWindowUi : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
+    void init();
+    void cleanup();
 
-    void objectClasses_data();
-    void objectClasses();
-    void sizes_data();
-    void sizes();
-    void geometries_data();
-    void geometries();
-    void styleSheets_data();
-    void styleSheets();
-    void englishTexts_data();
-    void englishTexts();
-    void fonts_data();
-    void fonts();
-    void clockTextsFit();
-    void layouts_data();
-    void layouts();
-    void widgetSettings();
-    void buttonIcons_data();
-    void buttonIcons();
-    void modeButtonsRaisedInOrder();
-    void stackPagesAndBuildSelection();
-    void optionListsAfterStartup();
     void startupState();
+    void controlsPerMode_data();
+    void controlsPerMode();
+    void textsPerLanguage();
+    void optionListsPerLanguage_data();
+    void optionListsPerLanguage();
+    void listMenusAtStartup_data();
+    void listMenusAtStartup();
+    void onlyThePreviewGrows();
+    void clockTextsFit();
+    void buttonIcons();
+    void runningNumberField();
 
     void modeSwitching_data();
     void modeSwitching();
@@ -145,7 +184,6 @@ private slots:
     void keyboardFocusAfterAChoice();
 
     void languageSwitchKeepsChoices();
-    void everyTextTranslated();
     void messagesFollowTheLanguage_data();
     void messagesFollowTheLanguage();
     void noticeFollowsTheLanguageAndIsLoggedInEnglish_data();
@@ -153,7 +191,6 @@ private slots:
     void noticeGoesByItself();
     void savePathIsChosenNotTyped();
     void chineseListsWithoutChineseFile();
-    void listMenusFollowLanguage();
     void qtOwnTextsFollowTheLanguage();
     void dropDownHighlightReadable_data();
     void dropDownHighlightReadable();
@@ -165,497 +202,341 @@ private slots:
     void iconsTellDirectionsApart();
 
 private:
+    // The function's window, built at its first use.
+    MainWindow* win()
+    {
+        if (!window) {
+            window = std::make_unique<MainWindow>();
+        }
+        return window.get();
+    }
     template <typename T = QWidget> T* w(const char* name)
     {
-        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        T* found = win()->findChild<T*>(QString::fromLatin1(name));
         if (!found) {
             qFatal("no widget %s", name);
         }
         return found;
     }
     void clickMode(const QString& button) { w<QAbstractButton>(button.toLatin1().constData())->click(); }
+    void showWindow()
+    {
+        win()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win()));
+    }
 
+    const ProcessState firstStart; // taken before any window exists
     std::unique_ptr<MainWindow> window;
 };
 
 void TestMainWindowUi::initTestCase()
 {
-    window = std::make_unique<MainWindow>();
-    QVERIFY(isLoadFormFinish);
+    QVERIFY(useStillCamera());
 }
 
-void TestMainWindowUi::cleanupTestCase()
+void TestMainWindowUi::init()
+{
+    firstStart.restore();
+    // No settings, captures or folders of an earlier function: a first start.
+    QDir(documentsFolder()).removeRecursively();
+}
+
+void TestMainWindowUi::cleanup()
 {
     window.reset();
 }
 
-// ---- the widget tree
+// ---- what a first start shows
 
-void TestMainWindowUi::objectClasses_data()
+void TestMainWindowUi::startupState()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("className");
-    const QList<QPair<const char*, const char*>> rows = {
-        {"centralWidget", "QWidget"},
-        {"topWidget", "QWidget"},
-        {"ImgListwidget", "QWidget"},
-        {"listWidget1", "QListWidget"},
-        {"listToolwidget", "QWidget"},
-        {"bt_delete", "QToolButton"},
-        {"bt_selectall", "QToolButton"},
-        {"bt_addfile", "QToolButton"},
-        {"CamWidget", "QWidget"},
-        {"displayWidget", "QWidget"},
-        {"graphicsView", "Gr_View"},
-        {"camTwoLabel", "CamTwo_View"},
-        {"wiseTimeLabel", "QLabel"},
-        {"manualCutLabel", "ManualCutCtl"},
-        {"toolwidget", "QWidget"},
-        {"Bt_Focus", "QToolButton"},
-        {"Bt_LeftRotate", "QToolButton"},
-        {"Bt_RightRotate", "QToolButton"},
-        {"Bt_ZoomIn", "QToolButton"},
-        {"Bt_ZoomOut", "QToolButton"},
-        {"Bt_TrueSize", "QToolButton"},
-        {"Bt_BestSize", "QToolButton"},
-        {"stackedWidget", "QStackedWidget"},
-        {"bottomWidget", "QWidget"},
-        {"funWidget", "QWidget"},
-        {"scanBtWidget", "QWidget"},
-        {"bt_document", "QToolButton"},
-        {"bt_multipdf", "QToolButton"},
-        {"bt_merge", "QToolButton"},
-        {"bt_record", "QToolButton"},
-        {"bt_assistcam", "QToolButton"},
-        {"bt_set", "QToolButton"},
-        {"bt_wiseCaptrue", "QToolButton"},
-        {"bt_captrue", "QToolButton"},
-        // Document page
-        {"documentPage", "QWidget"},
-        {"scrollArea", "QScrollArea"},
-        {"scrollAreaWidgetContents", "QWidget"},
-        {"formatGpBox", "QGroupBox"},
-        {"formatComBox", "QComboBox"},
-        {"cropGpBox", "QGroupBox"},
-        {"cropComBox", "QComboBox"},
-        {"colorGpBox", "QGroupBox"},
-        {"colorComBox", "QComboBox"},
-        {"TrimCheckBox", "QCheckBox"},
-        {"nameGpBox", "QGroupBox"},
-        {"nameComBox", "QComboBox"},
-        {"customLabel", "QLabel"},
-        {"customTextEdit", "QLineEdit"},
-        {"numLabel", "QLabel"},
-        {"numTextEdit", "QLineEdit"},
-        {"line", "QFrame"},
-        {"barcodeGpBox", "QGroupBox"},
-        {"barCheckBox", "QCheckBox"},
-        {"line_2", "QFrame"},
-        {"barcodeRadioBt", "QRadioButton"},
-        {"qrcodeRadioBt", "QRadioButton"},
-        // Multi-pdf page
-        {"multipdfPage", "QWidget"},
-        {"pdfWidget", "QWidget"},
-        {"bt_exportpdf", "QToolButton"},
-        {"pdflistWidget", "QListWidget"},
-        {"listToolwidget2", "QWidget"},
-        {"bt_delete2", "QToolButton"},
-        {"bt_selectall2", "QToolButton"},
-        {"bt_addfile2", "QToolButton"},
-        // Record page
-        {"recordPage", "QWidget"},
-        {"recordWidget", "QWidget"},
-        {"v_timeWidget", "QWidget"},
-        {"v_TimeLable", "QLabel"},
-        {"line_3", "QFrame"},
-        {"v_formatGpBox", "QGroupBox"},
-        {"v_formatComBox", "QComboBox"},
-        {"v_nameGpBox", "QGroupBox"},
-        {"v_nameComBox", "QComboBox"},
-        {"v_customLabel", "QLabel"},
-        {"v_customTextEdit", "QTextEdit"},
-        {"v_widget", "QWidget"},
-        {"Bt_StartRec", "QToolButton"},
-        {"Bt_StopRec", "QToolButton"},
-        // Setting page
-        {"settingPage", "QWidget"},
-        {"settingWidget", "QWidget"},
-        {"deviceGpBox", "QGroupBox"},
-        {"deviceComBox", "QComboBox"},
-        {"resolutionGpBox", "QGroupBox"},
-        {"resolutionComBox", "QComboBox"},
-        {"line_4", "QFrame"},
-        {"jpgQualityGpBox", "QGroupBox"},
-        {"qualitySlider", "QSlider"},
-        {"jpgQualityLabel", "QLabel"},
-        {"savepathGpBox", "QGroupBox"},
-        {"savepathLineEdit", "QLineEdit"},
-        {"bt_selectpath", "QPushButton"},
-        {"bt_openpath", "QPushButton"},
-        {"line_5", "QFrame"},
-        {"languageGpBox", "QGroupBox"},
-        {"languageComBox", "QComboBox"},
-        {"setTipsWidget", "QWidget"},
-        {"line_8", "QFrame"},
-        {"setTipsLabel", "QLabel"},
-        {"line_9", "QFrame"},
-        // Assist cam page
-        {"cam2Page", "QWidget"},
-        {"cam2Widget", "QWidget"},
-        {"checkBox", "QCheckBox"},
-        {"positionGpBox", "QGroupBox"},
-        {"positionComBox", "QComboBox"},
-        {"cam2sizeGpBox", "QGroupBox"},
-        {"sizeComBox", "QComboBox"},
-        {"onoffwidget", "QWidget"},
-        {"bt_cam2_on", "QToolButton"},
-        {"bt_cam2_off", "QToolButton"},
-        {"cam2TipsWidget", "QWidget"},
-        {"line_6", "QFrame"},
-        {"cam2TipsLabel", "QLabel"},
-        {"line_7", "QFrame"},
-        // Merge page
-        {"mergePage", "QWidget"},
-        {"mergeWidget", "QWidget"},
-        {"pagesGpBox", "QGroupBox"},
-        {"twoPageRadioBt", "QRadioButton"},
-        {"threePageRadioBt", "QRadioButton"},
-        {"fourPageRadioBt", "QRadioButton"},
-        {"orientGpBox", "QGroupBox"},
-        {"verticalRadioBt", "QRadioButton"},
-        {"horizontalRadioBt", "QRadioButton"},
-        {"labelswidget", "QWidget"},
-        {"labelPage1", "QLabel"},
-        {"labelPage2", "QLabel"},
-        {"labelPage3", "QLabel"},
-        {"labelPage4", "QLabel"},
+    QVERIFY(win());
+    QVERIFY(isLoadFormFinish);
+    QCOMPARE(win()->windowTitle(), QString("Calmerix"));
+    QVERIFY(!win()->windowIcon().isNull());
+    QCOMPARE(QImage(":/icon/app/calmerix.png").size(), QSize(256, 256));
+    QCOMPARE(w<QStackedWidget>("stackedWidget")->currentWidget()->objectName(), QString("documentPage"));
+    QCOMPARE(currentFunMode, 0);
+    QVERIFY(!isSettingFlag);
+    QVERIFY(!isAssistcamFlag);
+    QCOMPARE(w("bt_document")->styleSheet(), QString("QToolButton{background-color: #C0E5F0;}"));
+    for (const char* name : {"bt_multipdf", "bt_merge", "bt_record", "bt_set", "bt_assistcam"}) {
+        QCOMPARE(w(name)->styleSheet(), QString());
+    }
+    QVERIFY(w<QLabel>("labelPage1")->hasScaledContents());
+    QVERIFY(w<QLabel>("labelPage4")->hasScaledContents());
+    QVERIFY(w<QRadioButton>("twoPageRadioBt")->isChecked());
+    QVERIFY(w<QRadioButton>("verticalRadioBt")->isChecked());
+    QVERIFY(!w<QAbstractButton>("TrimCheckBox")->isChecked());
+    QVERIFY(!isDelBlackedge);
+    // Recordings are named by date and time; the custom text waits for another choice.
+    QCOMPARE(recordNameType, 1);
+    QVERIFY(w("camTwoLabel")->isHidden());
+    QVERIFY(w("wiseTimeLabel")->isHidden());
+    QVERIFY(w("manualCutLabel")->isHidden());
+    QVERIFY(w("barCheckBox")->isHidden());
+    // The lists show thumbnails; the image list selects runs of entries.
+    for (const char* name : {"listWidget1", "pdflistWidget"}) {
+        QCOMPARE(w<QListWidget>(name)->viewMode(), QListView::IconMode);
+        QCOMPARE(w<QListWidget>(name)->iconSize(), QSize(150, 150));
+    }
+    QCOMPARE(w<QListWidget>("listWidget1")->selectionMode(), QAbstractItemView::ContiguousSelection);
+
+    QCOMPARE(w<QComboBox>("sizeComBox")->currentIndex(), 1);
+    QCOMPARE(w<QLineEdit>("savepathLineEdit")->text(), SaveFolderPath);
+    QCOMPARE(w<QSlider>("qualitySlider")->value(), ImgQuality);
+    QCOMPARE(w<QLabel>("jpgQualityLabel")->text(), QString::number(ImgQuality) + "%");
+    // The start-up finds the camera, lists it and opens it.
+    QCOMPARE(itemsOf(w<QComboBox>("deviceComBox")), QStringList{"Still test camera"});
+    QTRY_VERIFY_WITH_TIMEOUT(isOpenCamera, 15000);
+    QCOMPARE(itemsOf(w<QComboBox>("resolutionComBox")).value(0), QString("1280x720"));
+}
+
+// Each mode shows its page whole, with every control of it where the user
+// can see it, enabled unless the first start's choices leave it idle; the
+// controls of the other pages are out of sight.
+void TestMainWindowUi::controlsPerMode_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("disabled");
+    QTest::newRow("Document") << QStringList{"bt_document"} << "documentPage"
+                              << QStringList{"barcodeRadioBt", "qrcodeRadioBt"};
+    QTest::newRow("Multi-pdf") << QStringList{"bt_multipdf"} << "multipdfPage" << QStringList{};
+    QTest::newRow("Record") << QStringList{"bt_record"} << "recordPage"
+                            << QStringList{"v_customLabel", "v_customTextEdit", "Bt_StopRec"};
+    QTest::newRow("Setting") << QStringList{"bt_set"} << "settingPage" << QStringList{};
+    QTest::newRow("Assist cam") << QStringList{"bt_assistcam"} << "cam2Page" << QStringList{"bt_cam2_off"};
+    QTest::newRow("Merge image") << QStringList{"bt_merge"} << "mergePage"
+                                 << QStringList{"labelPage3", "labelPage4"};
+}
+
+void TestMainWindowUi::controlsPerMode()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, page);
+    QFETCH(QStringList, disabled);
+    showWindow();
+    for (const QString& button : clicks) {
+        clickMode(button);
+    }
+    QCOMPARE(w<QStackedWidget>("stackedWidget")->currentWidget()->objectName(), page);
+    for (auto it = kPageControls.begin(); it != kPageControls.end(); ++it) {
+        const bool shown = it.key() == page;
+        for (const QString& name : it.value()) {
+            QWidget* control = w(name.toLatin1().constData());
+            QVERIFY2(control->isVisible() == shown, qPrintable(name));
+            if (!shown) {
+                continue;
+            }
+            QCOMPARE(control->isEnabled(), !disabled.contains(name));
+            // Whole: neither cut off by the page nor covered by a neighbour.
+            QVERIFY2(control->visibleRegion() == QRegion(control->rect()), qPrintable(name));
+        }
+    }
+    for (const QString& name : kEveryMode) {
+        QWidget* control = w(name.toLatin1().constData());
+        QVERIFY2(control->isVisible() && control->isEnabled(), qPrintable(name));
+    }
+    for (QComboBox* box : win()->findChildren<QComboBox*>()) {
+        QVERIFY2(!box->isEditable(), qPrintable(box->objectName())); // choices only, nothing typed
+    }
+}
+
+// Every text the window shows, in English and in Chinese, and in English
+// again after a switch back.
+void TestMainWindowUi::textsPerLanguage()
+{
+    struct Text
+    {
+        const char* name;
+        const char* property;
+        const char* english;
+        const char* chinese;
     };
-    for (const auto& row : rows) {
-        QTest::newRow(row.first) << QString(row.first) << QString(row.second);
-    }
-}
-
-void TestMainWindowUi::objectClasses()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, className);
-    QWidget* widget = window->findChild<QWidget*>(name);
-    QVERIFY2(widget, qPrintable(name));
-    QCOMPARE(QString(widget->metaObject()->className()), className);
-}
-
-void TestMainWindowUi::sizes_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QSize>("minimum");
-    QTest::addColumn<QSize>("maximum");
-    auto row = [](const char* name, QSize min, QSize max) {
-        QTest::newRow(name) << QString(name) << min << max;
+    const QList<Text> shown = {
+        {"bt_document", "text", "Document", "文档"},
+        {"bt_multipdf", "text", "Multi-pdf", "多页PDF"},
+        {"bt_merge", "text", "Merge image", "图片合并"},
+        {"bt_record", "text", "Record", "录像"},
+        {"bt_assistcam", "text", "Assist cam", "辅助摄像头"},
+        {"bt_set", "text", "Setting", "设置"},
+        {"bt_wiseCaptrue", "text", "Start captrue", "开始连拍"},
+        {"bt_captrue", "text", "Captrue", "拍摄"},
+        {"bt_exportpdf", "text", "Export", "导出"},
+        {"Bt_StartRec", "text", "Start", "开始"},
+        {"Bt_StopRec", "text", "Stop", "停止"},
+        {"bt_selectpath", "text", "Select", "选择"},
+        {"bt_openpath", "text", "Open", "打开"},
+        {"bt_cam2_on", "text", "Open", "打开"},
+        {"bt_cam2_off", "text", "Close", "关闭"},
+        {"checkBox", "text", "Camera image merging", "摄像头图像合成"},
+        {"searchableCheckBox", "text", "Searchable PDF", "可搜索PDF"},
+        {"searchableCheckBox2", "text", "Searchable PDF", "可搜索PDF"},
+        {"TrimCheckBox", "text", "Trimming", "去黑边"},
+        {"customLabel", "text", "Custom", "自定义"},
+        {"numLabel", "text", "No.", "编号"},
+        {"barCheckBox", "text", "Barcode/QR code", "条码/二维码"},
+        {"barcodeRadioBt", "text", "Barcode", "条形码"},
+        {"qrcodeRadioBt", "text", "QR code", "二维码"},
+        {"v_customLabel", "text", "Custom", "自定义"},
+        {"setTipsLabel", "text", "Setting", "设置"},
+        {"cam2TipsLabel", "text", "Assist cam", "辅助摄像头"},
+        {"wiseTimeLabel", "text", "Wait for the next page...", "等待翻页..."},
+        {"verticalRadioBt", "text", "Vertical", "纵向"},
+        {"horizontalRadioBt", "text", "Horizontal", "横向"},
+        {"formatGpBox", "title", "Format type", "文件格式"},
+        {"cropGpBox", "title", "Crop mode", "裁切模式"},
+        {"colorGpBox", "title", "Effect mode", "色彩模式"},
+        {"nameGpBox", "title", "Name type", "命名方式"},
+        {"v_formatGpBox", "title", "Video format", "视频格式"},
+        {"v_nameGpBox", "title", "Name type", "命名方式"},
+        {"deviceGpBox", "title", "Device", "设备"},
+        {"resolutionGpBox", "title", "Resolution", "分辨率"},
+        {"jpgQualityGpBox", "title", "Jpg quality", "JPG质量"},
+        {"savepathGpBox", "title", "Save path", "保存路径"},
+        {"languageGpBox", "title", "Language", "语言"},
+        {"positionGpBox", "title", "Merging position", "合成位置"},
+        {"cam2sizeGpBox", "title", "Size", "大小"},
+        {"pagesGpBox", "title", "Pages", "页数"},
+        {"orientGpBox", "title", "Orientation", "方向"},
+        {"Bt_Focus", "toolTip", "Focus", "对焦"},
+        {"Bt_LeftRotate", "toolTip", "Rotate left", "向左旋转"},
+        {"Bt_RightRotate", "toolTip", "Rotate right", "向右旋转"},
+        {"Bt_ZoomIn", "toolTip", "Zoom in", "放大"},
+        {"Bt_ZoomOut", "toolTip", "Zoom out", "缩小"},
+        {"Bt_BestSize", "toolTip", "Screen adaption", "适应屏幕"},
+        {"Bt_TrueSize", "toolTip", "1:1", "1:1"},
+        {"v_TimeLable", "text", "00:00:00", "00:00:00"},
+        {"twoPageRadioBt", "text", "2", "2"},
+        {"threePageRadioBt", "text", "3", "3"},
+        {"fourPageRadioBt", "text", "4", "4"},
+        {"bt_delete", "toolTip", "Delete", "删除"},
+        {"bt_delete2", "toolTip", "Delete", "删除"},
+        {"bt_selectall", "toolTip", "Select", "选择"},
+        {"bt_selectall2", "toolTip", "Select", "选择"},
+        {"bt_addfile", "toolTip", "Add file", "添加文件"},
+        {"bt_addfile2", "toolTip", "Add file", "添加文件"},
+        {"bt_delete", "text", "", ""},
+        {"Bt_Focus", "text", "", ""},
+        {"camTwoLabel", "text", "", ""},
+        {"manualCutLabel", "text", "", ""},
+        {"labelPage1", "text", "", ""},
     };
-    auto fixedWidth = [&](const char* name, int wd) { row(name, {wd, 0}, {wd, kMax}); };
-    auto fixedHeight = [&](const char* name, int h) { row(name, {0, h}, {kMax, h}); };
-    auto fixed = [&](const char* name, int wd, int h) { row(name, {wd, h}, {wd, h}); };
-
-    row("MainWindow", {860, 660}, {kMax, kMax});
-    fixedWidth("ImgListwidget", 200);
-    fixedWidth("listWidget1", 220);
-    fixed("listToolwidget", 200, 26);
-    for (const char* name :
-         {"bt_delete", "bt_selectall", "bt_addfile", "bt_delete2", "bt_selectall2", "bt_addfile2"}) {
-        fixedHeight(name, 26);
-    }
-    row("graphicsView", {100, 100}, {kMax, kMax});
-    row("wiseTimeLabel", {550, 40}, {550, kMax});
-    fixedHeight("toolwidget", 36);
-    for (const char* name : {"Bt_Focus", "Bt_LeftRotate", "Bt_RightRotate", "Bt_ZoomIn", "Bt_ZoomOut",
-                             "Bt_TrueSize", "Bt_BestSize"}) {
-        fixed(name, 32, 32);
-    }
-    fixedWidth("stackedWidget", 268);
-    fixedHeight("bottomWidget", 68);
-    fixedHeight("funWidget", 68);
-    fixed("scanBtWidget", 268, 68);
-    for (const char* name : {"bt_document", "bt_multipdf", "bt_merge", "bt_record", "bt_assistcam", "bt_set",
-                             "bt_wiseCaptrue", "bt_captrue"}) {
-        row(name, {95, 66}, {kMax, 66});
-    }
-    fixedWidth("scrollArea", 268);
-    for (const char* name : {"cropGpBox", "v_formatGpBox", "deviceGpBox", "resolutionGpBox", "languageGpBox",
-                             "positionGpBox", "cam2sizeGpBox"}) {
-        fixedHeight(name, 64);
-    }
-    fixedHeight("formatGpBox", 90); // the format list and "Searchable PDF"
-    fixedHeight("colorGpBox", 96);
-    fixedHeight("nameGpBox", 106);
-    fixedHeight("v_nameGpBox", 106);
-    row("barcodeGpBox", {0, 96}, {kMax, 110});
-    fixed("line", 244, 30);
-    for (const char* name :
-         {"formatComBox", "cropComBox", "colorComBox", "nameComBox", "v_formatComBox", "v_nameComBox",
-          "deviceComBox", "resolutionComBox", "languageComBox", "positionComBox", "sizeComBox"}) {
-        fixedHeight(name, 30);
-    }
-    fixed("bt_exportpdf", 260, 50);
-    fixedWidth("pdflistWidget", 260);
-    fixed("listToolwidget2", 260, 26);
-    fixedWidth("recordWidget", 268);
-    fixed("v_timeWidget", 268, 80);
-    fixed("v_TimeLable", 146, 45);
-    fixedHeight("line_3", 4);
-    fixedHeight("v_customTextEdit", 30);
-    row("v_widget", {268, 70}, {268, 40});
-    row("Bt_StartRec", {74, 66}, {kMax, 66});
-    row("Bt_StopRec", {74, 66}, {kMax, 66});
-    row("settingWidget", {252, 0}, {268, kMax});
-    fixed("line_4", 250, 4);
-    fixedHeight("jpgQualityGpBox", 84);
-    fixedHeight("savepathGpBox", 100);
-    fixed("line_5", 250, 4);
-    fixed("setTipsWidget", 252, 36);
-    row("line_8", {80, 0}, {kMax, kMax});
-    row("setTipsLabel", {100, 32}, {kMax, kMax});
-    fixedWidth("cam2Widget", 268);
-    fixedWidth("checkBox", 240);
-    fixed("onoffwidget", 252, 80);
-    fixed("bt_cam2_on", 74, 64);
-    fixed("bt_cam2_off", 74, 64);
-    fixed("cam2TipsWidget", 252, 36);
-    row("line_6", {60, 0}, {kMax, kMax});
-    row("line_7", {60, 0}, {kMax, kMax});
-    fixedWidth("mergeWidget", 268);
-    fixedHeight("pagesGpBox", 56);
-    fixedHeight("orientGpBox", 56);
-    for (const char* name : {"labelPage1", "labelPage2", "labelPage3", "labelPage4"}) {
-        fixed(name, 160, 116);
-    }
-}
-
-void TestMainWindowUi::sizes()
-{
-    QFETCH(QString, name);
-    QFETCH(QSize, minimum);
-    QFETCH(QSize, maximum);
-    QWidget* widget = name == "MainWindow" ? window.get() : window->findChild<QWidget*>(name);
-    QVERIFY2(widget, qPrintable(name));
-    QCOMPARE(widget->minimumSize(), minimum);
-    QCOMPARE(widget->maximumSize(), maximum);
-}
-
-void TestMainWindowUi::geometries_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
-    const QList<QPair<const char*, QRect>> rows = {
-        {"camTwoLabel", {0, 0, 200, 150}},
-        {"wiseTimeLabel", {5, 280, 550, 40}},
-        {"formatComBox", {15, 26, 220, 30}},
-        {"cropComBox", {15, 26, 220, 30}},
-        {"colorComBox", {15, 26, 220, 30}},
-        {"TrimCheckBox", {20, 60, 91, 19}},
-        {"nameComBox", {15, 26, 220, 30}},
-        {"customLabel", {10, 70, 55, 16}},
-        {"customTextEdit", {64, 62, 84, 30}},
-        {"numLabel", {154, 70, 34, 16}},
-        {"numTextEdit", {188, 62, 45, 30}},
-        {"barCheckBox", {20, 10, 161, 19}},
-        {"line_2", {70, 40, 2, 24}},
-        {"barcodeRadioBt", {70, 20, 115, 19}},
-        {"qrcodeRadioBt", {70, 60, 115, 19}},
-        {"v_formatComBox", {15, 26, 220, 30}},
-        {"v_nameComBox", {15, 26, 220, 30}},
-        {"v_customLabel", {14, 70, 71, 16}},
-        {"v_customTextEdit", {84, 62, 151, 30}},
-        {"deviceComBox", {15, 26, 220, 30}},
-        {"resolutionComBox", {15, 26, 220, 30}},
-        {"qualitySlider", {10, 50, 231, 22}},
-        {"jpgQualityLabel", {200, 30, 40, 16}},
-        {"savepathLineEdit", {10, 30, 231, 30}},
-        {"bt_selectpath", {100, 60, 71, 28}},
-        {"bt_openpath", {170, 60, 71, 28}},
-        {"languageComBox", {15, 25, 220, 30}},
-        {"positionComBox", {15, 26, 220, 30}},
-        {"sizeComBox", {15, 26, 220, 30}},
-        {"scrollAreaWidgetContents", {0, 0, 266, 610}},
+    auto check = [this, &shown](int language) {
+        for (const Text& text : shown) {
+            const QString actual = w(text.name)->property(text.property).toString();
+            const QString expected = QString::fromUtf8(language == 0 ? text.english : text.chinese);
+            QVERIFY2(actual == expected,
+                     qPrintable(QString("%1.%2: %3").arg(text.name, text.property, actual)));
+        }
     };
-    for (const auto& row : rows) {
-        QTest::newRow(row.first) << QString(row.first) << row.second;
+    for (int language : {0, 1, 0}) {
+        w<QComboBox>("languageComBox")->setCurrentIndex(language);
+        QCOMPARE(sLanguage, language);
+        check(language);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
     }
+    QCOMPARE(win()->windowTitle(), QString("Calmerix"));
 }
 
-void TestMainWindowUi::geometries()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, geometry);
-    QWidget* widget = window->findChild<QWidget*>(name);
-    QVERIFY2(widget, qPrintable(name));
-    QCOMPARE(widget->geometry(), geometry);
-}
-
-void TestMainWindowUi::styleSheets_data()
+void TestMainWindowUi::optionListsPerLanguage_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("style");
-    const QString transparent = "background-color: rgba(252, 255, 255,0);";
-    const QString listGray = "background-color: rgb(230, 230, 230);";
-    const QString clearButton = "QToolButton{background-color: rgba(255, 255, 255, 0);}";
-    auto row = [](const char* name, const QString& style) { QTest::newRow(name) << QString(name) << style; };
-
-    row("topWidget", "background-color: rgba(170, 170, 127, 100);\nbackground-color: rgb(204, 204, 204);");
-    row("listWidget1", listGray);
-    row("listToolwidget", listGray);
-    row("listToolwidget2", listGray);
-    row("stackedWidget", listGray);
-    row("scrollArea", listGray);
-    row("displayWidget", "");
-    row("wiseTimeLabel", "background-color: rgba(255, 255, 255, 0);\ncolor: rgb(66, 247, 255);");
-    row("manualCutLabel", "background-color: rgba(255, 255, 255,0);");
-    row("toolwidget", "background-color: rgb(240, 240, 240);");
-    row("bottomWidget", "background-color: rgba(200, 200, 200,100);");
-    // The tool bar after start-up: Bt_Focus keeps the default look.
-    row("Bt_Focus", "");
-    for (const char* name :
-         {"Bt_LeftRotate", "Bt_RightRotate", "Bt_ZoomIn", "Bt_ZoomOut", "Bt_TrueSize", "Bt_BestSize"}) {
-        row(name, clearButton);
-    }
-    for (const char* name :
-         {"TrimCheckBox", "customLabel", "numLabel", "barcodeRadioBt", "qrcodeRadioBt", "v_customLabel",
-          "deviceGpBox", "qualitySlider", "jpgQualityLabel", "checkBox", "twoPageRadioBt", "threePageRadioBt",
-          "fourPageRadioBt", "verticalRadioBt", "horizontalRadioBt"}) {
-        row(name, transparent);
-    }
-}
-
-void TestMainWindowUi::styleSheets()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, style);
-    QWidget* widget = window->findChild<QWidget*>(name);
-    QVERIFY2(widget, qPrintable(name));
-    QCOMPARE(widget->styleSheet(), style);
-}
-
-void TestMainWindowUi::englishTexts_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("property");
-    QTest::addColumn<QString>("text");
-    auto row = [](const char* name, const char* property, const char* text) {
-        QTest::newRow(QByteArray(name).append('.').append(property).constData())
-            << QString(name) << QByteArray(property) << QString::fromUtf8(text);
+    QTest::addColumn<QStringList>("english");
+    QTest::addColumn<QStringList>("chinese");
+    auto row = [](const char* name, const QStringList& english, const QStringList& chinese) {
+        QTest::newRow(name) << QString(name) << english << chinese;
     };
-    row("bt_document", "text", "Document");
-    row("bt_multipdf", "text", "Multi-pdf");
-    row("bt_merge", "text", "Merge image");
-    row("bt_record", "text", "Record");
-    row("bt_assistcam", "text", "Assist cam");
-    row("bt_set", "text", "Setting");
-    row("bt_wiseCaptrue", "text", "Start captrue");
-    row("bt_captrue", "text", "Captrue");
-    row("bt_exportpdf", "text", "Export");
-    row("Bt_StartRec", "text", "Start");
-    row("Bt_StopRec", "text", "Stop");
-    row("bt_selectpath", "text", "Select");
-    row("bt_openpath", "text", "Open");
-    row("bt_cam2_on", "text", "Open");
-    row("bt_cam2_off", "text", "Close");
-    row("checkBox", "text", "Camera image merging");
-    row("TrimCheckBox", "text", "Trimming");
-    row("customLabel", "text", "Custom");
-    row("numLabel", "text", "No.");
-    row("barCheckBox", "text", "Barcode/QR code");
-    row("barcodeRadioBt", "text", "Barcode");
-    row("qrcodeRadioBt", "text", "QR code");
-    row("v_customLabel", "text", "Custom");
-    row("v_TimeLable", "text", "00:00:00");
-    row("setTipsLabel", "text", "Setting");
-    row("cam2TipsLabel", "text", "Assist cam");
-    row("wiseTimeLabel", "text", "Wait for the next page...");
-    row("twoPageRadioBt", "text", "2");
-    row("threePageRadioBt", "text", "3");
-    row("fourPageRadioBt", "text", "4");
-    row("verticalRadioBt", "text", "Vertical");
-    row("horizontalRadioBt", "text", "Horizontal");
-    row("camTwoLabel", "text", "");
-    row("manualCutLabel", "text", "");
-    row("labelPage1", "text", "");
-    row("formatGpBox", "title", "Format type");
-    row("cropGpBox", "title", "Crop mode");
-    row("colorGpBox", "title", "Effect mode");
-    row("nameGpBox", "title", "Name type");
-    row("barcodeGpBox", "title", "");
-    row("v_formatGpBox", "title", "Video format");
-    row("v_nameGpBox", "title", "Name type");
-    row("deviceGpBox", "title", "Device");
-    row("resolutionGpBox", "title", "Resolution");
-    row("jpgQualityGpBox", "title", "Jpg quality");
-    row("savepathGpBox", "title", "Save path");
-    row("languageGpBox", "title", "Language");
-    row("positionGpBox", "title", "Merging position");
-    row("cam2sizeGpBox", "title", "Size");
-    row("pagesGpBox", "title", "Pages");
-    row("orientGpBox", "title", "Orientation");
-    row("bt_delete", "toolTip", "Delete");
-    row("bt_delete2", "toolTip", "Delete");
-    row("bt_selectall", "toolTip", "Select");
-    row("bt_selectall2", "toolTip", "Select");
-    row("bt_addfile", "toolTip", "Add file");
-    row("bt_addfile2", "toolTip", "Add file");
-    row("bt_delete", "text", "");
-    row("Bt_Focus", "toolTip", "Focus");
-    row("Bt_LeftRotate", "toolTip", "Rotate left");
-    row("Bt_RightRotate", "toolTip", "Rotate right");
-    row("Bt_ZoomIn", "toolTip", "Zoom in");
-    row("Bt_ZoomOut", "toolTip", "Zoom out");
-    row("Bt_TrueSize", "toolTip", "1:1");
-    row("Bt_BestSize", "toolTip", "Screen adaption");
-    row("Bt_Focus", "text", "");
+    const QStringList formats{"JPG", "BMP", "PNG", "TIF", "PDF"};
+    row("formatComBox", formats, formats);
+    row("cropComBox", {"No crop", "Automatic crop", "Manual crop", "Multi-graph crop"},
+        split("不裁切,自动裁切,手动裁切,多图裁切"));
+    row("colorComBox", {"Original color", "Gray", "Binarization", "Document optimization"},
+        split("原生色彩,灰度,黑白,文档优化"));
+    row("nameComBox", {"No.", "Date and time", "Custom", "Name as folder", "Barcode number"},
+        split("编号,时间,自定义,以文件夹命名,条码二维码"));
+    row("v_formatComBox", {"MOV", "AVI", "MP4"}, {"MOV", "AVI", "MP4"});
+    row("v_nameComBox", {"Date and time", "Custom", "Name as folder"}, split("时间,自定义,以文件夹命名"));
+    row("positionComBox", {"Free", "Upper left", "Upper right", "Middle", "Bottom left", "Bottom right"},
+        split("自由,左上,右上,中间,左下,右下"));
+    const QStringList sizes{"0.8", "1.0", "1.2", "1.5", "1.8", "2.0", "2.5"};
+    row("sizeComBox", sizes, sizes);
+    const QStringList languages{"English", QString::fromUtf8("中文")};
+    row("languageComBox", languages, languages);
 }
 
-void TestMainWindowUi::englishTexts()
+void TestMainWindowUi::optionListsPerLanguage()
 {
     QFETCH(QString, name);
-    QFETCH(QByteArray, property);
-    QFETCH(QString, text);
-    QCOMPARE(sLanguage, 0);
-    QWidget* widget = window->findChild<QWidget*>(name);
-    QVERIFY2(widget, qPrintable(name));
-    QCOMPARE(widget->property(property.constData()).toString(), text);
+    QFETCH(QStringList, english);
+    QFETCH(QStringList, chinese);
+    auto* box = w<QComboBox>(name.toLatin1().constData());
+    QCOMPARE(itemsOf(box), english);
+    w<QComboBox>("languageComBox")->setCurrentIndex(1);
+    QCOMPARE(itemsOf(box), chinese);
+    w<QComboBox>("languageComBox")->setCurrentIndex(0);
+    QCOMPARE(itemsOf(box), english);
 }
 
-void TestMainWindowUi::fonts_data()
+// A normal start builds both lists' menus: nothing here builds them.
+void TestMainWindowUi::listMenusAtStartup_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<int>("pointSize");
-    auto row = [](const char* name, const char* family, int size) {
-        QTest::newRow(name) << QString(name) << QString(family) << size;
-    };
-    for (const char* name : {"bt_document", "bt_multipdf", "bt_merge", "bt_record", "bt_assistcam", "bt_set",
-                             "bt_wiseCaptrue", "bt_captrue", "Bt_StartRec", "Bt_StopRec"}) {
-        row(name, "Arial", 12);
-    }
-    for (const char* name :
-         {"formatComBox", "cropComBox", "colorComBox", "nameComBox", "v_formatComBox", "v_nameComBox",
-          "deviceComBox", "resolutionComBox", "languageComBox", "positionComBox", "sizeComBox",
-          "v_customTextEdit", "savepathLineEdit", "bt_exportpdf"}) {
-        row(name, "Arial", 13);
-    }
-    row("twoPageRadioBt", "", 16);
-    row("verticalRadioBt", "", 13);
-    row("horizontalRadioBt", "", 13);
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("imageMenu");
+    QTest::addColumn<QStringList>("pdfMenu");
+    QTest::newRow("English") << 0
+                             << QStringList{"Open", "Open a folder", "Delete", "Select all", "Export PDF"}
+                             << QStringList{"Open",         "Open a folder", "Delete",
+                                            "Insert photo", "Shift up",      "Shift down"};
+    QTest::newRow("Chinese") << 1 << split("打开,打开文件夹,删除,全选,导出PDF")
+                             << split("打开,打开文件夹,删除,插入图片,上移,下移");
 }
 
-void TestMainWindowUi::fonts()
+void TestMainWindowUi::listMenusAtStartup()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, family);
-    QFETCH(int, pointSize);
-    QWidget* widget = window->findChild<QWidget*>(name);
-    QVERIFY2(widget, qPrintable(name));
-    if (!family.isEmpty()) {
-        QCOMPARE(widget->font().family(), family);
+    QFETCH(int, language);
+    QFETCH(QStringList, imageMenu);
+    QFETCH(QStringList, pdfMenu);
+    QVERIFY(win()->imageListMenu());
+    QVERIFY(win()->pdfListMenu());
+    w<QComboBox>("languageComBox")->setCurrentIndex(language);
+    QCOMPARE(texts(win()->imageListMenu()), imageMenu);
+    QCOMPARE(texts(win()->pdfListMenu()), pdfMenu);
+    // Each entry is an action of its own, ready to be chosen.
+    QList<QAction*> actions = win()->imageListMenu()->actions() + win()->pdfListMenu()->actions();
+    std::sort(actions.begin(), actions.end());
+    QCOMPARE(std::unique(actions.begin(), actions.end()), actions.end());
+    for (const QAction* action : actions) {
+        QVERIFY2(action->isEnabled() && action->isVisible(), qPrintable(action->text()));
     }
-    QCOMPARE(widget->font().pointSize(), pointSize);
+    for (const char* list : {"listWidget1", "pdflistWidget"}) {
+        QCOMPARE(w(list)->contextMenuPolicy(), Qt::CustomContextMenu);
+    }
+}
+
+// Only the preview takes what a larger window adds; the lists, the side page
+// and the bars keep their size, and the window cannot shrink below its
+// smallest size.
+void TestMainWindowUi::onlyThePreviewGrows()
+{
+    showWindow();
+    QCOMPARE(win()->size(), QSize(1024, 680));
+    const QSize list = w("ImgListwidget")->size();
+    const QSize side = w("stackedWidget")->size();
+    const QSize tools = w("toolwidget")->size();
+    const int bottom = w("bottomWidget")->height();
+    const QSize preview = w("displayWidget")->size();
+    win()->resize(1400, 900);
+    QTRY_COMPARE(win()->size(), QSize(1400, 900));
+    QTRY_COMPARE(w("displayWidget")->size(), preview + QSize(376, 220));
+    QCOMPARE(w("ImgListwidget")->size(), list + QSize(0, 220));
+    QCOMPARE(w("stackedWidget")->size(), side + QSize(0, 220));
+    QCOMPARE(w("toolwidget")->size(), tools + QSize(376, 0));
+    QCOMPARE(w("bottomWidget")->height(), bottom);
+    QCOMPARE(win()->minimumSize(), QSize(860, 660));
 }
 
 void TestMainWindowUi::clockTextsFit()
@@ -672,246 +553,56 @@ void TestMainWindowUi::clockTextsFit()
     }
 }
 
-void TestMainWindowUi::layouts_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<int>("spacing");
-    QTest::addColumn<QMargins>("margins");
-    QTest::addColumn<QStringList>("widgets"); // the layout's widgets in order, spacers left out
-    auto row = [](const char* name, const char* cls, int spacing, QMargins margins, QStringList widgets) {
-        QTest::newRow(name) << QString(name) << QString(cls) << spacing << margins << widgets;
-    };
-    const QMargins none(0, 0, 0, 0);
-    row("verticalLayout_2", "QVBoxLayout", 0, none, {"topWidget", "bottomWidget"});
-    row("horizontalLayout", "QHBoxLayout", 0, none, {"ImgListwidget", "CamWidget", "stackedWidget"});
-    row("verticalLayout_5", "QVBoxLayout", 0, none, {"listWidget1", "listToolwidget"});
-    row("horizontalLayout_6", "QHBoxLayout", 0, none, {"bt_delete", "bt_selectall", "bt_addfile"});
-    row("verticalLayout", "QVBoxLayout", 0, none, {"displayWidget", "toolwidget"});
-    row("horizontalLayout_2", "QHBoxLayout", 20, QMargins(2, 2, 2, 2),
-        {"Bt_Focus", "Bt_LeftRotate", "Bt_RightRotate", "Bt_ZoomIn", "Bt_ZoomOut", "Bt_TrueSize",
-         "Bt_BestSize"});
-    row("horizontalLayout_3", "QHBoxLayout", 0, none, {"funWidget", "scanBtWidget"});
-    row("horizontalLayout_5", "QHBoxLayout", 4, QMargins(1, 1, 1, 1),
-        {"bt_document", "bt_multipdf", "bt_merge", "bt_record", "bt_assistcam", "bt_set"});
-    row("horizontalLayout_4", "QHBoxLayout", 8, QMargins(1, 1, 1, 1), {"bt_wiseCaptrue", "bt_captrue"});
-    row("verticalLayout_3", "QVBoxLayout", 12, QMargins(8, 8, 8, 8),
-        {"formatGpBox", "cropGpBox", "colorGpBox", "nameGpBox", "line", "barcodeGpBox"});
-    row("verticalLayout_6", "QVBoxLayout", 0, QMargins(4, 4, 4, 0),
-        {"bt_exportpdf", "searchableCheckBox2", "pdflistWidget", "listToolwidget2"});
-    row("verticalLayout_8", "QVBoxLayout", 24, QMargins(8, 8, 8, 8),
-        {"v_timeWidget", "line_3", "v_formatGpBox", "v_nameGpBox", "v_widget"});
-    row("horizontalLayout_8", "QHBoxLayout", 10, QMargins(1, 1, 1, 1), {"Bt_StartRec", "Bt_StopRec"});
-    row("verticalLayout_10", "QVBoxLayout", 10, QMargins(8, 20, 8, 8),
-        {"deviceGpBox", "resolutionGpBox", "line_4", "jpgQualityGpBox", "savepathGpBox", "line_5",
-         "languageGpBox", "setTipsWidget"});
-    row("verticalLayout_12", "QVBoxLayout", 24, QMargins(8, 30, 8, 8),
-        {"checkBox", "positionGpBox", "cam2sizeGpBox", "onoffwidget", "cam2TipsWidget"});
-    row("verticalLayout_16", "QVBoxLayout", 4, QMargins(4, 4, 4, 4),
-        {"pagesGpBox", "orientGpBox", "labelswidget"});
-    row("horizontalLayout_13", "QHBoxLayout", 4, QMargins(30, 4, 0, 0),
-        {"twoPageRadioBt", "threePageRadioBt", "fourPageRadioBt"});
-    row("horizontalLayout_14", "QHBoxLayout", 4, QMargins(30, 4, 0, 0),
-        {"verticalRadioBt", "horizontalRadioBt"});
-    row("verticalLayout_14", "QVBoxLayout", 0, QMargins(50, 2, 2, 2),
-        {"labelPage1", "labelPage2", "labelPage3", "labelPage4"});
-}
-
-void TestMainWindowUi::layouts()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, className);
-    QFETCH(int, spacing);
-    QFETCH(QMargins, margins);
-    QFETCH(QStringList, widgets);
-    QLayout* layout = window->findChild<QLayout*>(name);
-    QVERIFY2(layout, qPrintable(name));
-    QCOMPARE(QString(layout->metaObject()->className()), className);
-    QCOMPARE(layout->spacing(), spacing);
-    QCOMPARE(layout->contentsMargins(), margins);
-    QStringList found;
-    for (int i = 0; i < layout->count(); ++i) {
-        if (QWidget* widget = layout->itemAt(i)->widget()) {
-            found << widget->objectName();
-        }
-    }
-    QCOMPARE(found, widgets);
-}
-
-void TestMainWindowUi::widgetSettings()
-{
-    // The middle column alone takes the free width, the preview the free height.
-    auto* columns = w<QHBoxLayout>("horizontalLayout");
-    QCOMPARE(columns->stretch(0), 0);
-    QCOMPARE(columns->stretch(1), 1);
-    QCOMPARE(columns->stretch(2), 0);
-    QCOMPARE(w<QVBoxLayout>("verticalLayout")->stretch(0), 1);
-    QCOMPARE(w<QHBoxLayout>("horizontalLayout_3")->stretch(0), 1);
-    QVERIFY(w<QVBoxLayout>("verticalLayout_3")->itemAt(6)->spacerItem());
-
-    QCOMPARE(window->windowTitle(), QString("Calmerix"));
-    QCOMPARE(window->size(), QSize(1024, 680));
-    QVERIFY(!window->windowIcon().isNull());
-    QCOMPARE(QImage(":/icon/app/calmerix.png").size(), QSize(256, 256));
-
-    for (const char* name : {"listWidget1", "pdflistWidget"}) {
-        auto* list = w<QListWidget>(name);
-        QCOMPARE(list->viewMode(), QListView::IconMode);
-        QCOMPARE(list->iconSize(), QSize(150, 150));
-        QCOMPARE(list->movement(), QListView::Static);
-        QCOMPARE(list->spacing(), 1);
-        QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    }
-    QCOMPARE(w<QListWidget>("listWidget1")->selectionMode(), QAbstractItemView::ContiguousSelection);
-    QCOMPARE(w<QListWidget>("pdflistWidget")->frameShape(), QFrame::StyledPanel);
-    QCOMPARE(w<QListWidget>("pdflistWidget")->frameShadow(), QFrame::Sunken);
-
-    auto* view = w<QGraphicsView>("graphicsView");
-    QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QVERIFY(view->renderHints() & QPainter::Antialiasing);
-
-    QCOMPARE(w<QLabel>("wiseTimeLabel")->alignment(), Qt::AlignCenter);
-    QCOMPARE(w<QLabel>("numLabel")->alignment(), Qt::AlignCenter);
-    QCOMPARE(w<QLabel>("v_TimeLable")->alignment(), Qt::AlignCenter);
-    QCOMPARE(w<QLabel>("setTipsLabel")->alignment(), Qt::AlignCenter);
-
-    auto* scroll = w<QScrollArea>("scrollArea");
-    QCOMPARE(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QVERIFY(!scroll->widgetResizable());
-    QCOMPARE(scroll->alignment(), Qt::AlignHCenter | Qt::AlignTop);
-    QCOMPARE(scroll->frameShadow(), QFrame::Sunken);
-
-    auto* slider = w<QSlider>("qualitySlider");
-    QCOMPARE(slider->orientation(), Qt::Horizontal);
-    QCOMPARE(slider->minimum(), 1);
-    QCOMPARE(slider->maximum(), 100);
-
-    for (const char* name : {"line", "line_3", "line_4", "line_5", "line_6", "line_7", "line_8", "line_9"}) {
-        QCOMPARE(w<QFrame>(name)->frameShape(), QFrame::HLine);
-    }
-    QCOMPARE(w<QFrame>("line_2")->frameShape(), QFrame::VLine);
-    QCOMPARE(w<QLabel>("labelPage1")->frameShape(), QFrame::Box);
-
-    for (const char* name : {"formatComBox", "cropComBox", "nameComBox", "languageComBox", "sizeComBox"}) {
-        QVERIFY(!w<QComboBox>(name)->isEditable());
-    }
-
-    for (const char* name :
-         {"bt_document", "bt_multipdf", "bt_merge", "bt_record", "bt_assistcam", "bt_set", "bt_wiseCaptrue",
-          "bt_captrue", "Bt_StartRec", "Bt_StopRec", "bt_cam2_on", "bt_cam2_off", "bt_exportpdf"}) {
-        QCOMPARE(w<QToolButton>(name)->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-    }
-    for (const char* name : {"bt_document", "bt_multipdf", "bt_merge", "bt_record", "bt_assistcam", "bt_set",
-                             "bt_wiseCaptrue"}) {
-        QVERIFY2(w<QToolButton>(name)->autoRaise(), name);
-    }
-    QVERIFY(!w<QToolButton>("bt_captrue")->autoRaise());
-}
-
-void TestMainWindowUi::buttonIcons_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("icon");
-    QTest::addColumn<QSize>("iconSize");
-    auto row = [](const char* name, const char* icon, QSize size) {
-        QTest::newRow(name) << QString(name) << QString(icon) << size;
-    };
-    row("bt_delete", "bt_delete", {26, 26});
-    row("bt_selectall", "bt_selectcancel", {26, 26});
-    row("bt_addfile", "bt_addfile", {26, 26});
-    row("bt_delete2", "bt_delete", {26, 26});
-    row("bt_selectall2", "bt_selectcancel", {26, 26});
-    row("bt_addfile2", "bt_addfile", {26, 26});
-    row("Bt_Focus", "bt_focus", {32, 32});
-    row("Bt_LeftRotate", "bt_rotatel", {32, 32});
-    row("Bt_RightRotate", "bt_rotater", {32, 32});
-    row("Bt_ZoomIn", "bt_zoomin", {32, 32});
-    row("Bt_ZoomOut", "bt_zoomout", {28, 28});
-    row("Bt_TrueSize", "bt_truesize", {28, 28});
-    row("Bt_BestSize", "bt_bestsize", {26, 26});
-    row("bt_document", "bbt_document", {38, 38});
-    row("bt_multipdf", "bt_multipdf", {38, 38});
-    row("bt_merge", "bbt_combine", {38, 38});
-    row("bt_record", "bbt_record", {38, 38});
-    row("bt_assistcam", "bbt_assistcam", {38, 38});
-    row("bt_set", "bbt_set", {38, 38});
-    row("bt_wiseCaptrue", "bt_autoCaptrue", {38, 38});
-    row("bt_captrue", "bbt_shoot", {38, 38});
-    row("bt_exportpdf", "bt_exportpdf", {28, 28});
-    row("Bt_StartRec", "bt_startrecord", {35, 35});
-    row("Bt_StopRec", "bt_stoprecord", {35, 35});
-    row("bt_cam2_on", "bt_cam2_on", {64, 25});
-    row("bt_cam2_off", "bt_cam2_off", {64, 25});
-}
-
+// Each button shows exactly its own icon, at the size the window gives it.
 void TestMainWindowUi::buttonIcons()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, icon);
-    QFETCH(QSize, iconSize);
-    auto* button = window->findChild<QAbstractButton*>(name);
-    QVERIFY2(button, qPrintable(name));
-    QCOMPARE(button->iconSize(), iconSize);
-    QVERIFY(!button->icon().isNull());
-    // The button shows exactly the named resource.
-    const QImage shown = button->icon().pixmap(iconSize).toImage();
-    const QImage expected = QIcon(":/icon/icon/" + icon + ".png").pixmap(iconSize).toImage();
-    QVERIFY(!shown.isNull());
-    QCOMPARE(shown, expected);
-}
-
-void TestMainWindowUi::modeButtonsRaisedInOrder()
-{
-    const QStringList expected = {"bt_document", "bt_record",    "bt_set",
-                                  "bt_multipdf", "bt_assistcam", "bt_merge"};
-    QStringList stacking;
-    for (QObject* child : w("funWidget")->children()) {
-        if (expected.contains(child->objectName())) {
-            stacking << child->objectName();
-        }
+    struct Icon
+    {
+        const char* button;
+        const char* icon;
+        QSize size;
+    };
+    const QList<Icon> icons = {
+        {"bt_delete", "bt_delete", {26, 26}},
+        {"bt_selectall", "bt_selectcancel", {26, 26}},
+        {"bt_addfile", "bt_addfile", {26, 26}},
+        {"bt_delete2", "bt_delete", {26, 26}},
+        {"bt_selectall2", "bt_selectcancel", {26, 26}},
+        {"bt_addfile2", "bt_addfile", {26, 26}},
+        {"Bt_Focus", "bt_focus", {32, 32}},
+        {"Bt_LeftRotate", "bt_rotatel", {32, 32}},
+        {"Bt_RightRotate", "bt_rotater", {32, 32}},
+        {"Bt_ZoomIn", "bt_zoomin", {32, 32}},
+        {"Bt_ZoomOut", "bt_zoomout", {28, 28}},
+        {"Bt_TrueSize", "bt_truesize", {28, 28}},
+        {"Bt_BestSize", "bt_bestsize", {26, 26}},
+        {"bt_document", "bbt_document", {38, 38}},
+        {"bt_multipdf", "bt_multipdf", {38, 38}},
+        {"bt_merge", "bbt_combine", {38, 38}},
+        {"bt_record", "bbt_record", {38, 38}},
+        {"bt_assistcam", "bbt_assistcam", {38, 38}},
+        {"bt_set", "bbt_set", {38, 38}},
+        {"bt_wiseCaptrue", "bt_autoCaptrue", {38, 38}},
+        {"bt_captrue", "bbt_shoot", {38, 38}},
+        {"bt_exportpdf", "bt_exportpdf", {28, 28}},
+        {"Bt_StartRec", "bt_startrecord", {35, 35}},
+        {"Bt_StopRec", "bt_stoprecord", {35, 35}},
+        {"bt_cam2_on", "bt_cam2_on", {64, 25}},
+        {"bt_cam2_off", "bt_cam2_off", {64, 25}},
+    };
+    for (const Icon& icon : icons) {
+        const auto* button = w<QAbstractButton>(icon.button);
+        QVERIFY2(button->iconSize() == icon.size, icon.button);
+        const QImage shown = button->icon().pixmap(icon.size).toImage();
+        const QImage expected =
+            QIcon(QString(":/icon/icon/%1.png").arg(icon.icon)).pixmap(icon.size).toImage();
+        QVERIFY2(!shown.isNull() && shown == expected, icon.button);
     }
-    QCOMPARE(stacking, expected);
 }
 
-void TestMainWindowUi::stackPagesAndBuildSelection()
+// The running number accepts only 0 to 100000.
+void TestMainWindowUi::runningNumberField()
 {
-    auto* stack = w<QStackedWidget>("stackedWidget");
-    const QStringList pages = {"documentPage", "multipdfPage", "recordPage",
-                               "settingPage",  "cam2Page",     "mergePage"};
-    QCOMPARE(stack->count(), pages.size());
-    for (int i = 0; i < pages.size(); ++i) {
-        QCOMPARE(stack->widget(i)->objectName(), pages[i]);
-    }
-
-    // The tree itself leaves the Setting page selected; start-up decides.
-    QMainWindow bare;
-    Ui_MainWindow tree;
-    tree.setupUi(&bare);
-    QCOMPARE(tree.stackedWidget->currentIndex(), 3);
-    QCOMPARE(tree.stackedWidget->currentWidget(), tree.settingPage);
-}
-
-void TestMainWindowUi::optionListsAfterStartup()
-{
-    QCOMPARE(itemsOf(w<QComboBox>("formatComBox")), QStringList({"JPG", "BMP", "PNG", "TIF", "PDF"}));
-    QCOMPARE(itemsOf(w<QComboBox>("cropComBox")),
-             QStringList({"No crop", "Automatic crop", "Manual crop", "Multi-graph crop"}));
-    QCOMPARE(itemsOf(w<QComboBox>("colorComBox")),
-             QStringList({"Original color", "Gray", "Binarization", "Document optimization"}));
-    QCOMPARE(itemsOf(w<QComboBox>("nameComBox")),
-             QStringList({"No.", "Date and time", "Custom", "Name as folder", "Barcode number"}));
-    QCOMPARE(itemsOf(w<QComboBox>("v_formatComBox")), QStringList({"MOV", "AVI", "MP4"}));
-    QCOMPARE(itemsOf(w<QComboBox>("v_nameComBox")),
-             QStringList({"Date and time", "Custom", "Name as folder"}));
-    QCOMPARE(itemsOf(w<QComboBox>("positionComBox")),
-             QStringList({"Free", "Upper left", "Upper right", "Middle", "Bottom left", "Bottom right"}));
-    QCOMPARE(itemsOf(w<QComboBox>("sizeComBox")),
-             QStringList({"0.8", "1.0", "1.2", "1.5", "1.8", "2.0", "2.5"}));
-    QCOMPARE(w<QComboBox>("sizeComBox")->currentIndex(), 1);
-    QCOMPARE(itemsOf(w<QComboBox>("languageComBox")), QStringList({"English", QString::fromUtf8("中文")}));
-
-    // The running number accepts only 0 to 100000.
     auto* number = w<QLineEdit>("numTextEdit");
     QCOMPARE(number->text(), QString::number(fNumIndex));
     const QValidator* validator = number->validator();
@@ -922,43 +613,6 @@ void TestMainWindowUi::optionListsAfterStartup()
         int pos = 0;
         QCOMPARE(validator->validate(text, pos) == QValidator::Acceptable, probe.second);
     }
-
-    QCOMPARE(w<QLineEdit>("savepathLineEdit")->text(), SaveFolderPath);
-    QCOMPARE(w<QSlider>("qualitySlider")->value(), ImgQuality);
-    QCOMPARE(w<QLabel>("jpgQualityLabel")->text(), QString::number(ImgQuality) + "%");
-}
-
-void TestMainWindowUi::startupState()
-{
-    QCOMPARE(w<QStackedWidget>("stackedWidget")->currentIndex(), 0);
-    QCOMPARE(currentFunMode, 0);
-    QVERIFY(!isSettingFlag);
-    QVERIFY(!isAssistcamFlag);
-    QCOMPARE(w("bt_document")->styleSheet(), QString("QToolButton{background-color: #C0E5F0;}"));
-    for (const char* name : {"bt_multipdf", "bt_merge", "bt_record", "bt_set", "bt_assistcam"}) {
-        QCOMPARE(w(name)->styleSheet(), QString());
-    }
-    QVERIFY(!w("Bt_StopRec")->isEnabled());
-    QVERIFY(w("Bt_StartRec")->isEnabled());
-    QVERIFY(!w("bt_cam2_off")->isEnabled());
-    QVERIFY(w("barCheckBox")->isHidden());
-    QVERIFY(!w("labelPage3")->isEnabled());
-    QVERIFY(!w("labelPage4")->isEnabled());
-    QVERIFY(w<QLabel>("labelPage1")->hasScaledContents());
-    QVERIFY(w<QLabel>("labelPage4")->hasScaledContents());
-    QVERIFY(w<QRadioButton>("twoPageRadioBt")->isChecked());
-    QVERIFY(w<QRadioButton>("verticalRadioBt")->isChecked());
-    QVERIFY(!w<QAbstractButton>("TrimCheckBox")->isChecked());
-    QVERIFY(!isDelBlackedge);
-    QVERIFY(!w("barcodeRadioBt")->isEnabled());
-    QVERIFY(!w("qrcodeRadioBt")->isEnabled());
-    // Recordings are named by date and time; the custom text waits for another choice.
-    QCOMPARE(recordNameType, 1);
-    QVERIFY(!w("v_customLabel")->isEnabled());
-    QVERIFY(!w("v_customTextEdit")->isEnabled());
-    QVERIFY(w("camTwoLabel")->isHidden());
-    QVERIFY(w("wiseTimeLabel")->isHidden());
-    QVERIFY(w("manualCutLabel")->isHidden());
 }
 
 // ---- behaviour
@@ -1017,7 +671,6 @@ void TestMainWindowUi::modeSwitching()
         const QString expected = highlighted == name ? "QToolButton{background-color: #C0E5F0;}" : "";
         QCOMPARE(w(name)->styleSheet(), expected);
     }
-    clickMode("bt_document");
 }
 
 void TestMainWindowUi::nameTypeEnabling_data()
@@ -1069,8 +722,6 @@ void TestMainWindowUi::nameTypeEnabling()
     if (!checkedRadio.isEmpty()) {
         QVERIFY(w<QRadioButton>(checkedRadio.toLatin1().constData())->isChecked());
     }
-    names->setCurrentIndex(0);
-    BarQrCodeType = 0;
 }
 
 void TestMainWindowUi::qualitySlider_data()
@@ -1124,7 +775,6 @@ void TestMainWindowUi::mergePageRadios()
     QVERIFY(!w<QRadioButton>("verticalRadioBt")->isChecked());
     w<QAbstractButton>("verticalRadioBt")->click();
     QCOMPARE(mergeDir, 0);
-    w<QAbstractButton>("twoPageRadioBt")->click();
 }
 
 void TestMainWindowUi::cropModeShowsOverlay_data()
@@ -1147,7 +797,6 @@ void TestMainWindowUi::cropModeShowsOverlay()
     crop->setCurrentIndex(mode);
     QCOMPARE(int(cutMode), mode);
     QCOMPARE(!w("manualCutLabel")->isHidden(), overlay);
-    crop->setCurrentIndex(0);
 }
 
 void TestMainWindowUi::simpleOptionSlots()
@@ -1166,10 +815,6 @@ void TestMainWindowUi::simpleOptionSlots()
     QCOMPARE(BarQrCodeType, 1);
     w<QAbstractButton>("barcodeRadioBt")->click();
     QCOMPARE(BarQrCodeType, 0);
-
-    choose(w<QComboBox>("formatComBox"), 0);
-    choose(w<QComboBox>("colorComBox"), 0);
-    choose(w<QComboBox>("nameComBox"), 0);
 }
 
 void TestMainWindowUi::recordingOptions_data()
@@ -1195,8 +840,6 @@ void TestMainWindowUi::recordingOptions()
     QCOMPARE(recordNameType, nameType);
     QCOMPARE(w("v_customLabel")->isEnabled(), customFields);
     QCOMPARE(w("v_customTextEdit")->isEnabled(), customFields);
-    choose(w<QComboBox>("v_formatComBox"), 0);
-    choose(w<QComboBox>("v_nameComBox"), 0);
 }
 
 void TestMainWindowUi::keyboardFocusAfterAChoice_data()
@@ -1237,7 +880,7 @@ void TestMainWindowUi::keyboardFocusAfterAChoice()
 
     QWidget* widget = w(name.toLatin1().constData());
     widget->setFocus(Qt::TabFocusReason);
-    QCOMPARE(window->focusWidget(), widget);
+    QCOMPARE(win()->focusWidget(), widget);
     if (auto* list = qobject_cast<QComboBox*>(widget)) {
         choose(list, 1);
     } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
@@ -1245,22 +888,7 @@ void TestMainWindowUi::keyboardFocusAfterAChoice()
     } else {
         qobject_cast<QAbstractButton*>(widget)->click();
     }
-    QCOMPARE(window->focusWidget(), focusBack ? w("centralWidget") : widget);
-
-    // Back to the start-up choices.
-    w<QAbstractButton>("barcodeRadioBt")->click();
-    w<QAbstractButton>("twoPageRadioBt")->click();
-    w<QAbstractButton>("verticalRadioBt")->click();
-    if (isDelBlackedge) {
-        w<QAbstractButton>("TrimCheckBox")->click();
-    }
-    w<QSlider>("qualitySlider")->setValue(80);
-    w<QComboBox>("languageComBox")->setCurrentIndex(0);
-    for (const char* list :
-         {"formatComBox", "cropComBox", "colorComBox", "nameComBox", "v_formatComBox", "v_nameComBox"}) {
-        choose(w<QComboBox>(list), 0);
-    }
-    clickMode("bt_document");
+    QCOMPARE(win()->focusWidget(), focusBack ? w("centralWidget") : widget);
 }
 
 // ---- language
@@ -1297,7 +925,7 @@ void TestMainWindowUi::languageSwitchKeepsChoices()
     }
     // Left alone by the language update.
     QCOMPARE(w("Bt_TrueSize")->toolTip(), QString("1:1"));
-    QCOMPARE(window->windowTitle(), QString("Calmerix"));
+    QCOMPARE(win()->windowTitle(), QString("Calmerix"));
     QCOMPARE(itemsOf(w<QComboBox>("formatComBox")), QStringList({"JPG", "BMP", "PNG", "TIF", "PDF"}));
     QCOMPARE(itemsOf(w<QComboBox>("languageComBox")), QStringList({"English", QString::fromUtf8("中文")}));
 
@@ -1324,61 +952,6 @@ void TestMainWindowUi::languageSwitchKeepsChoices()
              QStringList({"No.", "Date and time", "Custom", "Name as folder", "Barcode number"}));
     for (const Choice& c : choices) {
         QCOMPARE(w<QComboBox>(c.list)->currentIndex(), c.index);
-        w<QComboBox>(c.list)->setCurrentIndex(0);
-    }
-}
-
-void TestMainWindowUi::everyTextTranslated()
-{
-    // Every text the language update sets, in Chinese and back in English.
-    const QList<QPair<const char*, const char*>> texts = {
-        {"bt_document", "text"},       {"bt_multipdf", "text"},      {"bt_merge", "text"},
-        {"bt_record", "text"},         {"bt_assistcam", "text"},     {"bt_set", "text"},
-        {"bt_captrue", "text"},        {"bt_wiseCaptrue", "text"},   {"bt_selectpath", "text"},
-        {"bt_openpath", "text"},       {"bt_cam2_on", "text"},       {"bt_cam2_off", "text"},
-        {"checkBox", "text"},          {"TrimCheckBox", "text"},     {"bt_exportpdf", "text"},
-        {"Bt_StartRec", "text"},       {"Bt_StopRec", "text"},       {"formatGpBox", "title"},
-        {"cropGpBox", "title"},        {"colorGpBox", "title"},      {"nameGpBox", "title"},
-        {"customLabel", "text"},       {"numLabel", "text"},         {"barCheckBox", "text"},
-        {"barcodeRadioBt", "text"},    {"qrcodeRadioBt", "text"},    {"v_formatGpBox", "title"},
-        {"v_nameGpBox", "title"},      {"v_customLabel", "text"},    {"deviceGpBox", "title"},
-        {"resolutionGpBox", "title"},  {"jpgQualityGpBox", "title"}, {"savepathGpBox", "title"},
-        {"languageGpBox", "title"},    {"setTipsLabel", "text"},     {"positionGpBox", "title"},
-        {"cam2sizeGpBox", "title"},    {"cam2TipsLabel", "text"},    {"bt_delete", "toolTip"},
-        {"bt_delete2", "toolTip"},     {"bt_selectall", "toolTip"},  {"bt_selectall2", "toolTip"},
-        {"bt_addfile", "toolTip"},     {"bt_addfile2", "toolTip"},   {"Bt_LeftRotate", "toolTip"},
-        {"Bt_RightRotate", "toolTip"}, {"Bt_ZoomIn", "toolTip"},     {"Bt_ZoomOut", "toolTip"},
-        {"Bt_Focus", "toolTip"},       {"Bt_BestSize", "toolTip"},   {"wiseTimeLabel", "text"},
-        {"pagesGpBox", "title"},       {"orientGpBox", "title"},     {"verticalRadioBt", "text"},
-        {"horizontalRadioBt", "text"},
-    };
-    auto isChinese = [](const QString& text) {
-        for (const QChar c : text) {
-            if (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff) {
-                return true;
-            }
-        }
-        return false;
-    };
-    QHash<QString, QString> english;
-    for (const auto& row : texts) {
-        english[row.first] = w(row.first)->property(row.second).toString();
-        QVERIFY2(!isChinese(english[row.first]), row.first);
-    }
-    auto* language = w<QComboBox>("languageComBox");
-    language->setCurrentIndex(1);
-    for (const auto& row : texts) {
-        const QString shown = w(row.first)->property(row.second).toString();
-        QVERIFY2(isChinese(shown), qPrintable(QString("%1: %2").arg(row.first, shown)));
-    }
-    for (const char* list : {"cropComBox", "colorComBox", "nameComBox", "v_nameComBox", "positionComBox"}) {
-        for (const QString& item : itemsOf(w<QComboBox>(list))) {
-            QVERIFY2(isChinese(item), list);
-        }
-    }
-    language->setCurrentIndex(0);
-    for (const auto& row : texts) {
-        QCOMPARE(w(row.first)->property(row.second).toString(), english[row.first]);
     }
 }
 
@@ -1427,16 +1000,6 @@ void TestMainWindowUi::chineseListsWithoutChineseFile()
 }
 
 namespace {
-
-bool hasChinese(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // WCAG's contrast ratio of two colours, 1 (none) to 21.
 double contrast(const QColor& a, const QColor& b)
@@ -1491,8 +1054,8 @@ void TestMainWindowUi::dropDownHighlightReadable()
 {
     QFETCH(int, language);
     w<QComboBox>("languageComBox")->setCurrentIndex(language);
-    window->show();
-    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+    win()->show();
+    for (QComboBox* box : win()->findChildren<QComboBox*>()) {
         const bool probe = box->count() == 0; // an empty list gets one entry for the look
         if (probe) {
             box->addItem("probe");
@@ -1521,32 +1084,6 @@ void TestMainWindowUi::dropDownHighlightReadable()
         }
         QVERIFY2(best >= 4.5, qPrintable(QString("%1: contrast %2").arg(box->objectName()).arg(best)));
     }
-    w<QComboBox>("languageComBox")->setCurrentIndex(0);
-}
-
-void TestMainWindowUi::listMenusFollowLanguage()
-{
-    if (!window->imageListMenu() || !window->pdfListMenu()) {
-        QSKIP("the start-up does not build the list menus yet");
-    }
-    auto texts = [](const QMenu* menu) {
-        QStringList list;
-        for (const QAction* action : menu->actions()) {
-            list << action->text();
-        }
-        return list;
-    };
-    auto* language = w<QComboBox>("languageComBox");
-    language->setCurrentIndex(1);
-    QCOMPARE(texts(window->imageListMenu()),
-             QString::fromUtf8("打开,打开文件夹,删除,全选,导出PDF").split(','));
-    QCOMPARE(texts(window->pdfListMenu()),
-             QString::fromUtf8("打开,打开文件夹,删除,插入图片,上移,下移").split(','));
-    language->setCurrentIndex(0);
-    QCOMPARE(texts(window->imageListMenu()),
-             QStringList({"Open", "Open a folder", "Delete", "Select all", "Export PDF"}));
-    QCOMPARE(texts(window->pdfListMenu()),
-             QStringList({"Open", "Open a folder", "Delete", "Insert photo", "Shift up", "Shift down"}));
 }
 
 void TestMainWindowUi::indicatorsVisible_data()
@@ -1563,11 +1100,8 @@ void TestMainWindowUi::indicatorsVisible()
     // Transparent check boxes and radio buttons must still show their
     // indicator, checked or not, enabled or not.
     QFETCH(QString, name);
-    auto* button = window->findChild<QAbstractButton*>(name);
+    auto* button = win()->findChild<QAbstractButton*>(name);
     QVERIFY(button);
-    const bool wasChecked = button->isChecked();
-    const bool wasEnabled = button->isEnabled();
-    const bool wasExclusive = button->autoExclusive();
     button->setAutoExclusive(false); // a checked radio button cannot be unchecked otherwise
     for (bool enabled : {true, false}) {
         button->setEnabled(enabled);
@@ -1595,9 +1129,6 @@ void TestMainWindowUi::indicatorsVisible()
             }
         }
     }
-    button->setChecked(wasChecked);
-    button->setAutoExclusive(wasExclusive);
-    button->setEnabled(wasEnabled);
 }
 
 // ---- icons
@@ -1674,12 +1205,10 @@ void TestMainWindowUi::messagesFollowTheLanguage()
 {
     QFETCH(QByteArray, source);
     QFETCH(QString, chinese);
-    const int language = sLanguage;
     sLanguage = 1;
     const QString inChinese = messageText(source.constData());
     sLanguage = 0;
     const QString inEnglish = messageText(source.constData());
-    sLanguage = language;
     QCOMPARE(inChinese, chinese);
     QCOMPARE(inEnglish, QString::fromLatin1(source));
 }
@@ -1711,30 +1240,28 @@ void TestMainWindowUi::noticeFollowsTheLanguageAndIsLoggedInEnglish()
 {
     QFETCH(QByteArray, source);
     QFETCH(QString, chinese);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    const int language = sLanguage;
+    win()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win()));
     for (int lang : {0, 1}) {
         sLanguage = lang;
         const qint64 logBefore = QFileInfo(logFilePath()).size();
-        window->showNotice(source.constData(), "/some/detail");
-        QCOMPARE(window->currentNotice(), lang == 0 ? QString::fromUtf8(source) : chinese);
+        win()->showNotice(source.constData(), "/some/detail");
+        QCOMPARE(win()->currentNotice(), lang == 0 ? QString::fromUtf8(source) : chinese);
         QFile log(logFilePath());
         QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(logBefore));
         QVERIFY(log.readAll().contains("notice: " + source + ": /some/detail \r\n"));
     }
-    sLanguage = language;
 }
 
 void TestMainWindowUi::noticeGoesByItself()
 {
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    window->showNotice(QT_TRANSLATE_NOOP("MainWindow", "No page found"));
-    QCOMPARE(window->currentNotice(), QString("No page found"));
+    win()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win()));
+    win()->showNotice(QT_TRANSLATE_NOOP("MainWindow", "No page found"));
+    QCOMPARE(win()->currentNotice(), QString("No page found"));
     const QWidget* notice = w<QLabel>("noticeLabel");
     QVERIFY(w("displayWidget")->rect().contains(notice->geometry()));
-    QTRY_COMPARE_WITH_TIMEOUT(window->currentNotice(), QString(), 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(win()->currentNotice(), QString(), 8000);
 }
 
 // A typed folder would go unchecked: the field only shows the folder that
@@ -1744,15 +1271,14 @@ void TestMainWindowUi::savePathIsChosenNotTyped()
     auto* field = w<QLineEdit>("savepathLineEdit");
     QVERIFY(field->isReadOnly());
     const QString folder = SaveFolderPath;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    win()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win()));
     w<QAbstractButton>("bt_set")->click();
     field->setFocus();
     QTest::keyClicks(field, "/elsewhere");
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(field->text(), folder);
     QCOMPARE(SaveFolderPath, folder);
-    w<QAbstractButton>("bt_set")->click();
 }
 
 CALMERIX_TEST_MAIN(TestMainWindowUi, QApplication)
