@@ -95,7 +95,7 @@ void benchTurn(const char* size)
         const double cpu0 = threadCpuMs();
         PageTurnFrame frame;
         const double r = timed([&] {
-            camera.readLatestFrame([&frame](const unsigned char* rgb, int w, int h) {
+            camera.readLatestFrame([&frame](const unsigned char* rgb, int w, int h, std::uint64_t) {
                 frame = pageTurnFrame(rgb, unsigned(w), unsigned(h));
             });
         });
