@@ -14,8 +14,9 @@ constexpr int kPaperArea = 1200;
 // fixed-point resize and colour conversion use them.
 constexpr int kWeightBits = 11;
 constexpr std::uint32_t kWeightOne = 1u << kWeightBits;
-constexpr std::uint64_t kRedLuma = 4899, kGreenLuma = 9617, kBlueLuma = 1868;
-constexpr int kShift = 2 * kWeightBits + 14;
+constexpr std::uint32_t kRedLuma = 4899, kGreenLuma = 9617, kBlueLuma = 1868;
+constexpr int kLumaBits = 14;
+constexpr int kShift = 2 * kWeightBits + kLumaBits;
 constexpr std::uint64_t kHalf = std::uint64_t(1) << (kShift - 1);
 
 bool shrinks(unsigned int width, unsigned int height, unsigned int shrinkFrom)
@@ -66,10 +67,34 @@ QuarterGray::Tap QuarterGray::tapAt(int index, int source, int shrunk, int pixel
     return Tap{first * pixelBytes, (first + 1) * pixelBytes, weight};
 }
 
+void QuarterGray::shrinkByFour(const unsigned char* rgb, int width, int height, cv::Mat& gray)
+{
+    // Every sample lies midway between pixels 4x+1 and 4x+2 of rows 4y+1 and
+    // 4y+2: the weights are equal, and the sum of the four does.
+    const std::size_t stride = std::size_t(width) * 3;
+    for (int y = 0; y < height / 4; ++y) {
+        const unsigned char* top = rgb + std::size_t(4 * y + 1) * stride + 3;
+        const unsigned char* bottom = top + stride;
+        unsigned char* out = gray.ptr<unsigned char>(y);
+        for (int x = 0; x < width / 4; ++x, top += 12, bottom += 12) {
+            const std::uint32_t red = top[0] + top[3] + bottom[0] + bottom[3];
+            const std::uint32_t green = top[1] + top[4] + bottom[1] + bottom[4];
+            const std::uint32_t blue = top[2] + top[5] + bottom[2] + bottom[5];
+            out[x] = static_cast<unsigned char>(
+                (red * kRedLuma + green * kGreenLuma + blue * kBlueLuma + (1u << (kLumaBits + 1))) >>
+                (kLumaBits + 2));
+        }
+    }
+}
+
 void QuarterGray::shrink(const unsigned char* rgb, int width, int height, cv::Mat& gray)
 {
     const int shrunkWidth = width / 4, shrunkHeight = height / 4;
     gray.create(shrunkHeight, shrunkWidth, CV_8UC1);
+    if (width % 4 == 0 && height % 4 == 0) {
+        shrinkByFour(rgb, width, height, gray);
+        return;
+    }
     if (columnsWidth != width || int(columns.size()) != shrunkWidth) {
         columns.resize(std::size_t(shrunkWidth));
         for (int x = 0; x < shrunkWidth; ++x) {
@@ -97,7 +122,7 @@ void QuarterGray::shrink(const unsigned char* rgb, int width, int height, cv::Ma
             for (int k = 0; k < 3; ++k) {
                 const std::uint32_t above = a[k] * left + b[k] * right;
                 const std::uint32_t below = c[k] * left + d[k] * right;
-                channel[k] = above * upper + below * lower;
+                channel[k] = std::uint64_t(above) * upper + std::uint64_t(below) * lower;
             }
             out[x] = static_cast<unsigned char>(
                 (channel[0] * kRedLuma + channel[1] * kGreenLuma + channel[2] * kBlueLuma + kHalf) >> kShift);
@@ -140,8 +165,11 @@ int paperInGray(const cv::Mat& gray)
     }
     cv::Mat binary;
     cv::threshold(gray, binary, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    // Every other contour lies within an outermost one, whose area is then
+    // at least as large: the outermost ones decide, and the holes of the
+    // page's text need not be traced.
     std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(binary, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+    cv::findContours(binary, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
     for (const std::vector<cv::Point>& contour : contours) {
         if (int(std::fabs(cv::contourArea(contour))) > kPaperArea) {
             return 0;

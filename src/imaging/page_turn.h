@@ -49,6 +49,8 @@ private:
         int weight;
     };
     static Tap tapAt(int index, int source, int shrunk, int pixelBytes);
+    // shrink for sides that are multiples of 4.
+    static void shrinkByFour(const unsigned char* rgb, int width, int height, cv::Mat& gray);
 
     std::vector<Tap> columns;
     int columnsWidth = 0; // the source width the column taps were made for

@@ -159,7 +159,7 @@ private slots:
     void quarterGrayMatchesOpenCV_data()
     {
         QTest::addColumn<QSize>("frame");
-        QTest::newRow("3264x2448, samples midway") << QSize(3264, 2448);
+        QTest::newRow("3264x2448, sides multiples of 4") << QSize(3264, 2448);
         QTest::newRow("2049x1537") << QSize(2049, 1537);
         QTest::newRow("2050x1538") << QSize(2050, 1538);
         QTest::newRow("2051x1539") << QSize(2051, 1539);
