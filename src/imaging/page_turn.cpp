@@ -24,8 +24,8 @@ bool shrinks(unsigned int width, unsigned int height, unsigned int shrinkFrom)
     return std::size_t(width) * height >= shrinkFrom;
 }
 
-// The gray image a test works on, shrunk by quarter when the frame has at
-// least shrinkFrom pixels; empty for no buffer or a frame under 4x4.
+// The gray image a test works on, at a quarter of the frame's sides when it
+// has at least shrinkFrom pixels; empty for no buffer or a frame under 4x4.
 void pageTurnGray(const unsigned char* buf, unsigned int width, unsigned int height, unsigned int shrinkFrom,
                   QuarterGray& quarter, cv::Mat& gray)
 {
@@ -70,7 +70,8 @@ QuarterGray::Tap QuarterGray::tapAt(int index, int source, int shrunk, int pixel
 void QuarterGray::shrinkByFour(const unsigned char* rgb, int width, int height, cv::Mat& gray)
 {
     // Every sample lies midway between pixels 4x+1 and 4x+2 of rows 4y+1 and
-    // 4y+2: the weights are equal, and the sum of the four does.
+    // 4y+2: with equal weights the sample is the four pixels' sum, rounded
+    // once as the general case rounds.
     const std::size_t stride = std::size_t(width) * 3;
     for (int y = 0; y < height / 4; ++y) {
         const unsigned char* top = rgb + std::size_t(4 * y + 1) * stride + 3;
@@ -95,7 +96,7 @@ void QuarterGray::shrink(const unsigned char* rgb, int width, int height, cv::Ma
         shrinkByFour(rgb, width, height, gray);
         return;
     }
-    if (columnsWidth != width || int(columns.size()) != shrunkWidth) {
+    if (columnsWidth != width) {
         columns.resize(std::size_t(shrunkWidth));
         for (int x = 0; x < shrunkWidth; ++x) {
             columns[std::size_t(x)] = tapAt(x, width, shrunkWidth, 3);
@@ -145,9 +146,8 @@ const PageTurnFrame& PageTurnReader::read(const unsigned char* buf, unsigned int
         current.compareGray = current.paperGray;
         return current;
     }
-    if (current.compareGray.data == current.paperGray.data) {
-        current.compareGray.release(); // shared with paperGray by an earlier frame
-    }
+    // Full size here, a quarter for paperGray: an image shared with it by an
+    // earlier frame gets a buffer of its own.
     pageTurnGray(buf, width, height, kCompareShrinkPixels, quarter, current.compareGray);
     return current;
 }

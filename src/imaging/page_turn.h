@@ -29,7 +29,8 @@ int CompareBuf(const unsigned char* buf, unsigned int width, unsigned int height
 // The gray image of an RGB frame at (width / 4) x (height / 4), read in one
 // pass: each channel sampled bilinearly where cv::resize (INTER_LINEAR)
 // samples it, then weighed into luma as cv::cvtColor (COLOR_RGB2GRAY) does,
-// all in integer arithmetic. Only the two source rows and columns around each
+// all in integer arithmetic and rounded once at the end (OpenCV rounds each
+// step: the two differ by a gray level at most). Only the two source rows and columns around each
 // sample are read, and nothing of the frame's size is allocated. The column
 // table is kept from one frame to the next.
 class QuarterGray

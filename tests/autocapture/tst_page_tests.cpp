@@ -194,6 +194,31 @@ private slots:
         QVERIFY2(cv::norm(gray, expected, cv::NORM_INF) <= 1, "more than one gray level off");
     }
 
+    // One reader through frames of every kind, each size change keeping or
+    // dropping the sharing of its two images: each frame reads as it would
+    // alone.
+    void readerKeepsNothingStale()
+    {
+        const QList<QSize> sizes = {{3264, 2448}, {2304, 1728}, {640, 480}, {2304, 1728},
+                                    {3264, 2448}, {3263, 2447}, {3, 3},     {2048, 1536}};
+        PageTurnReader reader;
+        int page = 0;
+        for (const QSize& size : sizes) {
+            const cv::Mat frame = drawPage({size.width(), size.height()}, page++ % 3);
+            const PageTurnFrame alone = pageTurnFrame(frame.data, unsigned(frame.cols), unsigned(frame.rows));
+            const PageTurnFrame& read = reader.read(frame.data, unsigned(frame.cols), unsigned(frame.rows));
+            QCOMPARE(read.empty(), alone.empty());
+            for (const auto& [mine, expected] : {std::pair(read.paperGray, alone.paperGray),
+                                                 std::pair(read.compareGray, alone.compareGray)}) {
+                QCOMPARE(mine.empty(), expected.empty());
+                if (!expected.empty()) {
+                    QCOMPARE(mine.size(), expected.size());
+                    QCOMPARE(cv::norm(mine, expected, cv::NORM_INF), 0.0);
+                }
+            }
+        }
+    }
+
     // A reference of another size is never compared with: the comparison
     // starts afresh with the new frame.
     void otherSizeStartsAfresh()
