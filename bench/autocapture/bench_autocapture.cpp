@@ -1,17 +1,19 @@
 // Automatic capture benchmark.
 //
-//   bench_autocapture [seconds]
+//   bench_autocapture [seconds] [rounds]
 //
 // One turn of the page-turn detection on the demo camera at 1920x1080 and
 // 3264x2448: the gray images read from the latest frame under its lock, the
 // paper test and the similarity test, wall and thread CPU time (median and
-// worst of 40 turns), beside a whole snapshot copy of the same frame.
+// worst of 40 turns), beside a whole snapshot copy of the same frame and
+// OpenCV's resize and colour conversion of it.
 // Then the whole application (the real window, offscreen) previewing the demo
-// camera at 3264x2448@15 for the given seconds (default 30) with automatic
+// camera at 3264x2448@15 for the given seconds (default 15) with automatic
 // capture off, with its worker alone (no countdown, no capture) and on (the
-// demo's pages captured as they turn), on every core and on two: frames
-// shown per second, the process's CPU and the stills written. Each
-// application run is a child process of its own.
+// demo's pages captured as they turn), the three alternating for the given
+// rounds (default 2), on the cores the benchmark was given (run it under
+// taskset): frames shown per second, the process's CPU and the stills
+// written. Each application run is a child process of its own.
 
 #include "app/globals.h"
 #include "app/mainwindow.h"
@@ -28,8 +30,10 @@
 #include <QToolButton>
 
 #include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -87,21 +91,47 @@ void benchTurn(const char* size)
     while (camera.takeSnapshot().empty() && wait.elapsed() < 30000) {
         QThread::msleep(20);
     }
-    Figure snapshot, reduce, paper, compare, whole, cpu;
-    cv::Mat previous;
-    for (int i = 0; i < 40; ++i) {
-        // What a whole copy of the frame would cost, for comparison.
-        snapshot.add(timed([&] { camera.takeSnapshot(); }));
+    Figure snapshot, opencv, reduce, paper, compare, whole, cpu;
+    cv::Mat previous, small, gray;
+    PageTurnReader reader;
+    // What a whole copy of the frame, and OpenCV's reduction of it, would
+    // cost, for comparison.
+    auto copyFrame = [&] { snapshot.add(timed([&] { camera.takeSnapshot(); })); };
+    auto opencvGray = [&] {
+        opencv.add(timed([&] {
+            camera.readLatestFrame([&](const unsigned char* rgb, int w, int h, std::uint64_t) {
+                const cv::Mat frame(h, w, CV_8UC3, const_cast<unsigned char*>(rgb));
+                if (w * h >= int(kPaperShrinkPixels)) {
+                    cv::resize(frame, small, cv::Size(w / 4, h / 4), 0, 0, cv::INTER_LINEAR);
+                    cv::cvtColor(small, gray, cv::COLOR_RGB2GRAY);
+                } else {
+                    cv::cvtColor(frame, gray, cv::COLOR_RGB2GRAY);
+                }
+            });
+        }));
+    };
+    double r = 0, readCpu = 0;
+    auto readGray = [&] {
         const double cpu0 = threadCpuMs();
-        PageTurnFrame frame;
-        const double r = timed([&] {
-            camera.readLatestFrame([&frame](const unsigned char* rgb, int w, int h) {
-                frame = pageTurnFrame(rgb, unsigned(w), unsigned(h));
+        r = timed([&] {
+            camera.readLatestFrame([&reader](const unsigned char* rgb, int w, int h, std::uint64_t) {
+                reader.read(rgb, unsigned(w), unsigned(h));
             });
         });
+        readCpu = threadCpuMs() - cpu0;
+    };
+    const std::function<void()> reads[] = {copyFrame, opencvGray, readGray};
+    for (int i = 0; i < 40; ++i) {
+        // Each read goes first in turn: the first one finds less of the frame
+        // in the caches.
+        for (int k = 0; k < 3; ++k) {
+            reads[(i + k) % 3]();
+        }
+        const PageTurnFrame& frame = reader.frame();
+        const double cpu1 = threadCpuMs();
         const double p = timed([&] { paperInGray(frame.paperGray); });
         const double c = timed([&] { compareGray(frame.compareGray, 25, 90, previous); });
-        cpu.add(threadCpuMs() - cpu0);
+        cpu.add(readCpu + threadCpuMs() - cpu1);
         reduce.add(r);
         paper.add(p);
         compare.add(c);
@@ -109,9 +139,9 @@ void benchTurn(const char* size)
         QThread::msleep(50);
     }
     camera.closeCamera();
-    std::printf("%-10s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %10.1f\n", size, snapshot.median(),
-                reduce.median(), paper.median(), compare.median(), whole.median(), whole.worst(),
-                cpu.median());
+    std::printf("%-10s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %10.1f\n", size, snapshot.median(),
+                opencv.median(), reduce.median(), paper.median(), compare.median(), whole.median(),
+                whole.worst(), cpu.median());
 }
 
 // Child: the application previewing the demo camera; prints frames shown
@@ -165,7 +195,7 @@ struct AppRun
     int stills = 0;
 };
 
-AppRun spawnApplication(const QString& self, const char* mode, int seconds, int cores)
+AppRun spawnApplication(const QString& self, const char* mode, int seconds)
 {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -179,16 +209,9 @@ AppRun spawnApplication(const QString& self, const char* mode, int seconds, int 
     QDir().mkpath(home.path() + "/Documents");
     QProcess child;
     child.setProcessEnvironment(env);
-    QStringList args = {"--app", mode, QString::number(seconds)};
-    if (cores > 0) {
-        child.setProgram("taskset");
-        args.prepend(self);
-        args.prepend(QString("0-%1").arg(cores - 1));
-        args.prepend("-c");
-    } else {
-        child.setProgram(self);
-    }
-    child.setArguments(args);
+    // The child inherits the benchmark's cores.
+    child.setProgram(self);
+    child.setArguments({"--app", mode, QString::number(seconds)});
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start();
     child.waitForFinished(-1);
@@ -203,6 +226,15 @@ AppRun spawnApplication(const QString& self, const char* mode, int seconds, int 
     return run;
 }
 
+// "low-high" of values, or the one value.
+QByteArray range(std::vector<double> values, int decimals)
+{
+    std::sort(values.begin(), values.end());
+    const QByteArray low = QByteArray::number(values.front(), 'f', decimals);
+    const QByteArray high = QByteArray::number(values.back(), 'f', decimals);
+    return low == high ? low : low + "-" + high;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -210,34 +242,47 @@ int main(int argc, char** argv)
     if (argc >= 4 && QByteArray(argv[1]) == "--app") {
         return runApplication(argc, argv, argv[2], std::atoi(argv[3]));
     }
-    const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
+    const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 15;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2;
     {
         QCoreApplication app(argc, argv);
         qputenv("CALMERIX_VIRTUAL_CAMERAS", kDemoIni);
         std::printf(
             "One detection turn (ms; median of 40, worst; thread CPU median). snapshot: a whole copy\n"
-            "of the frame, for comparison; gray: the gray images read under the frame lock\n");
-        std::printf("%-10s %8s %8s %8s %8s %8s %8s %10s\n", "frame", "snapshot", "gray", "paper", "compare",
-                    "turn", "worst", "CPU ms");
+            "of the frame, opencv: cv::resize (INTER_LINEAR) and cv::cvtColor of it, both for\n"
+            "comparison; gray: the gray images read under the frame lock\n");
+        std::printf("%-10s %8s %8s %8s %8s %8s %8s %8s %10s\n", "frame", "snapshot", "opencv", "gray",
+                    "paper", "compare", "turn", "worst", "CPU ms");
         benchTurn("1920x1080");
         benchTurn("3264x2448");
         std::fflush(stdout);
 
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        sched_getaffinity(0, sizeof(cores), &cores);
         const QString self = QCoreApplication::applicationFilePath();
-        std::printf("\nThe application previewing the demo camera at 3264x2448@15, %d s each\n", seconds);
-        std::printf("%-6s %-14s %8s %8s %8s\n", "cores", "auto capture", "fps", "CPU %", "stills");
-        for (int cores : {0, 2}) {
-            const char* label = cores ? "2" : "all";
-            const AppRun off = spawnApplication(self, "off", seconds, cores);
-            std::printf("%-6s %-14s %8.1f %8.1f %8d\n", label, "off", off.fps, off.cpuPercent, off.stills);
-            for (const char* mode : {"worker", "on"}) {
-                const AppRun on = spawnApplication(self, mode, seconds, cores);
-                std::printf("%-6s %-14s %8.1f %8.1f %8d   CPU %s/off %.2f\n", label, mode, on.fps,
-                            on.cpuPercent, on.stills, mode,
-                            off.cpuPercent > 0 ? on.cpuPercent / off.cpuPercent : 0.0);
+        std::printf("\nThe application previewing the demo camera at 3264x2448@15 on %d cores, %d s each,\n"
+                    "off, worker and on alternating; ratio: CPU against off in the same round\n",
+                    CPU_COUNT(&cores), seconds);
+        std::printf("%-6s %-8s %8s %8s %8s %8s\n", "round", "mode", "fps", "CPU %", "stills", "ratio");
+        const char* modes[] = {"off", "worker", "on"};
+        std::vector<double> cpu[3], ratios[3];
+        for (int round = 1; round <= rounds; ++round) {
+            double off = 0;
+            for (int m = 0; m < 3; ++m) {
+                const AppRun run = spawnApplication(self, modes[m], seconds);
+                off = m == 0 ? run.cpuPercent : off;
+                const double ratio = off > 0 ? run.cpuPercent / off : 0;
+                cpu[m].push_back(run.cpuPercent);
+                ratios[m].push_back(ratio);
+                std::printf("%-6d %-8s %8.1f %8.1f %8d %8.2f\n", round, modes[m], run.fps, run.cpuPercent,
+                            run.stills, ratio);
+                std::fflush(stdout);
             }
-            std::fflush(stdout);
         }
+        std::printf("CPU %%: off %s, worker %s, on %s; ratio: worker %s, on %s\n", range(cpu[0], 1).data(),
+                    range(cpu[1], 1).data(), range(cpu[2], 1).data(), range(ratios[1], 2).data(),
+                    range(ratios[2], 2).data());
     }
     return 0;
 }

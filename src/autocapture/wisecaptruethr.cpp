@@ -38,6 +38,7 @@ void wiseCaptrueThr::toStop()
     wait();
     shotFlag = 0;
     isShotDone = false;
+    readNumber = 0;
     restartComparison();
 }
 
@@ -50,22 +51,29 @@ void wiseCaptrueThr::setFrameSource(IVideoTread* newSource)
     }
 }
 
-PageTurnFrame wiseCaptrueThr::takeFrame()
+wiseCaptrueThr::Taken wiseCaptrueThr::takeFrame()
 {
-    PageTurnFrame frame;
     std::lock_guard<std::mutex> lock(sourceLock);
-    if (sourceChanged) {
+    if (sourceChanged || !source) {
         sourceChanged = false;
-        return frame;
+        readNumber = 0;
+        return Taken::none;
     }
-    if (source) {
-        // A quarter-size gray image is read faster than the frame is copied,
-        // and holds the decode loop up for less.
-        source->readLatestFrame([&frame](const unsigned char* rgb, int width, int height) {
-            frame = pageTurnFrame(rgb, unsigned(width), unsigned(height));
-        });
+    // The gray images are read straight from the frame under its lock,
+    // faster than the frame could be copied.
+    bool fresh = false;
+    const bool held = source->readLatestFrame(
+        [this, &fresh](const unsigned char* rgb, int width, int height, std::uint64_t number) {
+            // A frame too small to test is read again, as no frame.
+            readNumber = reader.read(rgb, unsigned(width), unsigned(height)).empty() ? 0 : number;
+            fresh = true;
+        },
+        readNumber);
+    if (!held) {
+        readNumber = 0;
+        return Taken::none;
     }
-    return frame;
+    return fresh ? Taken::fresh : Taken::again;
 }
 
 void wiseCaptrueThr::restartComparison()
@@ -74,6 +82,7 @@ void wiseCaptrueThr::restartComparison()
     previousImage.release();
     referenceWidth = 0;
     referenceHeight = 0;
+    paperInView = false;
 }
 
 void wiseCaptrueThr::step(const PageTurnFrame& frame)
@@ -89,13 +98,29 @@ void wiseCaptrueThr::step(const PageTurnFrame& frame)
         referenceWidth = frame.width;
         referenceHeight = frame.height;
     }
-    if (paperInGray(frame.paperGray) != 0) {
+    paperInView = paperInGray(frame.paperGray) == 0;
+    if (!paperInView) {
         shotFlag = 0;
         return;
     }
-    const int similar = compareGray(frame.compareGray, kPixThreshold, kPercent, previousImage);
+    settle(compareGray(frame.compareGray, kPixThreshold, kPercent, previousImage) == 0);
+}
+
+void wiseCaptrueThr::stepAgain()
+{
+    // The same picture passes the paper test as before, and when it passed,
+    // the comparison kept it: it is similar to itself.
+    if (!paperInView) {
+        shotFlag = 0;
+        return;
+    }
+    settle(true);
+}
+
+void wiseCaptrueThr::settle(bool similar)
+{
     ++compareCount;
-    if (similar != 0) {
+    if (!similar) {
         isShotDone = false;
         shotFlag = 0;
         emit wiseCaptrueSignal(false);
@@ -119,13 +144,28 @@ void wiseCaptrueThr::step(const PageTurnFrame& frame)
     isShotDone = true;
 }
 
+void wiseCaptrueThr::turn()
+{
+    switch (takeFrame()) {
+    case Taken::none:
+        step(PageTurnFrame());
+        break;
+    case Taken::fresh:
+        step(reader.frame());
+        break;
+    case Taken::again:
+        stepAgain();
+        break;
+    }
+}
+
 void wiseCaptrueThr::run()
 {
     while (isRun) {
         if (isWiseCaptrue) {
             // A loop of one task keeps OpenCV's inner loops on this thread:
             // waking its worker pool for a few milliseconds costs more.
-            cv::parallel_for_(cv::Range(0, 1), [this](const cv::Range&) { step(takeFrame()); });
+            cv::parallel_for_(cv::Range(0, 1), [this](const cv::Range&) { turn(); });
         }
         msleep(kTurnMs);
     }

@@ -7,6 +7,7 @@
 #include <opencv2/core/mat.hpp>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 class IVideoTread;
@@ -40,6 +41,10 @@ public:
     // none decoded yet) starts the comparison afresh. Run by the loop; tests
     // call it directly while the thread is stopped.
     void step(const PageTurnFrame& frame);
+    // The turn of step on the frame of the last step once more, without
+    // reading it again: a camera slower than the turns gives the same frame
+    // to several of them.
+    void stepAgain();
 
     // The loop goes on while true.
     std::atomic<bool> isRun{false};
@@ -61,12 +66,22 @@ protected:
     void run() override;
 
 private:
-    PageTurnFrame takeFrame();
+    enum class Taken { none, fresh, again };
+    // Reads the source's latest frame into reader, unless it is the frame
+    // read last.
+    Taken takeFrame();
+    // One turn of the loop on the source's latest frame.
+    void turn();
     void restartComparison();
+    // The rest of a turn that saw paper, on the comparison's result.
+    void settle(bool similar);
 
     std::mutex sourceLock; // guards source and sourceChanged
     IVideoTread* source = nullptr;
     bool sourceChanged = false;
     int referenceWidth = 0;
     int referenceHeight = 0;
+    bool paperInView = false;     // the paper test's result on the last frame
+    PageTurnReader reader;        // loop only
+    std::uint64_t readNumber = 0; // the source's number of the frame in reader; 0: none
 };

@@ -123,20 +123,23 @@ FrameSnapshot IVideoTread::takeSnapshot()
     return holdLatestFrame().snapshot();
 }
 
-bool IVideoTread::readLatestFrame(const std::function<void(const unsigned char*, int, int)>& reader)
+bool IVideoTread::readLatestFrame(const FrameReader& reader, std::uint64_t known)
 {
     std::lock_guard<std::mutex> lock(frameLock);
     if (stillImage.isNull() || frameWidth < 1 || frameHeight < 1) {
         return false;
     }
+    if (frameNumber == known) {
+        return true;
+    }
     if (outlineUndo.empty() && stillImage.bytesPerLine() == frameWidth * 3) {
-        reader(stillImage.constBits(), frameWidth, frameHeight);
+        reader(stillImage.constBits(), frameWidth, frameHeight, frameNumber);
         return true;
     }
     // Padded rows or an outline drawn: the reader gets a packed, clean copy.
     readerRows.resize(size_t(frameWidth) * frameHeight * 3);
     copyPackedFrame(stillImage, outlineUndo, readerRows.data());
-    reader(readerRows.data(), frameWidth, frameHeight);
+    reader(readerRows.data(), frameWidth, frameHeight, frameNumber);
     return true;
 }
 
@@ -238,6 +241,7 @@ void IVideoTread::processPicture(const AVFrame* picture)
         }
         // Stills read the shown picture itself, with the outline undone.
         stillImage = image;
+        ++frameNumber;
     }
     deliverFrame(std::move(image));
 }

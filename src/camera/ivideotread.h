@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -40,10 +41,14 @@ public:
     // holdLatestFrame, packed into a copy; empty while no frame is held.
     FrameSnapshot takeSnapshot();
     // Calls reader on the latest frame (R, G, B per pixel, rows without gaps)
-    // while holding frameLock, for readers that need less than a copy of it;
-    // false, without calling it, while no frame is held. The decode loop
-    // waits meanwhile: reader must be quick.
-    bool readLatestFrame(const std::function<void(const unsigned char* rgb, int width, int height)>& reader);
+    // and its number while holding frameLock, for readers that need less
+    // than a copy of it; not when that number is `known`, a frame the reader
+    // has read already. Numbers start at 1 and grow with every frame, across
+    // reopenings too. false, without calling it, while no frame is held. The
+    // decode loop waits meanwhile: reader must be quick.
+    using FrameReader =
+        std::function<void(const unsigned char* rgb, int width, int height, std::uint64_t number)>;
+    bool readLatestFrame(const FrameReader& reader, std::uint64_t known = 0);
 
     // Draws the live document outline into buf (mode: a CropMode that cuts
     // documents) and stores the areas found; 0 when areas were stored, -1
@@ -86,8 +91,8 @@ public:
     std::string savePath;
     int manualCutRect[4] = {0, 0, 0, 0};
 
-    // Guards stillImage, outlineUndo, frameWidth, frameHeight, areaCount and
-    // areaPoints.
+    // Guards stillImage, outlineUndo, frameWidth, frameHeight, frameNumber,
+    // areaCount and areaPoints.
     std::mutex frameLock;
 
 signals:
@@ -119,6 +124,7 @@ private:
     std::vector<unsigned char> readerRows;
     int frameWidth = 0;
     int frameHeight = 0;
+    std::uint64_t frameNumber = 0; // of stillImage
     int areaCount = 0;
     int areaPoints[8][4][2] = {};
 

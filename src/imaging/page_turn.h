@@ -5,6 +5,8 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <vector>
+
 // Frames of at least this many pixels are searched for paper at a quarter of
 // their width and height.
 constexpr unsigned kPaperShrinkPixels = 3145728;
@@ -24,6 +26,37 @@ int CheckIsHavePaper(const unsigned char* buf, unsigned int width, unsigned int 
 int CompareBuf(const unsigned char* buf, unsigned int width, unsigned int height, unsigned int pixThreshold,
                unsigned int percent, cv::Mat& previousImage);
 
+// The gray image of an RGB frame at (width / 4) x (height / 4), read in one
+// pass: each channel sampled bilinearly where cv::resize (INTER_LINEAR)
+// samples it, then weighed into luma as cv::cvtColor (COLOR_RGB2GRAY) does,
+// all in integer arithmetic and rounded once at the end (OpenCV rounds each
+// step: the two differ by a gray level at most). Only the two source rows and columns around each
+// sample are read, and nothing of the frame's size is allocated. The column
+// table is kept from one frame to the next.
+class QuarterGray
+{
+public:
+    // gray becomes CV_8UC1 of the quarter size (its buffer reused when it
+    // has that size already). width and height at least 4.
+    void shrink(const unsigned char* rgb, int width, int height, cv::Mat& gray);
+
+private:
+    // A sample between two source pixels (byte offsets within a row for
+    // columns), with the weight of the second in 1/2048.
+    struct Tap
+    {
+        int first;
+        int second;
+        int weight;
+    };
+    static Tap tapAt(int index, int source, int shrunk, int pixelBytes);
+    // shrink for sides that are multiples of 4.
+    static void shrinkByFour(const unsigned char* rgb, int width, int height, cv::Mat& gray);
+
+    std::vector<Tap> columns;
+    int columnsWidth = 0; // the source width the column taps were made for
+};
+
 // The same two tests in steps, for a caller that runs both on one frame: the
 // gray images the tests work on, and each test on its image.
 struct PageTurnFrame
@@ -38,3 +71,17 @@ struct PageTurnFrame
 PageTurnFrame pageTurnFrame(const unsigned char* buf, unsigned int width, unsigned int height);
 int paperInGray(const cv::Mat& gray);
 int compareGray(const cv::Mat& gray, unsigned int pixThreshold, unsigned int percent, cv::Mat& previousImage);
+
+// Reads frame after frame into one PageTurnFrame, whose pictures keep their
+// buffers while the frame size stays.
+class PageTurnReader
+{
+public:
+    // The gray images of buf; an empty frame for no buffer or one under 4x4.
+    const PageTurnFrame& read(const unsigned char* buf, unsigned int width, unsigned int height);
+    const PageTurnFrame& frame() const { return current; }
+
+private:
+    PageTurnFrame current;
+    QuarterGray quarter;
+};

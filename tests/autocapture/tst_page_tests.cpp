@@ -152,6 +152,73 @@ private slots:
         QCOMPARE(reference.type(), CV_8UC1);
     }
 
+    // The one-pass quarter reduction against OpenCV's resize and colour
+    // conversion. Every pixel is noise, so a sample taken from the wrong
+    // pixel, row or channel, or weighed wrongly, shows at once; odd sizes put
+    // the samples off the pixel grid.
+    void quarterGrayMatchesOpenCV_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::newRow("3264x2448, sides multiples of 4") << QSize(3264, 2448);
+        QTest::newRow("2049x1537") << QSize(2049, 1537);
+        QTest::newRow("2050x1538") << QSize(2050, 1538);
+        QTest::newRow("2051x1539") << QSize(2051, 1539);
+        QTest::newRow("4207x3119") << QSize(4207, 3119);
+        QTest::newRow("4x4, one pixel") << QSize(4, 4);
+        QTest::newRow("7x5") << QSize(7, 5);
+        QTest::newRow("31x4, one row") << QSize(31, 4);
+    }
+    void quarterGrayMatchesOpenCV()
+    {
+        QFETCH(QSize, frame);
+        cv::Mat rgb(frame.height(), frame.width(), CV_8UC3);
+        cv::randu(rgb, cv::Scalar::all(0), cv::Scalar::all(256));
+        cv::Mat small, expected;
+        cv::resize(rgb, small, cv::Size(frame.width() / 4, frame.height() / 4), 0, 0, cv::INTER_LINEAR);
+        cv::cvtColor(small, expected, cv::COLOR_RGB2GRAY);
+
+        QuarterGray quarter;
+        cv::Mat gray;
+        quarter.shrink(rgb.data, rgb.cols, rgb.rows, gray);
+        QCOMPARE(gray.type(), CV_8UC1);
+        QCOMPARE(QSize(gray.cols, gray.rows), QSize(expected.cols, expected.rows));
+        QVERIFY2(cv::norm(gray, expected, cv::NORM_INF) <= 1, "more than one gray level off");
+        // Another frame of the same size through the same tables and buffer.
+        const uchar* buffer = gray.data;
+        cv::Mat next = rgb.clone();
+        cv::flip(rgb, next, -1);
+        cv::resize(next, small, small.size(), 0, 0, cv::INTER_LINEAR);
+        cv::cvtColor(small, expected, cv::COLOR_RGB2GRAY);
+        quarter.shrink(next.data, next.cols, next.rows, gray);
+        QCOMPARE(gray.data, buffer);
+        QVERIFY2(cv::norm(gray, expected, cv::NORM_INF) <= 1, "more than one gray level off");
+    }
+
+    // One reader through frames of every kind, each size change keeping or
+    // dropping the sharing of its two images: each frame reads as it would
+    // alone.
+    void readerKeepsNothingStale()
+    {
+        const QList<QSize> sizes = {{3264, 2448}, {2304, 1728}, {640, 480}, {2304, 1728},
+                                    {3264, 2448}, {3263, 2447}, {3, 3},     {2048, 1536}};
+        PageTurnReader reader;
+        int page = 0;
+        for (const QSize& size : sizes) {
+            const cv::Mat frame = drawPage({size.width(), size.height()}, page++ % 3);
+            const PageTurnFrame alone = pageTurnFrame(frame.data, unsigned(frame.cols), unsigned(frame.rows));
+            const PageTurnFrame& read = reader.read(frame.data, unsigned(frame.cols), unsigned(frame.rows));
+            QCOMPARE(read.empty(), alone.empty());
+            for (const auto& [mine, expected] : {std::pair(read.paperGray, alone.paperGray),
+                                                 std::pair(read.compareGray, alone.compareGray)}) {
+                QCOMPARE(mine.empty(), expected.empty());
+                if (!expected.empty()) {
+                    QCOMPARE(mine.size(), expected.size());
+                    QCOMPARE(cv::norm(mine, expected, cv::NORM_INF), 0.0);
+                }
+            }
+        }
+    }
+
     // A reference of another size is never compared with: the comparison
     // starts afresh with the new frame.
     void otherSizeStartsAfresh()

@@ -62,8 +62,12 @@ struct Signals
     int moving = 0;
 };
 
+// How a frame repeated in a sequence reaches the worker: read again each
+// time, or (as from a camera slower than the turns) stepped again unread.
+enum class Repeat { readAgain, stepAgain };
+
 // Feeds "A*16 B A" (a frame, optionally repeated) to the worker's step.
-Signals feed(wiseCaptrueThr& worker, const QString& sequence)
+Signals feed(wiseCaptrueThr& worker, const QString& sequence, Repeat repeat = Repeat::readAgain)
 {
     Signals seen;
     QObject::connect(&worker, &wiseCaptrueThr::wiseCaptrueSignal,
@@ -73,7 +77,12 @@ Signals feed(wiseCaptrueThr& worker, const QString& sequence)
         const PageTurnFrame frame = frameFor(parts[0]);
         const int times = parts.size() > 1 ? parts[1].toInt() : 1;
         for (int i = 0; i < times; ++i) {
-            worker.step(frame);
+            // No frame at all is never a frame seen before.
+            if (i > 0 && repeat == Repeat::stepAgain && !frame.empty()) {
+                worker.stepAgain();
+            } else {
+                worker.step(frame);
+            }
         }
     }
     worker.disconnect();
@@ -173,6 +182,31 @@ private slots:
         QCOMPARE(seen.moving, moving);
     }
 
+    // The same sequences with every repeated frame stepped again unread:
+    // the same decisions, and the same state behind them.
+    void detectionOnRepeatedFrames_data() { detection_data(); }
+    void detectionOnRepeatedFrames()
+    {
+        QFETCH(QString, sequence);
+        QFETCH(int, captures);
+        QFETCH(int, moving);
+        wiseCaptrueThr read, again;
+        read.isFirstShot = again.isFirstShot = true;
+        feed(read, sequence);
+        const Signals seen = feed(again, sequence, Repeat::stepAgain);
+        QCOMPARE(seen.captures, captures);
+        QCOMPARE(seen.moving, moving);
+        QCOMPARE(again.stableCount, read.stableCount);
+        QCOMPARE(again.changeCount, read.changeCount);
+        QCOMPARE(again.compareCount, read.compareCount);
+        QCOMPARE(again.shotFlag, read.shotFlag);
+        QCOMPARE(again.isShotDone, read.isShotDone);
+        QCOMPARE(again.previousImage.empty(), read.previousImage.empty());
+        if (!read.previousImage.empty()) {
+            QCOMPARE(cv::norm(again.previousImage, read.previousImage, cv::NORM_INF), 0.0);
+        }
+    }
+
     // Switching off and on again: the previous frame is dropped, and the
     // first still period may capture again without movement.
     void restartComparesAfresh()
@@ -190,11 +224,19 @@ private slots:
     }
 
     // The loop on a real capture thread: one capture of a page lying still,
-    // none after it, and a stop that waits for the loop.
+    // none after it, and a stop that waits for the loop. At 5 frames per
+    // second most turns find the frame they read before.
+    void loopOnACamera_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::newRow("30 fps, a new frame every turn") << "30";
+        QTest::newRow("5 fps, the same frame for several turns") << "5";
+    }
     void loopOnACamera()
     {
+        QFETCH(QString, rate);
         IVideoTread camera;
-        camera.openCamera("0", "640x480", "30");
+        camera.openCamera("0", "640x480", rate.toStdString());
         QVERIFY(waitUntil([&] { return !camera.takeSnapshot().empty(); }, 15000));
 
         wiseCaptrueThr worker;
