@@ -100,26 +100,6 @@ void IVideoTread::setManualCutRect(int x, int y, int width, int height)
     manualCutRect[3] = height;
 }
 
-FrameSnapshot IVideoTread::takeSnapshot()
-{
-    FrameSnapshot snapshot;
-    std::lock_guard<std::mutex> lock(frameLock);
-    if (stillImage.isNull() || frameWidth < 1 || frameHeight < 1) {
-        return snapshot;
-    }
-    snapshot.rgb.resize(size_t(frameWidth) * 3 * frameHeight);
-    copyStill(snapshot.rgb.data());
-    snapshot.width = frameWidth;
-    snapshot.height = frameHeight;
-    snapshot.areaCount = areaCount;
-    for (int a = 0; a < 8; ++a) {
-        for (int c = 0; c < 4; ++c) {
-            snapshot.areaPoints[a][c] = cv::Point(areaPoints[a][c][0], areaPoints[a][c][1]);
-        }
-    }
-    return snapshot;
-}
-
 bool IVideoTread::readLatestFrame(const std::function<void(const unsigned char*, int, int)>& reader)
 {
     std::lock_guard<std::mutex> lock(frameLock);
@@ -135,15 +115,6 @@ bool IVideoTread::readLatestFrame(const std::function<void(const unsigned char*,
     copyStill(readerRows.data());
     reader(readerRows.data(), frameWidth, frameHeight);
     return true;
-}
-
-void IVideoTread::copyStill(unsigned char* packed) const
-{
-    const size_t row = size_t(frameWidth) * 3;
-    for (int y = 0; y < frameHeight; ++y) {
-        std::memcpy(packed + row * y, stillImage.constScanLine(y), row);
-    }
-    outlineUndo.restore(packed, row);
 }
 
 int IVideoTread::DrawingEdge(unsigned char* buf, int width, int height, int mode, OutlineUndo* undo,
@@ -186,19 +157,13 @@ void IVideoTread::NoMirrorRotate270(unsigned char* dst, unsigned char* src, int 
     turnQuarter(dst, src, width, height, srcStride, dstStride, false);
 }
 
-void IVideoTread::allocateBuffers(int width, int height)
-{
-    streamWidth = width;
-    streamHeight = height;
-}
-
-QImage IVideoTread::turnedFrame(const AVFrame* picture)
+QImage IVideoTread::convertPicture(const AVFrame* picture)
 {
     const int W = streamWidth, H = streamHeight;
     const int angle = rotateAngle.load();
     if (angle == 0) {
         turnedImages.release();
-        return converter.convertToImage(picture, W, H);
+        return CameraThread::convertPicture(picture);
     }
     if ((angle != 90 && angle != 180 && angle != 270) || !converter.convert(picture, W, H)) {
         return QImage();
@@ -219,45 +184,34 @@ QImage IVideoTread::turnedFrame(const AVFrame* picture)
     return image;
 }
 
-void IVideoTread::processPicture(const AVFrame* picture)
+void IVideoTread::markFrame(QImage& image, OutlineUndo& undo)
 {
-    QImage image = turnedFrame(picture);
-    if (image.isNull()) {
+    const int mode = cutMode;
+    if (mode != 1 && mode != 3) {
         return;
     }
-    const int fw = image.width(), fh = image.height();
-    const int mode = cutMode;
-    const bool outline = mode == 1 || mode == 3;
-    {
-        std::lock_guard<std::mutex> lock(frameLock);
-        frameWidth = fw;
-        frameHeight = fh;
-        outlineUndo.clear();
-        if (outline) {
-            try {
-                // Drawn before the image is shared: bits() must not detach.
-                DrawingEdge(image.bits(), fw, fh, mode, &outlineUndo, image.bytesPerLine());
-            } catch (const std::exception& e) {
-                // The frame still goes to stills and the preview, without areas.
-                qWarning() << "live detection failed:" << e.what();
-            }
-        }
-        // Stills read the shown picture itself, with the outline undone.
-        stillImage = image;
+    try {
+        DrawingEdge(image.bits(), image.width(), image.height(), mode, &undo, image.bytesPerLine());
+    } catch (const std::exception& e) {
+        // The frame still goes to stills and the preview, without areas.
+        qWarning() << "live detection failed:" << e.what();
     }
-    deliverFrame(std::move(image));
+}
+
+void IVideoTread::addToSnapshot(FrameSnapshot& snapshot) const
+{
+    snapshot.areaCount = areaCount;
+    for (int a = 0; a < 8; ++a) {
+        for (int c = 0; c < 4; ++c) {
+            snapshot.areaPoints[a][c] = cv::Point(areaPoints[a][c][0], areaPoints[a][c][1]);
+        }
+    }
 }
 
 void IVideoTread::releaseBuffers()
 {
-    converter.release();
     turnedImages.release();
     edgeDetector = DocumentEdgeDetector();
-    std::lock_guard<std::mutex> lock(frameLock);
-    stillImage = QImage();
-    outlineUndo.clear();
     readerRows = {};
-    frameWidth = 0;
-    frameHeight = 0;
     areaCount = 0;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "camera/camera_thread.h"
-#include "camera/frame_snapshot.h"
 #include "camera/rgb_converter.h"
 #include "imaging/document_edges.h"
 
@@ -33,9 +32,6 @@ public:
     void setRecogCodeType(int type) { recogCodeType = type; }
     void setManualCutRect(int x, int y, int width, int height);
 
-    // The latest frame with its size and detected areas, copied under
-    // frameLock; empty while no frame is held.
-    FrameSnapshot takeSnapshot();
     // Calls reader on the latest frame (R, G, B per pixel, rows without gaps)
     // while holding frameLock, for readers that need less than a copy of it;
     // false, without calling it, while no frame is held. The decode loop
@@ -82,43 +78,27 @@ public:
     std::string savePath;
     int manualCutRect[4] = {0, 0, 0, 0};
 
-    // Guards stillImage, outlineUndo, frameWidth, frameHeight, areaCount and
-    // areaPoints.
-    std::mutex frameLock;
-
 signals:
     void sgImage(QImage image);
 
 protected:
-    void allocateBuffers(int width, int height) override;
-    void processPicture(const AVFrame* picture) override;
+    // The decoded picture converted and turned into a new image.
+    QImage convertPicture(const AVFrame* picture) override;
+    // The live document outline, in automatic and multi-graph crop.
+    void markFrame(QImage& image, OutlineUndo& undo) override;
+    void addToSnapshot(FrameSnapshot& snapshot) const override;
     void releaseBuffers() override;
     void emitFrame(const QImage& image) override { emit sgImage(image); }
 
 private:
-    // The decoded picture converted and turned into a new image; null when
-    // it could not be.
-    QImage turnedFrame(const AVFrame* picture);
-    // The still frame, packed and without outline, into width * height * 3
-    // bytes; frameLock held.
-    void copyStill(unsigned char* packed) const;
-
     // Worker-only. turnedImages: the turned pictures; converter's own frame
     // holds the unturned one on the way.
-    RgbConverter converter;
     FramePool turnedImages;
     DocumentEdgeDetector edgeDetector;
-    int streamWidth = 0;
-    int streamHeight = 0;
 
-    // Under frameLock. The still frame: the shown picture, never written
-    // after it was handed over, and what its outline covers.
-    QImage stillImage;
-    OutlineUndo outlineUndo;
+    // Under frameLock.
     // Packed rows for readLatestFrame when the image's cannot serve.
     std::vector<unsigned char> readerRows;
-    int frameWidth = 0;
-    int frameHeight = 0;
     int areaCount = 0;
     int areaPoints[8][4][2] = {};
 
