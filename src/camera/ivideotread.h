@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -96,8 +95,8 @@ private:
     FramePool turnedImages;
     DocumentEdgeDetector edgeDetector;
 
-    // Under frameLock.
-    // Packed rows for readLatestFrame when the image's cannot serve.
+    // Under frameLock: packed rows for readLatestFrame when the image's cannot
+    // serve, and the areas found on the kept frame.
     std::vector<unsigned char> readerRows;
     int areaCount = 0;
     int areaPoints[8][4][2] = {};
