@@ -29,12 +29,12 @@ qint64 nowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// "what code(FFmpeg's text)", as the log has always said it.
+// An FFmpeg error line of the log: "what code(FFmpeg's text)".
 QString avErrorLine(const char* what, int code)
 {
     char text[1024] = {0};
     av_strerror(code, text, sizeof text);
-    return QString("%1 %2(%3)").arg(what).arg(code).arg(text);
+    return QString::fromUtf8(what) + QString(" %1(%2)").arg(code).arg(text);
 }
 
 } // namespace
