@@ -29,14 +29,34 @@ qint64 nowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-QString avErrorText(int code)
+// An FFmpeg error line of the log: "what code(FFmpeg's text)".
+QString avErrorLine(const char* what, int code)
 {
     char text[1024] = {0};
     av_strerror(code, text, sizeof text);
-    return QString("%1(%2)").arg(code).arg(text);
+    return QString::fromUtf8(what) + QString(" %1(%2)").arg(code).arg(text);
 }
 
 } // namespace
+
+struct CameraThread::Stream
+{
+    AVDictionary* options = nullptr;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVFrame* picture = nullptr;
+    AVPacket* packet = nullptr;
+    int videoStream = -1;
+
+    void close()
+    {
+        av_packet_free(&packet);
+        av_frame_free(&picture);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+        av_dict_free(&options);
+    }
+};
 
 void registerCameraInputs()
 {
@@ -153,13 +173,23 @@ void CameraThread::noteProblem(const QString& reason)
     lastProblem = reason;
 }
 
+void CameraThread::say(const QString& line) const
+{
+    qDebug().noquote() << line;
+    if (isoutlog) {
+        WriteLog(line.toUtf8().constData());
+    }
+}
+
+void CameraThread::reportProblem(const QString& reason)
+{
+    say(reason);
+    noteProblem(reason);
+}
+
 void CameraThread::failed(const QString& reason)
 {
-    qDebug().noquote() << reason;
-    if (isoutlog) {
-        WriteLog(reason.toUtf8().constData());
-    }
-    noteProblem(reason);
+    reportProblem(reason);
     if (!stopAsked) {
         emit openFailed(reason);
     }
@@ -250,57 +280,46 @@ void CameraThread::run()
     }
     log("run start");
 
-    const QByteArray size = QByteArray::fromStdString(videoSize);
-    const QByteArray rate = QByteArray::fromStdString(frameRateText);
+    Stream stream;
+    const bool opened = openInput(stream) && openDecoder(stream);
+    if (opened) {
+        decodeLoop(stream);
+    }
+    phase = Releasing;
+    stream.close();
+    releaseFrames();
+    isRunning = false;
+    phase = Idle;
+    if (opened) {
+        qDebug() << names.runEnd;
+        log("run end");
+    }
+}
+
+bool CameraThread::openInput(Stream& stream)
+{
     bool indexOk = false;
     const int index = QByteArray::fromStdString(devIndex).toInt(&indexOk);
-    const CameraInput input = cameraInputFor(indexOk ? index : -1, size, rate);
-
-    AVDictionary* options = nullptr;
+    const CameraInput input = cameraInputFor(indexOk ? index : -1, QByteArray::fromStdString(videoSize),
+                                             QByteArray::fromStdString(frameRateText));
     for (const auto& option : input.options) {
-        av_dict_set(&options, option.first.constData(), option.second.constData(), 0);
+        av_dict_set(&stream.options, option.first.constData(), option.second.constData(), 0);
     }
-
-    qDebug().noquote() << deviceText;
-    if (isoutlog) {
-        WriteLog(deviceText.toUtf8().constData());
-    }
-
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVFrame* picture = nullptr;
-    AVPacket* packet = nullptr;
-    bool buffersAllocated = false;
-    int videoStream = -1;
-
-    auto finish = [&]() {
-        phase = Releasing;
-        av_packet_free(&packet);
-        av_frame_free(&picture);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-        av_dict_free(&options);
-        if (buffersAllocated) {
-            releaseBuffers();
-        }
-        isRunning = false;
-        phase = Idle;
-    };
+    say(deviceText);
 
     log("avformat_alloc_context ....");
-    format = avformat_alloc_context();
-    if (!format) {
+    stream.format = avformat_alloc_context();
+    if (!stream.format) {
         failed("avformat_alloc_context error!");
-        finish();
-        return;
+        return false;
     }
     log("avformat_alloc_context ok");
     // A read that waits for the camera must never hold up a stop: blocking
     // I/O asks the run flag, and a device read returns at once when no
     // picture is ready (the loop then tries again after its pause).
-    format->interrupt_callback.callback = &CameraThread::interruptRead;
-    format->interrupt_callback.opaque = this;
-    format->flags |= AVFMT_FLAG_NONBLOCK;
+    stream.format->interrupt_callback.callback = &CameraThread::interruptRead;
+    stream.format->interrupt_callback.opaque = this;
+    stream.format->flags |= AVFMT_FLAG_NONBLOCK;
 
     registerCameraInputs();
     // No camera at that index, or no usable size or rate for it: the camera
@@ -310,8 +329,7 @@ void CameraThread::run()
         av_find_input_format(noDevice ? cameraInputFormatName().constData() : input.format.constData());
     if (!inputFormat) {
         failed("av_find_input_format error!");
-        finish();
-        return;
+        return false;
     }
     log("av_find_input_format ok");
     if (names.assist) {
@@ -322,110 +340,104 @@ void CameraThread::run()
 
     int ret = AVERROR(ENODEV);
     if (noDevice) {
-        avformat_free_context(format);
-        format = nullptr;
+        avformat_free_context(stream.format);
+        stream.format = nullptr;
     } else {
-        ret = avformat_open_input(&format, input.url.constData(), inputFormat, &options);
+        ret = avformat_open_input(&stream.format, input.url.constData(), inputFormat, &stream.options);
     }
     if (ret != 0) {
         qDebug(">>>>>>>>>>>>>>avformat_open_input error \n");
         qDebug("Couldn't open input stream.\n");
-        failed("avformat_open_input error " + avErrorText(ret));
-        finish();
-        return;
+        failed(avErrorLine("avformat_open_input error", ret));
+        return false;
     }
     log("avformat_open_input ok");
+    return true;
+}
 
+bool CameraThread::openDecoder(Stream& stream)
+{
     qDebug(">>>>>>>>>>>>>>run 01\n");
     log("avformat_find_stream_info ...");
-    ret = avformat_find_stream_info(format, nullptr);
+    const int ret = avformat_find_stream_info(stream.format, nullptr);
     if (ret < 0) {
-        failed("Couldn't find stream information " + avErrorText(ret));
-        finish();
-        return;
+        failed(avErrorLine("Couldn't find stream information", ret));
+        return false;
     }
-    for (unsigned i = 0; i < format->nb_streams; ++i) {
-        if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-            videoStream = int(i);
+    for (unsigned i = 0; i < stream.format->nb_streams; ++i) {
+        if (stream.format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            stream.videoStream = int(i);
             break;
         }
     }
-    if (videoStream < 0) {
+    if (stream.videoStream < 0) {
         failed("Couldn't find a video stream.");
-        finish();
-        return;
+        return false;
     }
-    const AVCodec* decoder = avcodec_find_decoder(format->streams[videoStream]->codecpar->codec_id);
+    const AVCodecParameters* parameters = stream.format->streams[stream.videoStream]->codecpar;
+    const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
     if (!decoder) {
         failed("Codec not found.");
-        finish();
-        return;
+        return false;
     }
-    codec = avcodec_alloc_context3(decoder);
-    if (!codec || avcodec_parameters_to_context(codec, format->streams[videoStream]->codecpar) < 0 ||
-        avcodec_open2(codec, decoder, nullptr) < 0) {
+    stream.codec = avcodec_alloc_context3(decoder);
+    if (!stream.codec || avcodec_parameters_to_context(stream.codec, parameters) < 0 ||
+        avcodec_open2(stream.codec, decoder, nullptr) < 0) {
         failed("Could not open codec.");
-        finish();
-        return;
+        return false;
     }
-
-    picture = av_frame_alloc();
-    packet = av_packet_alloc();
-    if (!picture || !packet || codec->width < 1 || codec->height < 1) {
+    stream.picture = av_frame_alloc();
+    stream.packet = av_packet_alloc();
+    if (!stream.picture || !stream.packet || stream.codec->width < 1 || stream.codec->height < 1) {
         failed("Could not open codec.");
-        finish();
-        return;
+        return false;
     }
-    allocateBuffers(codec->width, codec->height);
-    buffersAllocated = true;
+    streamWidth = stream.codec->width;
+    streamHeight = stream.codec->height;
     phase = Decoding;
     reachedDecoding = true;
+    return true;
+}
 
+void CameraThread::decodeLoop(Stream& stream)
+{
     bool readFailing = false;
     while (isRunning) {
-        ret = av_read_frame(format, packet);
-        if (ret < 0 && ret != AVERROR(EAGAIN) && !readFailing && isRunning) {
-            // A camera that went away fails every read; say so once, then
-            // keep trying until the loop is told to stop.
-            readFailing = true;
-            const QString why = "av_read_frame error " + avErrorText(ret);
-            qDebug().noquote() << why;
-            noteProblem(why);
-            if (isoutlog) {
-                WriteLog(why.toUtf8().constData());
-            }
-        }
+        const int ret = av_read_frame(stream.format, stream.packet);
         if (ret >= 0) {
             readFailing = false;
             if (isRunning) {
                 *isOpenFlag = true;
             }
-            if (packet->stream_index == videoStream) {
-                ret = avcodec_send_packet(codec, packet);
-                if (ret < 0 && ret != AVERROR(EAGAIN)) {
-                    const QString why = "Decode Error " + avErrorText(ret);
-                    qDebug().noquote() << why;
-                    noteProblem(why);
-                    if (isoutlog) {
-                        WriteLog(why.toUtf8().constData());
-                    }
-                    av_packet_unref(packet);
-                    break;
-                }
-                while (avcodec_receive_frame(codec, picture) == 0) {
-                    processPicture(picture);
-                    av_frame_unref(picture);
-                }
+            const bool decoding = stream.packet->stream_index != stream.videoStream || decodePacket(stream);
+            av_packet_unref(stream.packet);
+            if (!decoding) {
+                return;
             }
-            av_packet_unref(packet);
             // The next packet may be waiting already: a pause here would
             // cost frames whenever processing takes most of a frame's time.
             continue;
         }
+        if (ret != AVERROR(EAGAIN) && !readFailing && isRunning) {
+            // A camera that went away fails every read; say so once, then
+            // keep trying until the loop is told to stop.
+            readFailing = true;
+            reportProblem(avErrorLine("av_read_frame error", ret));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(ret == AVERROR(EAGAIN) ? 5 : 20));
     }
+}
 
-    finish();
-    qDebug() << names.runEnd;
-    log("run end");
+bool CameraThread::decodePacket(Stream& stream)
+{
+    const int ret = avcodec_send_packet(stream.codec, stream.packet);
+    if (ret < 0 && ret != AVERROR(EAGAIN)) {
+        reportProblem(avErrorLine("Decode Error", ret));
+        return false;
+    }
+    while (avcodec_receive_frame(stream.codec, stream.picture) == 0) {
+        keepPicture(stream.picture);
+        av_frame_unref(stream.picture);
+    }
+    return true;
 }

@@ -1,19 +1,25 @@
 #pragma once
 
+#include "camera/frame_snapshot.h"
+#include "camera/rgb_converter.h"
+#include "imaging/document_edges.h"
+
 #include <QImage>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
 class QTimer;
 struct AVFrame;
 
-// What the two capture threads share: opening a camera through FFmpeg,
-// the decode loop, stopping it and handing frames to the interface thread.
-// The derived class converts and keeps each decoded picture.
+// What the two capture threads share: opening a camera through FFmpeg, the
+// decode loop, the RGB24 conversion, the latest frame kept for stills,
+// stopping it and handing frames to the interface thread. The derived class
+// may turn and draw on each picture.
 class CameraThread : public QThread
 {
     Q_OBJECT
@@ -39,6 +45,14 @@ public:
     // 1200 ms, longer only while the loop is still releasing the camera.
     void closeCamera();
 
+    // The latest frame with its size (and what the derived class adds to
+    // it), copied under frameLock; empty while no frame is held.
+    FrameSnapshot takeSnapshot();
+
+    // Guards the kept frame (stillImage, outlineUndo, frameWidth,
+    // frameHeight, frameNumber) and what the derived class keeps with it.
+    std::mutex frameLock;
+
     // Process-wide flag this camera reports on.
     std::atomic<bool>& openFlag() const { return *isOpenFlag; }
 
@@ -60,13 +74,24 @@ protected:
 
     void run() override;
 
-    // Called on the worker thread once the stream's size is known, for every
-    // decoded picture, and when the loop ends.
-    virtual void allocateBuffers(int width, int height) = 0;
-    virtual void processPicture(const AVFrame* picture) = 0;
-    virtual void releaseBuffers() = 0;
+    // On the worker thread, for every decoded picture: the picture in RGB24,
+    // in a new image of FFmpeg's padded layout; null when it could not be.
+    // By default at the stream's size, unturned.
+    virtual QImage convertPicture(const AVFrame* picture);
+    // With frameLock held, before the image is kept and shared (so bits()
+    // does not detach): draws on it, recording in undo what it covers.
+    virtual void markFrame(QImage& /*image*/, OutlineUndo& /*undo*/) {}
+    // With frameLock held, on a snapshot of the kept frame.
+    virtual void addToSnapshot(FrameSnapshot& /*snapshot*/) const {}
+    // When the loop ends, with frameLock held: frees what the derived class
+    // keeps.
+    virtual void releaseBuffers() {}
     // Emits the frame's signal on the interface thread.
     virtual void emitFrame(const QImage& image) = 0;
+
+    // The kept frame, packed and without outline, into frameWidth *
+    // frameHeight * 3 bytes; frameLock held.
+    void copyStill(unsigned char* packed) const;
 
     // For the derived destructors: stops the loop and waits for its end,
     // however long the release takes, before the buffers go away.
@@ -81,6 +106,20 @@ protected:
     std::string videoSize;
     std::string frameRateText;
 
+    // Worker-only.
+    RgbConverter converter;
+    int streamWidth = 0;
+    int streamHeight = 0;
+
+    // Under frameLock. The shown picture, never written after it was handed
+    // over, and what its outline covers.
+    QImage stillImage;
+    OutlineUndo outlineUndo;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    // Grows with every kept frame, across reopenings too; starts at 1.
+    std::uint64_t frameNumber = 0;
+
 private slots:
     // On the interface thread: emits the frame waiting to be shown.
     void flushFrame();
@@ -89,10 +128,26 @@ private slots:
 
 private:
     enum Phase { Idle, Opening, Decoding, Releasing };
+    // What one run of the loop opens.
+    struct Stream;
     static int interruptRead(void* opaque);
+    // The steps of run(): each false when the loop cannot go on (failed()
+    // said why).
+    bool openInput(Stream& stream);
+    bool openDecoder(Stream& stream);
+    void decodeLoop(Stream& stream);
+    bool decodePacket(Stream& stream);
+    // Converts, marks and keeps one picture and hands it over.
+    void keepPicture(const AVFrame* picture);
+    void releaseFrames();
+
     void waitForLoopEnd();
     void log(const char* text) const;
-    // Logs why the loop ends early and, unless a stop was asked, reports it.
+    // To the debug output and the log.
+    void say(const QString& line) const;
+    // Says why the picture stops and keeps it for the watchdog's report.
+    void reportProblem(const QString& reason);
+    // Reports why the loop ends early and, unless a stop was asked, emits it.
     void failed(const QString& reason);
     void noteProblem(const QString& reason);
     void askToStop();

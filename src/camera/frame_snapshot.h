@@ -5,9 +5,9 @@
 #include <array>
 #include <vector>
 
-// A copy of the main camera's latest frame and of the document areas found on
-// it, taken under the capture thread's frameLock so that the reader can work
-// on it without holding the lock.
+// A copy of a camera's latest frame and, for the main camera, of the document
+// areas found on it, taken under the capture thread's frameLock so that the
+// reader can work on it without holding the lock.
 struct FrameSnapshot
 {
     std::vector<unsigned char> rgb; // R, G, B per pixel, rows of width * 3 bytes

@@ -118,11 +118,6 @@ HeldFrame IVideoTread::holdLatestFrame()
     return held;
 }
 
-FrameSnapshot IVideoTread::takeSnapshot()
-{
-    return holdLatestFrame().snapshot();
-}
-
 bool IVideoTread::readLatestFrame(const FrameReader& reader, std::uint64_t known)
 {
     std::lock_guard<std::mutex> lock(frameLock);
@@ -183,19 +178,13 @@ void IVideoTread::NoMirrorRotate270(unsigned char* dst, unsigned char* src, int 
     turnQuarter(dst, src, width, height, srcStride, dstStride, false);
 }
 
-void IVideoTread::allocateBuffers(int width, int height)
-{
-    streamWidth = width;
-    streamHeight = height;
-}
-
-QImage IVideoTread::turnedFrame(const AVFrame* picture)
+QImage IVideoTread::convertPicture(const AVFrame* picture)
 {
     const int W = streamWidth, H = streamHeight;
     const int angle = rotateAngle.load();
     if (angle == 0) {
         turnedImages.release();
-        return converter.convertToImage(picture, W, H);
+        return CameraThread::convertPicture(picture);
     }
     if ((angle != 90 && angle != 180 && angle != 270) || !converter.convert(picture, W, H)) {
         return QImage();
@@ -216,46 +205,34 @@ QImage IVideoTread::turnedFrame(const AVFrame* picture)
     return image;
 }
 
-void IVideoTread::processPicture(const AVFrame* picture)
+void IVideoTread::markFrame(QImage& image, OutlineUndo& undo)
 {
-    QImage image = turnedFrame(picture);
-    if (image.isNull()) {
+    const int mode = cutMode;
+    if (!CropMode::cutsDocuments(mode)) {
         return;
     }
-    const int fw = image.width(), fh = image.height();
-    const int mode = cutMode;
-    const bool outline = CropMode::cutsDocuments(mode);
-    {
-        std::lock_guard<std::mutex> lock(frameLock);
-        frameWidth = fw;
-        frameHeight = fh;
-        outlineUndo.clear();
-        if (outline) {
-            try {
-                // Drawn before the image is shared: bits() must not detach.
-                DrawingEdge(image.bits(), fw, fh, mode, &outlineUndo, image.bytesPerLine());
-            } catch (const std::exception& e) {
-                // The frame still goes to stills and the preview, without areas.
-                qWarning() << "live detection failed:" << e.what();
-            }
-        }
-        // Stills read the shown picture itself, with the outline undone.
-        stillImage = image;
-        ++frameNumber;
+    try {
+        DrawingEdge(image.bits(), image.width(), image.height(), mode, &undo, image.bytesPerLine());
+    } catch (const std::exception& e) {
+        // The frame still goes to stills and the preview, without areas.
+        qWarning() << "live detection failed:" << e.what();
     }
-    deliverFrame(std::move(image));
+}
+
+void IVideoTread::addToSnapshot(FrameSnapshot& snapshot) const
+{
+    snapshot.areaCount = areaCount;
+    for (int a = 0; a < 8; ++a) {
+        for (int c = 0; c < 4; ++c) {
+            snapshot.areaPoints[a][c] = cv::Point(areaPoints[a][c][0], areaPoints[a][c][1]);
+        }
+    }
 }
 
 void IVideoTread::releaseBuffers()
 {
-    converter.release();
     turnedImages.release();
     edgeDetector = DocumentEdgeDetector();
-    std::lock_guard<std::mutex> lock(frameLock);
-    stillImage = QImage();
-    outlineUndo.clear();
     readerRows = {};
-    frameWidth = 0;
-    frameHeight = 0;
     areaCount = 0;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "camera/camera_thread.h"
-#include "camera/frame_snapshot.h"
 #include "camera/held_frame.h"
 #include "camera/rgb_converter.h"
 #include "imaging/document_edges.h"
@@ -12,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,8 +36,6 @@ public:
     // The latest frame with its detected areas, shared under frameLock
     // without copying its pixels; empty while no frame is held.
     HeldFrame holdLatestFrame();
-    // holdLatestFrame, packed into a copy; empty while no frame is held.
-    FrameSnapshot takeSnapshot();
     // Calls reader on the latest frame (R, G, B per pixel, rows without gaps)
     // and its number while holding frameLock, for readers that need less
     // than a copy of it; not when that number is `known`, a frame the reader
@@ -91,40 +87,27 @@ public:
     std::string savePath;
     int manualCutRect[4] = {0, 0, 0, 0};
 
-    // Guards stillImage, outlineUndo, frameWidth, frameHeight, frameNumber,
-    // areaCount and areaPoints.
-    std::mutex frameLock;
-
 signals:
     void sgImage(QImage image);
 
 protected:
-    void allocateBuffers(int width, int height) override;
-    void processPicture(const AVFrame* picture) override;
+    // The decoded picture converted and turned into a new image.
+    QImage convertPicture(const AVFrame* picture) override;
+    // The live document outline, in automatic and multi-graph crop.
+    void markFrame(QImage& image, OutlineUndo& undo) override;
+    void addToSnapshot(FrameSnapshot& snapshot) const override;
     void releaseBuffers() override;
     void emitFrame(const QImage& image) override { emit sgImage(image); }
 
 private:
-    // The decoded picture converted and turned into a new image; null when
-    // it could not be.
-    QImage turnedFrame(const AVFrame* picture);
     // Worker-only. turnedImages: the turned pictures; converter's own frame
     // holds the unturned one on the way.
-    RgbConverter converter;
     FramePool turnedImages;
     DocumentEdgeDetector edgeDetector;
-    int streamWidth = 0;
-    int streamHeight = 0;
 
-    // Under frameLock. The still frame: the shown picture, never written
-    // after it was handed over, and what its outline covers.
-    QImage stillImage;
-    OutlineUndo outlineUndo;
-    // Packed rows for readLatestFrame when the image's cannot serve.
+    // Under frameLock: packed rows for readLatestFrame when the image's cannot
+    // serve, and the areas found on the kept frame.
     std::vector<unsigned char> readerRows;
-    int frameWidth = 0;
-    int frameHeight = 0;
-    std::uint64_t frameNumber = 0; // of stillImage
     int areaCount = 0;
     int areaPoints[8][4][2] = {};
 
