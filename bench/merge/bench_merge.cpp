@@ -9,6 +9,7 @@
 
 #include "app/globals.h"
 #include "camera/ivideotread.h"
+#include "capture/still_options.h"
 #include "imaging/page_merge.h"
 
 #include <QCoreApplication>
@@ -118,7 +119,8 @@ int measurePeak(const QStringList& args)
     const double mb = peakRiseMb([&] {
         if (ours) {
             QString written;
-            IVideoTread::combineImageFiles(output, pages, direction, kMargin, &written);
+            IVideoTread::combineImageFiles(output, pages, direction, kMargin, currentStillOptions(),
+                                           &written);
             QFile::remove(written);
         } else {
             std::vector<std::string> paths;
@@ -189,7 +191,8 @@ int main(int argc, char** argv)
             QString written;
             QElapsedTimer t;
             t.start();
-            IVideoTread::combineImageFiles(output, pages, direction, kMargin, &written);
+            IVideoTread::combineImageFiles(output, pages, direction, kMargin, currentStillOptions(),
+                                           &written);
             const double oursMs = t.nsecsElapsed() / 1e6;
             if (written.isEmpty() || QFile::exists(pages[0])) {
                 std::printf("the merge did not write its file or left its pages\n");

@@ -7,6 +7,7 @@
 // and the data members it chiefly works on.
 
 #include "buttons/panel_keys.h"
+#include "capture/still_options.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -300,7 +301,7 @@ public:
     // One capture of the mode: the next page of the set, and the merge once
     // the set is complete.
     void MergeImageCaptruePro();
-    void addMergePage(const QString& planned, const QString& page);
+    void addMergePage(const QString& planned, const QString& page, const StillOptions& options);
     // A set holding at least as many pages as the page count asks (the count
     // was lowered under it) is merged at once with the pages taken.
     void completeMergeSetIfFull();
@@ -310,7 +311,10 @@ private:
     void showMergePage(int page, const QString& path);
     void clearMergePages(int fromPage);
     void completeMergeSet();
-    void runMergeStep(const QString& output, const QStringList& pages);
+    void runMergeStep(const QString& output, const QStringList& pages, const StillOptions& options);
+    // The options of the set's latest page: the merged picture is written
+    // with them, whatever the options are when the merge runs.
+    StillOptions mergeSetOptions;
 
     // --- src/modes/mainwindow_assistcam.cpp: the assist camera
 

@@ -20,6 +20,7 @@ struct CombinedStill;
 // picture to RGB24 straight into the image handed to the window (sgImage),
 // turned by the preview's angle. Stills read that image itself, with the live
 // edge overlay's outline undone (outlineUndo).
+struct StillOptions;
 class IVideoTread : public CameraThread
 {
     Q_OBJECT
@@ -74,12 +75,12 @@ public:
 
     // Page merge, defined in src/modes; uses nothing of the thread. Lays the
     // first four page files on one white sheet (see composePageFiles) and
-    // writes it at output through SaveImage as a merged picture with the
-    // current still options, never over an existing file. Once the sheet is
+    // writes it at output through SaveImage as a merged picture with
+    // options, never over an existing file. Once the sheet is
     // written the composed page files are removed; otherwise every page stays. Returns composePageFiles'
     // result; the file written (empty when none) goes to *written.
     static int combineImageFiles(QString output, std::vector<QString> pages, int direction, int margin,
-                                 QString* written = nullptr);
+                                 const StillOptions& options, QString* written = nullptr);
 
     // Per-capture state of the still pipeline (interface thread only).
     int recogCodeType = 0;

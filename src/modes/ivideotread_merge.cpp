@@ -9,7 +9,7 @@
 #include <QFile>
 
 int IVideoTread::combineImageFiles(QString output, std::vector<QString> pages, int direction, int margin,
-                                   QString* written)
+                                   const StillOptions& options, QString* written)
 {
     if (written) {
         written->clear();
@@ -24,7 +24,7 @@ int IVideoTread::combineImageFiles(QString output, std::vector<QString> pages, i
         return result;
     }
     std::string done;
-    SaveImage(output.toStdString(), sheet, true, currentStillOptions(), &done);
+    SaveImage(output.toStdString(), sheet, true, options, &done);
     sheet.release();
     if (done.empty()) {
         return result; // not written: the pages are all the user has

@@ -9,6 +9,7 @@
 #include "capture/capture_queue.h"
 #include "capture/file_naming.h"
 #include "capture/still_capture.h"
+#include "capture/still_options.h"
 #include "imaging/page_merge.h"
 #include "modes/picture_decoder.h"
 #include "modes/picture_file.h"
@@ -82,13 +83,13 @@ void MainWindow::MergeImageCaptruePro()
             if (hasThread && videoThread) {
                 keepMainStill(*videoThread, *pending, *still);
             }
-            addMergePage(planned, QString::fromStdString(still->savePath));
+            addMergePage(planned, QString::fromStdString(still->savePath), pending->request.options);
         });
 }
 
 // The set's bookkeeping runs when the page is written, in press order, so
 // that a set completes with exactly the pages pressed for it.
-void MainWindow::addMergePage(const QString& planned, const QString& page)
+void MainWindow::addMergePage(const QString& planned, const QString& page, const StillOptions& options)
 {
     if (mergeCount == 0) {
         combinePathList.clear();
@@ -97,6 +98,7 @@ void MainWindow::addMergePage(const QString& planned, const QString& page)
     // so that this press starts the next set instead of being lost.
     completeMergeSetIfFull();
     ++mergeCount;
+    mergeSetOptions = options;
     if (mergeCount == 1) {
         clearMergePages(2);
     }
@@ -131,18 +133,20 @@ void MainWindow::completeMergeSet()
     // starts a new set without touching them.
     const QStringList pages = combinePathList;
     combinePathList.clear();
-    QTimer::singleShot(kMergeDelayMs, this, [this, output, pages] { runMergeStep(output, pages); });
+    QTimer::singleShot(kMergeDelayMs, this, [this, output, pages, options = mergeSetOptions] {
+        runMergeStep(output, pages, options);
+    });
 }
 
-void MainWindow::runMergeStep(const QString& output, const QStringList& pages)
+void MainWindow::runMergeStep(const QString& output, const QStringList& pages, const StillOptions& options)
 {
     // The composition runs on the capture worker, behind the pages it merges.
     auto written = std::make_shared<QString>();
     auto result = std::make_shared<int>(0);
     captureQueue()->enqueue(
-        [output, pages, written, result, dir = mergeDir] {
+        [output, pages, options, written, result, dir = mergeDir] {
             *result = IVideoTread::combineImageFiles(output, std::vector<QString>(pages.begin(), pages.end()),
-                                                     dir, kMergeMargin, written.get());
+                                                     dir, kMergeMargin, options, written.get());
         },
         [this, output, written, result] {
             if (written->isEmpty()) {

@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "camera/ivideotread.h"
 #include "capture/file_naming.h"
+#include "imaging/treatment_modes.h"
 #include "list_helpers.h"
 #include "modes/thumbnail_list.h"
 #include "pdf_pages.h"
@@ -115,6 +116,7 @@ private slots:
         combo("formatComBox")->setCurrentIndex(0);
         combo("nameComBox")->setCurrentIndex(1);
         combo("cropComBox")->setCurrentIndex(0);
+        combo("colorComBox")->setCurrentIndex(ColorMode::Original);
         line("customTextEdit")->clear();
         radio("twoPageRadioBt")->click();
         radio("verticalRadioBt")->click();
@@ -337,6 +339,21 @@ private slots:
         window->waitForCaptures();
         QVERIFY(QTest::qWaitFor([this] { return images()->count() == 2; }, 5000));
         QCOMPARE(newFiles().size(), 2);
+    }
+
+    // The merged picture is written with the options of the press that
+    // completed the set: a colour mode chosen right after it belongs to later
+    // captures.
+    void mergeKeepsTheOptionsOfItsPresses()
+    {
+        combo("colorComBox")->setCurrentIndex(ColorMode::Gray);
+        button("bt_captrue")->click();
+        window->waitForCaptures();
+        button("bt_captrue")->click();
+        combo("colorComBox")->setCurrentIndex(ColorMode::Original);
+        QVERIFY(QTest::qWaitFor([this] { return images()->count() == 1; }, 5000));
+        const cv::Mat merged = cv::imread(entryPath(images()->item(0)).toStdString(), cv::IMREAD_UNCHANGED);
+        QCOMPARE(merged.channels(), 1);
     }
 
     // A multi-graph crop takes the largest document as the page; the other

@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "camera/ivideotread.h"
 #include "capture/still_folder.h"
+#include "capture/still_options.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -110,7 +111,9 @@ private slots:
         }
         const QString output = folder + "/merged.png";
         QString written;
-        QCOMPARE(IVideoTread::combineImageFiles(output, paths, direction, 10, &written), result);
+        QCOMPARE(
+            IVideoTread::combineImageFiles(output, paths, direction, 10, currentStillOptions(), &written),
+            result);
 
         if (result != 0) {
             QVERIFY(written.isEmpty());
@@ -144,7 +147,8 @@ private slots:
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write(bytesOf(paths[0]).left(40)); // a PNG cut off after its header
         broken.close();
-        QCOMPARE(IVideoTread::combineImageFiles(folder + "/merged.png", paths, 0, 10), -2);
+        QCOMPARE(IVideoTread::combineImageFiles(folder + "/merged.png", paths, 0, 10, currentStillOptions()),
+                 -2);
         QVERIFY(QFile::exists(paths[0]) && QFile::exists(paths[1]));
         QVERIFY(!QFile::exists(folder + "/merged.png"));
     }
@@ -161,7 +165,7 @@ private slots:
         own.close();
         const std::vector<QString> paths{writePage(folder, 0, {80, 60}), writePage(folder, 2, {80, 60})};
         QString written;
-        QCOMPARE(IVideoTread::combineImageFiles(output, paths, 1, 10, &written), 0);
+        QCOMPARE(IVideoTread::combineImageFiles(output, paths, 1, 10, currentStillOptions(), &written), 0);
         QCOMPARE(written, folder + "/merged (2).png");
         QCOMPARE(bytesOf(output), mine);
         QCOMPARE(cv::imread(written.toStdString()).cols, 190);
@@ -172,7 +176,9 @@ private slots:
     {
         const std::vector<QString> paths{writePage(folder, 0, {80, 60}), writePage(folder, 2, {80, 60})};
         QString written = "x";
-        QCOMPARE(IVideoTread::combineImageFiles(folder + "/gone/merged.png", paths, 0, 10, &written), 0);
+        QCOMPARE(IVideoTread::combineImageFiles(folder + "/gone/merged.png", paths, 0, 10,
+                                                currentStillOptions(), &written),
+                 0);
         QVERIFY(written.isEmpty());
         QVERIFY(QFile::exists(paths[0]) && QFile::exists(paths[1]));
         QCOMPARE(entries(folder), QStringList({"page1.png", "page3.png"}));
