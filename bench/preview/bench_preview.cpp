@@ -14,8 +14,8 @@
 // neither side. The ffmpeg and capture runs of a size alternate, and the
 // table gives each capture run's ratio to the ffmpeg run just before it.
 // Peak resident memory of each child from wait4. Then the 90 degree turn of
-// a 3264x2448 frame beside cv::rotate, and the quarter-size reduction of the
-// edge overlay beside cv::resize, each on one thread.
+// a 3264x2448 frame beside cv::rotate, and the reductions of the edge
+// overlay beside cv::resize, each on one thread.
 
 #include "app/globals.h"
 #include "camera/ivideotread.h"
@@ -175,8 +175,10 @@ double bestMs(int rounds, const std::function<void()>& work)
     return best;
 }
 
-// The overlay's quarter-size reduction beside the OpenCV call it stands for,
-// on the same 3264x2448 picture, both on one thread.
+// The overlay's reductions of a 3264x2448 picture beside OpenCV's area
+// resize to the same size, all on one thread: the quarter (same pixels), and
+// the eighth that frames of this size get (two rows of each block against
+// all eight).
 void reductionBench()
 {
     cv::Mat picture(2448, 3264, CV_8UC3);
@@ -185,15 +187,26 @@ void reductionBench()
     std::vector<unsigned short> rowSums;
     const int threads = cv::getNumThreads();
     cv::setNumThreads(1);
-    const double oursMs = bestMs(15, [&] { reduceToQuarter(picture, ours, rowSums); });
-    const double opencvMs =
-        bestMs(15, [&] { cv::resize(picture, opencv, cv::Size(816, 612), 0, 0, cv::INTER_AREA); });
+    std::printf("\nreductions of 3264x2448, one thread (best of 15)\n");
+    for (int reduction : {4, 8}) {
+        const cv::Size size(picture.cols / reduction, picture.rows / reduction);
+        const double oursMs = bestMs(15, [&] {
+            if (reduction == 4) {
+                reduceToQuarter(picture, ours, rowSums);
+            } else {
+                reduceToEighth(picture, ours, rowSums);
+            }
+        });
+        const double opencvMs = bestMs(15, [&] { cv::resize(picture, opencv, size, 0, 0, cv::INTER_AREA); });
+        std::printf("  %-15s %8.2f ms   cv::resize AREA %8.2f ms   ratio ours/opencv %5.2f",
+                    reduction == 4 ? "reduceToQuarter" : "reduceToEighth", oursMs, opencvMs,
+                    oursMs / opencvMs);
+        if (reduction == 4) {
+            std::printf("   (same pixels: %s)", cv::norm(ours, opencv, cv::NORM_INF) == 0 ? "yes" : "NO");
+        }
+        std::printf("\n");
+    }
     cv::setNumThreads(threads);
-    std::printf("\nquarter-size reduction of 3264x2448, one thread (best of 15)\n");
-    std::printf("  reduceToQuarter   %8.2f ms\n", oursMs);
-    std::printf("  cv::resize AREA   %8.2f ms\n", opencvMs);
-    std::printf("  ratio ours/opencv %8.2f   (same pixels: %s)\n", oursMs / opencvMs,
-                cv::norm(ours, opencv, cv::NORM_INF) == 0 ? "yes" : "NO");
 }
 
 // On the same source rows, padded as the capture thread's converted frames

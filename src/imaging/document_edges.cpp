@@ -51,6 +51,43 @@ cv::RotatedRect inCropConvention(cv::RotatedRect box)
     return box;
 }
 
+// The picture the detection works on. A quarter of each side keeps a 1080p
+// frame's page edges to four pixels; frames whose quarter would exceed
+// kLargestQuarter pixels (a 3264x2448 one is 816x612) are reduced to an
+// eighth, which costs a quarter of the work and still finds the edges to
+// within a few pixels. The blur spans the same part of the frame at either
+// scale (sigma 3.5 quarter pixels: the size OpenCV derives for 21).
+struct WorkingScale
+{
+    int reduction;
+    int blurSize;
+    double blurSigma;
+};
+
+constexpr int kLargestQuarter = 1 << 18;
+
+const WorkingScale& workingScale(int width, int height)
+{
+    static const WorkingScale quarter{4, 21, 0}, eighth{8, 11, 1.75};
+    return (width / 4) * (height / 4) > kLargestQuarter ? eighth : quarter;
+}
+
+// Areas below this many frame pixels (401 quarter pixels) are crumbs, not
+// documents.
+constexpr int kSmallestArea = 401 * 16;
+
+// A rectangle found on the working picture in frame pixels, placed as the
+// quarter-size detection places it: working pixel x covers frame pixels
+// from reduction * x on, and the quarter reports each of its pixels at
+// four times its index, 1.5 pixels before the pixel's centre.
+cv::RotatedRect inFramePixels(cv::RotatedRect box, int reduction)
+{
+    const float r = static_cast<float>(reduction), shift = (r - 4) / 2;
+    box.center = cv::Point2f(box.center.x * r + shift, box.center.y * r + shift);
+    box.size = cv::Size2f(box.size.width * r, box.size.height * r);
+    return box;
+}
+
 // The outline's thickness, and how far from its segment cv::line may cover
 // at that thickness (with a margin).
 constexpr int kOutlineThickness = 6;
@@ -99,6 +136,78 @@ void OutlineUndo::restore(unsigned char* rgb, size_t stride) const
                     size_t(run->x1 - run->x0 + 1) * 3);
 }
 
+namespace {
+
+// sums[i] = the sum of rows[0..Rows)[i] for i in [0, n).
+template <int Rows> void sumRows(const uchar* const (&rows)[Rows], int n, unsigned short* sums)
+{
+    int i = 0;
+#if CV_SIMD128
+    for (; i + 16 <= n; i += 16) {
+        cv::v_uint16x8 lo, hi;
+        cv::v_expand(cv::v_load(rows[0] + i), lo, hi);
+        for (int r = 1; r < Rows; ++r) {
+            cv::v_uint16x8 a, b;
+            cv::v_expand(cv::v_load(rows[r] + i), a, b);
+            lo += a;
+            hi += b;
+        }
+        cv::v_store(sums + i, lo);
+        cv::v_store(sums + i + 8, hi);
+    }
+#endif
+    for (; i < n; ++i) {
+        unsigned sum = 0;
+        for (int r = 0; r < Rows; ++r)
+            sum += rows[r][i];
+        sums[i] = static_cast<unsigned short>(sum);
+    }
+}
+
+// v[i] += v[i + step] for i in [0, count), in place: each step reads only
+// elements it has not written yet.
+void addAlong(unsigned short* v, int count, int step)
+{
+    int i = 0;
+#if CV_SIMD128
+    for (; i + 8 <= count; i += 8)
+        cv::v_store(v + i, cv::v_load(v + i) + cv::v_load(v + i + step));
+#endif
+    for (; i < count; ++i)
+        v[i] = static_cast<unsigned short>(v[i] + v[i + step]);
+}
+
+// One output row of pixels from the channel sums of sixteen samples a block:
+// block x's channel c sits at sums[x * block + c]. Each sum / 16 is rounded
+// half to even, as OpenCV rounds its float mean, into means (count bytes),
+// then copied out three bytes a block.
+void blockMeans(const unsigned short* sums, int count, int block, uchar* means, uchar* out, int width)
+{
+    int i = 0;
+#if CV_SIMD128
+    const cv::v_uint16x8 seven = cv::v_setall_u16(7), one = cv::v_setall_u16(1);
+    const auto mean = [&](int at) {
+        const cv::v_uint16x8 sum = cv::v_load(sums + at);
+        return (sum + seven + ((sum >> 4) & one)) >> 4;
+    };
+    for (; i + 16 <= count; i += 16)
+        cv::v_store(means + i, cv::v_pack(mean(i), mean(i + 8)));
+#endif
+    for (; i < count; ++i)
+        means[i] = static_cast<uchar>((sums[i] + 7 + ((sums[i] >> 4) & 1)) >> 4);
+    for (int x = 0; x < width; ++x)
+        std::memcpy(out + x * 3, means + x * block, 3);
+}
+
+// Room in rowSums for n sums followed by n bytes of means.
+std::pair<unsigned short*, uchar*> sumsAndMeans(std::vector<unsigned short>& rowSums, int n)
+{
+    rowSums.resize(static_cast<size_t>(n) + (static_cast<size_t>(n) + 1) / 2);
+    return {rowSums.data(), reinterpret_cast<uchar*>(rowSums.data() + n)};
+}
+
+} // namespace
+
 void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned short>& rowSums)
 {
     const int w = picture.cols / 4, h = picture.rows / 4;
@@ -114,38 +223,36 @@ void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned 
     // three, six and nine along (the same channel of the next three pixels).
     // Element 12x + c of the latter is the sum of block x's channel c.
     const int n = picture.cols * 3;
-    rowSums.resize(static_cast<size_t>(n) * 2);
-    unsigned short* sums = rowSums.data();
-    unsigned short* quads = sums + n;
+    const auto [sums, means] = sumsAndMeans(rowSums, n);
     for (int y = 0; y < h; ++y) {
-        const uchar* r0 = picture.ptr<uchar>(4 * y);
-        const uchar* r1 = picture.ptr<uchar>(4 * y + 1);
-        const uchar* r2 = picture.ptr<uchar>(4 * y + 2);
-        const uchar* r3 = picture.ptr<uchar>(4 * y + 3);
-        int i = 0;
-#if CV_SIMD128
-        for (; i + 8 <= n; i += 8)
-            cv::v_store(sums + i, cv::v_load_expand(r0 + i) + cv::v_load_expand(r1 + i) +
-                                      cv::v_load_expand(r2 + i) + cv::v_load_expand(r3 + i));
-#endif
-        for (; i < n; ++i)
-            sums[i] = static_cast<unsigned short>(r0[i] + r1[i] + r2[i] + r3[i]);
-        i = 0;
-#if CV_SIMD128
-        for (; i + 8 <= n - 9; i += 8)
-            cv::v_store(quads + i, (cv::v_load(sums + i) + cv::v_load(sums + i + 3)) +
-                                       (cv::v_load(sums + i + 6) + cv::v_load(sums + i + 9)));
-#endif
-        for (; i < n - 9; ++i)
-            quads[i] = static_cast<unsigned short>(sums[i] + sums[i + 3] + sums[i + 6] + sums[i + 9]);
-        uchar* d = out.ptr<uchar>(y);
-        for (int x = 0; x < w; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                const unsigned sum = quads[x * 12 + c];
-                // sum / 16 rounded half to even, as OpenCV rounds its float mean
-                d[x * 3 + c] = static_cast<uchar>((sum + 7 + ((sum >> 4) & 1)) >> 4);
-            }
-        }
+        const uchar* rows[4] = {picture.ptr<uchar>(4 * y), picture.ptr<uchar>(4 * y + 1),
+                                picture.ptr<uchar>(4 * y + 2), picture.ptr<uchar>(4 * y + 3)};
+        sumRows(rows, n, sums);
+        addAlong(sums, n - 3, 3);
+        addAlong(sums, n - 9, 6);
+        blockMeans(sums, n - 9, 12, means, out.ptr<uchar>(y), w);
+    }
+}
+
+void reduceToEighth(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned short>& rowSums)
+{
+    const int w = picture.cols / 8, h = picture.rows / 8;
+    if (w < 1 || h < 1 || picture.type() != CV_8UC3) {
+        out.release();
+        return;
+    }
+    out.create(h, w, CV_8UC3);
+    // As reduceToQuarter, from two rows a block and the values three, six,
+    // ..., twenty-one along.
+    const int n = w * 8 * 3;
+    const auto [sums, means] = sumsAndMeans(rowSums, n);
+    for (int y = 0; y < h; ++y) {
+        const uchar* rows[2] = {picture.ptr<uchar>(8 * y + 2), picture.ptr<uchar>(8 * y + 5)};
+        sumRows(rows, n, sums);
+        addAlong(sums, n - 3, 3);
+        addAlong(sums, n - 9, 6);
+        addAlong(sums, n - 21, 12);
+        blockMeans(sums, n - 21, 24, means, out.ptr<uchar>(y), w);
     }
 }
 
@@ -182,11 +289,15 @@ int DocumentEdgeDetector::detect(unsigned char* rgb, int width, int height, int 
         return 0;
 
     cv::Mat frame(height, width, CV_8UC3, rgb, stride ? stride : packed);
-    reduceToQuarter(frame, small, rowSums);
+    const WorkingScale& scale = workingScale(width, height);
+    if (scale.reduction == 8)
+        reduceToEighth(frame, small, rowSums);
+    else
+        reduceToQuarter(frame, small, rowSums);
     if (small.empty())
         return 0;
     cv::cvtColor(small, gray, cv::COLOR_RGB2GRAY);
-    cv::GaussianBlur(gray, blurred, cv::Size(21, 21), 0);
+    cv::GaussianBlur(gray, blurred, cv::Size(scale.blurSize, scale.blurSize), scale.blurSigma);
 
     const std::array<uchar, 256 * 256>& table = contrastTable();
     for (int y = 0; y < gray.rows; ++y) {
@@ -214,7 +325,7 @@ int DocumentEdgeDetector::detect(unsigned char* rgb, int width, int height, int 
     kept.clear();
     for (size_t c = 0; c < contours.size(); ++c) {
         const int a = static_cast<int>(cv::contourArea(contours[c]));
-        if (a >= 401) {
+        if (a * scale.reduction * scale.reduction >= kSmallestArea) {
             areaList.push_back(a);
             kept.push_back(static_cast<int>(c));
         }
@@ -238,14 +349,12 @@ int DocumentEdgeDetector::detect(unsigned char* rgb, int width, int height, int 
 
     for (int i = 0; i < k; ++i) {
         cv::Point2f p[4];
-        inCropConvention(cv::minAreaRect(contours[kept[order[i]]])).points(p);
+        inCropConvention(inFramePixels(cv::minAreaRect(contours[kept[order[i]]]), scale.reduction)).points(p);
         cv::Point line[4];
         for (int n = 0; n < 4; ++n) {
-            const double fx = p[n].x * 4.0;
-            const double fy = p[n].y * 4.0;
-            areaPoints[i][n][0] = static_cast<int>(fx);
-            areaPoints[i][n][1] = static_cast<int>(fy);
-            line[n] = cv::Point(cvRound(fx), cvRound(fy));
+            areaPoints[i][n][0] = static_cast<int>(p[n].x);
+            areaPoints[i][n][1] = static_cast<int>(p[n].y);
+            line[n] = cv::Point(cvRound(p[n].x), cvRound(p[n].y));
         }
         // Outline what a capture cuts: the largest in automatic crop, all in multi-graph crop.
         if ((mode == CropMode::Automatic && i == 0) || mode == CropMode::MultiGraph) {

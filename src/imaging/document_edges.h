@@ -83,5 +83,12 @@ private:
 // side is shorter than four. rowSums is working memory kept by the caller.
 void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned short>& rowSums);
 
+// The detection's reduction of large frames: each output pixel is the mean
+// of rows 2 and 5 of its 8 x 8 block (all eight columns, sixteen samples, as
+// many as a quarter-size block holds), rounded as reduceToQuarter rounds, so
+// that three rows in four are never read. Columns and rows past the last
+// whole block are left out; empty when a side is shorter than eight.
+void reduceToEighth(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned short>& rowSums);
+
 // The ordering that puts the largest area first.
 bool Comp_int(int a, int b);

@@ -4,6 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -55,7 +56,11 @@ std::vector<cv::Point2f> sideMidpoints(const Card& c)
 
 } // namespace
 
+// Each area's four corners in frame pixels, in slot order.
+using Outlines = std::vector<std::array<cv::Point, 4>>;
+
 Q_DECLARE_METATYPE(std::vector<Card>)
+Q_DECLARE_METATYPE(Outlines)
 
 class TestDocumentEdges : public QObject
 {
@@ -72,6 +77,10 @@ private slots:
     void quarterReductionMatchesOpenCv_data();
     void quarterReductionMatchesOpenCv();
     void reusedDetectorMatchesOneShot();
+    void largeFramesKeepTheirCorners_data();
+    void largeFramesKeepTheirCorners();
+    void eighthReductionMatchesOpenCv_data();
+    void eighthReductionMatchesOpenCv();
 };
 
 void TestDocumentEdges::detectsCards_data()
@@ -311,6 +320,137 @@ void TestDocumentEdges::reusedDetectorMatchesOneShot()
             }
         }
     }
+}
+
+void TestDocumentEdges::largeFramesKeepTheirCorners_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<std::vector<Card>>("cards");
+    QTest::addColumn<int>("mode");
+    // What the detection found when it reduced every frame to a quarter of
+    // each side: large frames are now reduced further.
+    QTest::addColumn<Outlines>("quarterFound");
+
+    const QSize big(3264, 2448);
+    QTest::newRow("centred, turned 8") << big << std::vector<Card>{{{1632, 1224}, {2000, 1500}, 8}} << 1
+                                       << Outlines{{{{2517, 2105}, {534, 1827}, {743, 339}, {2726, 617}}}};
+    QTest::newRow("upright, edges on the 8-pixel grid")
+        << big << std::vector<Card>{{{1632, 1224}, {2000, 1500}, 0}} << 1
+        << Outlines{{{{2628, 1972}, {632, 1972}, {632, 472}, {2628, 472}}}};
+    QTest::newRow("upright, edges off the grid")
+        << big << std::vector<Card>{{{1635, 1229}, {2003, 1497}, 0}} << 1
+        << Outlines{{{{2632, 1976}, {632, 1976}, {632, 480}, {2632, 480}}}};
+    QTest::newRow("moved to the top left, turned -5")
+        << big << std::vector<Card>{{{900, 700}, {1200, 900}, -5}} << 1
+        << Outlines{{{{339, 1200}, {260, 301}, {1457, 196}, {1536, 1095}}}};
+    QTest::newRow("moved to the bottom right, turned 20")
+        << big << std::vector<Card>{{{2300, 1700}, {1300, 900}, 20}} << 1
+        << Outlines{{{{2755, 2344}, {1533, 1899}, {1841, 1052}, {3063, 1497}}}};
+    QTest::newRow("turned 35") << big << std::vector<Card>{{{1632, 1224}, {1500, 1000}, 35}} << 1
+                               << Outlines{{{{1958, 2063}, {728, 1202}, {1302, 382}, {2532, 1243}}}};
+    QTest::newRow("turned -30") << big << std::vector<Card>{{{1632, 1224}, {1500, 1000}, -30}} << 1
+                                << Outlines{{{{1229, 2031}, {729, 1164}, {2030, 413}, {2531, 1280}}}};
+    QTest::newRow("turned 60") << big << std::vector<Card>{{{1630, 1220}, {1600, 1100}, 60}} << 1
+                               << Outlines{{{{1552, 2186}, {751, 799}, {1704, 249}, {2505, 1636}}}};
+    QTest::newRow("portrait") << big << std::vector<Card>{{{1632, 1224}, {1400, 2000}, -6}} << 1
+                              << Outlines{{{{1037, 2291}, {828, 300}, {2223, 153}, {2432, 2144}}}};
+    QTest::newRow("small page") << big << std::vector<Card>{{{2400, 1800}, {420, 300}, 12}} << 1
+                                << Outlines{{{{2573, 1989}, {2161, 1901}, {2223, 1607}, {2636, 1695}}}};
+    QTest::newRow("card of 110x80") << big << std::vector<Card>{{{2000, 900}, {110, 80}, 10}} << 3
+                                    << Outlines{{{{2045, 948}, {1936, 928}, {1951, 848}, {2059, 868}}}};
+    QTest::newRow("page filling the frame") << big << std::vector<Card>{{{1632, 1224}, {3000, 2250}, 2}} << 1
+                                            << Outlines{{{{3091, 2400}, {90, 2295}, {169, 44}, {3170, 149}}}};
+    QTest::newRow("three cards, multi-graph")
+        << big
+        << std::vector<Card>{{{700, 600}, {600, 400}, 10},
+                             {{2300, 700}, {1000, 700}, -8},
+                             {{1600, 1800}, {800, 520}, 3}}
+        << 3
+        << Outlines{{{{1851, 1115}, {1753, 420}, {2745, 282}, {2842, 976}}},
+                    {{{1985, 2080}, {1184, 2038}, {1211, 1517}, {2012, 1559}}},
+                    {{{960, 848}, {367, 744}, {436, 349}, {1029, 452}}}};
+    QTest::newRow("4208x3120") << QSize(4208, 3120) << std::vector<Card>{{{2104, 1560}, {2600, 1900}, 7}} << 1
+                               << Outlines{{{{3278, 2660}, {695, 2343}, {926, 456}, {3509, 773}}}};
+    QTest::newRow("only crumbs") << big
+                                 << std::vector<Card>{{{500, 500}, {40, 40}, 0},
+                                                      {{1500, 900}, {60, 30}, 20},
+                                                      {{2500, 2000}, {70, 70}, 45}}
+                                 << 3 << Outlines{};
+    QTest::newRow("no page") << big << std::vector<Card>{} << 1 << Outlines{};
+}
+
+void TestDocumentEdges::largeFramesKeepTheirCorners()
+{
+    QFETCH(QSize, size);
+    QFETCH(std::vector<Card>, cards);
+    QFETCH(int, mode);
+    QFETCH(Outlines, quarterFound);
+
+    // In rows padded beyond the width, as the capture thread runs it.
+    const cv::Mat drawn = drawFrame(cv::Size(size.width(), size.height()), cards);
+    cv::Mat rows(drawn.rows, drawn.cols + 22, CV_8UC3, cv::Scalar::all(0));
+    cv::Mat frame = rows.colRange(0, drawn.cols);
+    drawn.copyTo(frame);
+    DocumentEdgeDetector detector;
+    OutlineUndo undo;
+    int areas[8][4][2] = {};
+    QCOMPARE(detector.findAndOutline(frame.data, frame.cols, frame.rows, mode, areas, &undo, rows.step[0]),
+             int(quarterFound.size()));
+    for (size_t slot = 0; slot < quarterFound.size(); ++slot) {
+        for (int n = 0; n < 4; ++n) {
+            const cv::Point found(areas[slot][n][0], areas[slot][n][1]), before = quarterFound[slot][n];
+            QVERIFY2(cv::norm(found - before) <= 5,
+                     qPrintable(QString("slot %1 corner %2: %3,%4 against %5,%6")
+                                    .arg(slot)
+                                    .arg(n)
+                                    .arg(found.x)
+                                    .arg(found.y)
+                                    .arg(before.x)
+                                    .arg(before.y)));
+        }
+    }
+}
+
+void TestDocumentEdges::eighthReductionMatchesOpenCv_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("subPicture");
+    QTest::newRow("smallest") << 8 << 8 << false;
+    QTest::newRow("3264x2448") << 3264 << 2448 << false;
+    QTest::newRow("sides not multiples of eight") << 651 << 487 << false;
+    QTest::newRow("too small") << 7 << 20 << false;
+    QTest::newRow("rows with gaps") << 320 << 240 << true;
+}
+
+void TestDocumentEdges::eighthReductionMatchesOpenCv()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, subPicture);
+    cv::Mat whole(height + 8, width + 12, CV_8UC3);
+    cv::randu(whole, cv::Scalar::all(0), cv::Scalar::all(256));
+    const cv::Mat picture =
+        subPicture ? whole(cv::Rect(5, 3, width, height)) : whole(cv::Rect(0, 0, width, height)).clone();
+
+    cv::Mat ours;
+    std::vector<unsigned short> rowSums;
+    reduceToEighth(picture, ours, rowSums);
+    const int w = width / 8, h = height / 8;
+    if (w < 1 || h < 1) {
+        QVERIFY(ours.empty());
+        return;
+    }
+    // OpenCV's area mean over rows 2 and 5 of each whole block.
+    cv::Mat sampled(2 * h, 8 * w, CV_8UC3);
+    for (int y = 0; y < h; ++y) {
+        picture.row(8 * y + 2).colRange(0, 8 * w).copyTo(sampled.row(2 * y));
+        picture.row(8 * y + 5).colRange(0, 8 * w).copyTo(sampled.row(2 * y + 1));
+    }
+    cv::Mat theirs;
+    cv::resize(sampled, theirs, cv::Size(w, h), 0, 0, cv::INTER_AREA);
+    QCOMPARE(ours.size(), theirs.size());
+    QCOMPARE(cv::norm(ours, theirs, cv::NORM_INF), 0.0);
 }
 
 CALMERIX_TEST_MAIN(TestDocumentEdges, QCoreApplication)
