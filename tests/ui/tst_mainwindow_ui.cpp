@@ -6,9 +6,9 @@
 #include "app/globals.h"
 #include "app/log.h"
 #include "app/mainwindow.h"
-#include "ui/icon_resources.h"
-#include "ui/message_text.h"
 #include "ui_mainwindow.h"
+#include "window/icon_resources.h"
+#include "window/message_text.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -11,10 +11,10 @@
 #include "camera/ivideotwothread.h"
 #include "camera/resolution_choice.h"
 #include "platform/virtual_cameras.h"
-#include "ui/message_text.h"
 #include "ui_mainwindow.h"
 #include "view/gr_camitem.h"
 #include "view/gr_view.h"
+#include "window/message_text.h"
 
 #include <QComboBox>
 #include <QDebug>

@@ -1,4 +1,4 @@
-#include "ui/icon_resources.h"
+#include "window/icon_resources.h"
 
 #include <QtGlobal>
 

@@ -4,9 +4,9 @@
 #include "app/mainwindow.h"
 
 #include "app/globals.h"
-#include "ui/icon_resources.h"
 #include "ui_mainwindow.h"
 #include "view/gr_camitem.h"
+#include "window/icon_resources.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>

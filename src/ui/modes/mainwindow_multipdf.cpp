@@ -7,8 +7,8 @@
 #include "modes/picture_file.h"
 #include "modes/thumbnail_list.h"
 #include "ocr/text_recognizer.h"
-#include "ui/message_text.h"
 #include "ui_mainwindow.h"
+#include "window/message_text.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "modes/thumbnail_list.h"
 
 #include "modes/picture_file.h"
-#include "ui/message_text.h"
+#include "window/message_text.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

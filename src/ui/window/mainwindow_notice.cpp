@@ -1,7 +1,7 @@
 #include "app/log.h"
 #include "app/mainwindow.h"
-#include "ui/message_text.h"
 #include "ui_mainwindow.h"
+#include "window/message_text.h"
 
 #include <QLabel>
 #include <QTimer>

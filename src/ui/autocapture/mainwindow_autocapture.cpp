@@ -5,8 +5,8 @@
 #include "app/globals.h"
 #include "app/mainwindow.h"
 #include "autocapture/wisecaptruethr.h"
-#include "ui/message_text.h"
 #include "ui_mainwindow.h"
+#include "window/message_text.h"
 
 #include <QTimer>
 

@@ -3,8 +3,8 @@
 #include "capture/file_naming.h"
 #include "record/recorder.h"
 #include "record/recording_rules.h"
-#include "ui/message_text.h"
 #include "ui_mainwindow.h"
+#include "window/message_text.h"
 
 #include <QDateTime>
 #include <QFileInfo>

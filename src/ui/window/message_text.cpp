@@ -1,4 +1,4 @@
-#include "ui/message_text.h"
+#include "window/message_text.h"
 
 #include "app/globals.h"
 #include "app/paths.h"
