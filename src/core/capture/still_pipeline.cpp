@@ -4,6 +4,7 @@
 #include "capture/file_naming.h"
 #include "capture/image_writer.h"
 #include "imaging/deskew.h"
+#include "platform/usable_cpus.h"
 
 #include <QDebug>
 #include <QString>
@@ -55,7 +56,7 @@ std::string writeCodeNamed(const std::string& named, const std::string& fallback
 std::string decodeAndName(const cv::Mat& picture, const StillRequest& request, const std::string& path,
                           StillResult& result, const char* debugLabel)
 {
-    result.codeResult = BarQrDecodePro(picture, request.recogCodeType);
+    result.codeResult = BarQrDecodePro(picture, request.recogCodeType, usableCpuCount());
     if (result.codeResult.empty()) {
         return {};
     }

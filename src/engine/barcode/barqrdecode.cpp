@@ -1,7 +1,6 @@
 #include "barcode/barqrdecode.h"
 
 #include "imaging/luma.h"
-#include "platform/usable_cpus.h"
 
 #include <opencv2/imgproc.hpp>
 #include <zbar.h>
@@ -317,7 +316,7 @@ std::string GetQRSequential(cv::Mat gray, int type)
     return std::string();
 }
 
-std::string GetQR(cv::Mat gray, int type)
+std::string GetQR(cv::Mat gray, int type, unsigned workers)
 {
     if (!usableGray(gray, "GetQR"))
         return std::string();
@@ -396,7 +395,8 @@ std::string GetQR(cv::Mat gray, int type)
         }
     };
 
-    const size_t workerCount = std::min<size_t>({usableCpuCount(), kMaxWorkers, steps.size() - 1});
+    const size_t workerCount =
+        std::max<size_t>(1, std::min<size_t>({workers, kMaxWorkers, steps.size() - 1}));
     std::vector<std::thread> helpers;
     helpers.reserve(workerCount - 1);
     try {
@@ -429,7 +429,7 @@ std::string GetQR(cv::Mat gray, int type)
     return std::string();
 }
 
-std::string BarQrDecodePro(cv::Mat image, int type)
+std::string BarQrDecodePro(cv::Mat image, int type, unsigned workers)
 {
     std::fputs("BarQrDecodePro start\r\n", stdout);
     std::string result;
@@ -444,7 +444,7 @@ std::string BarQrDecodePro(cv::Mat image, int type)
                 for (int x = 0; x < image.cols; ++x)
                     out[x] = grayLevelOf(in[x][2], in[x][1], in[x][0]);
             }
-            result = GetQR(gray, type);
+            result = GetQR(gray, type, workers);
         } catch (const std::exception& e) {
             // The capture goes on under its planned name.
             std::fprintf(stderr, "BarQrDecodePro failed: %s\n", e.what());
