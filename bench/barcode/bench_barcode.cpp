@@ -131,19 +131,21 @@ double peakRiseMb(const std::function<void()>& call)
 void compare(const char* title, const cv::Mat& page, int kind, int repeats, const std::string& png)
 {
     const cv::Mat gray = lumaOfPage(page);
-    const Run cascade = quietly([&] { return GetQR(gray, kind); });
+    const unsigned workers = usableCpuCount();
+    const Run cascade = quietly([&] { return GetQR(gray, kind, workers); });
     const Run full = quietly([&] { return GetQRSequential(gray, kind); });
     const bool same = cascade.result == full.result && cascade.lines == full.lines;
 
     cv::imwrite(png, page);
     const std::string command = "zbarimg -q '" + png + "' > /dev/null 2>&1";
     int status = 0;
-    const std::vector<double> ms = medianMs({[&] { quietly([&] { return GetQR(gray, kind); }); },
-                                             [&] { quietly([&] { return GetQRSequential(gray, kind); }); },
-                                             [&] { quietly([&] { return ZbarDecoder(gray, kind); }); },
-                                             [&] { quietly([&] { return BarQrDecodePro(page, kind); }); },
-                                             [&] { status = std::system(command.c_str()); }},
-                                            repeats);
+    const std::vector<double> ms =
+        medianMs({[&] { quietly([&] { return GetQR(gray, kind, workers); }); },
+                  [&] { quietly([&] { return GetQRSequential(gray, kind); }); },
+                  [&] { quietly([&] { return ZbarDecoder(gray, kind); }); },
+                  [&] { quietly([&] { return BarQrDecodePro(page, kind, workers); }); },
+                  [&] { status = std::system(command.c_str()); }},
+                 repeats);
     const double cascadeMs = ms[0], fullMs = ms[1], scanMs = ms[2], entryMs = ms[3], zbarimgMs = ms[4];
     // zbarimg exits with 4 when it finds nothing.
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -163,7 +165,8 @@ void compare(const char* title, const cv::Mat& page, int kind, int repeats, cons
 void peaks(const char* title, const cv::Mat& page, int kind)
 {
     const cv::Mat gray = lumaOfPage(page);
-    const double cascadeMb = peakRiseMb([&] { quietly([&] { return GetQR(gray, kind); }); });
+    const unsigned workers = usableCpuCount();
+    const double cascadeMb = peakRiseMb([&] { quietly([&] { return GetQR(gray, kind, workers); }); });
     const double fullMb = peakRiseMb([&] { quietly([&] { return GetQRSequential(gray, kind); }); });
     std::printf("%s: peak +%.0f MB in GetQR, +%.0f MB in the full cascade\n", title, cascadeMb, fullMb);
 }

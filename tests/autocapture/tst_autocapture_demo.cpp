@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "barcode/barqrdecode.h"
 #include "camera/ivideotread.h"
+#include "platform/usable_cpus.h"
 #include "support/message_boxes.h"
 #include "support/test_main.h"
 
@@ -89,7 +90,8 @@ private slots:
 
         QStringList codes;
         for (const QString& path : stills()) {
-            codes.append(QString::fromStdString(BarQrDecodePro(cv::imread(path.toStdString()), 0)));
+            codes.append(
+                QString::fromStdString(BarQrDecodePro(cv::imread(path.toStdString()), 0, usableCpuCount())));
         }
         QCOMPARE(codes, QStringList({"CALMERIX-0001", "CALMERIX-0002", "CALMERIX-0003"}));
         window->waitForCaptures();
@@ -118,8 +120,10 @@ private slots:
         QVERIFY2(merged.rows > 2 * 2000, qPrintable(QString::number(merged.rows)));
         const cv::Mat top = merged.rowRange(0, merged.rows / 2);
         const cv::Mat bottom = merged.rowRange(merged.rows / 2, merged.rows);
-        QCOMPARE(QString::fromStdString(BarQrDecodePro(top.clone(), 0)), QString("CALMERIX-0001"));
-        QCOMPARE(QString::fromStdString(BarQrDecodePro(bottom.clone(), 0)), QString("CALMERIX-0002"));
+        QCOMPARE(QString::fromStdString(BarQrDecodePro(top.clone(), 0, usableCpuCount())),
+                 QString("CALMERIX-0001"));
+        QCOMPARE(QString::fromStdString(BarQrDecodePro(bottom.clone(), 0, usableCpuCount())),
+                 QString("CALMERIX-0002"));
     }
 
 private:

@@ -1,6 +1,5 @@
 #include "barcode/barqrdecode.h"
 #include "barcode/code_fixtures.h"
-#include "platform/usable_cpus.h"
 #include "support/test_main.h"
 
 #include <opencv2/imgproc.hpp>
@@ -8,9 +7,6 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
-#ifdef Q_OS_LINUX
-#include <sched.h>
-#endif
 
 using codefixtures::CodeStyle;
 using codefixtures::drawCode;
@@ -22,6 +18,9 @@ Q_DECLARE_METATYPE(Symbology)
 namespace {
 
 const std::string kNoCodeLine = "No BarQrCode!!\r\n";
+
+// Workers for the calls that are not about the worker count.
+constexpr unsigned kWorkers = 4;
 
 // What a call writes to standard output, read back from a temporary file.
 template <class Call> std::string stdoutOf(Call&& call)
@@ -69,18 +68,22 @@ struct Cascade
     int noCodeLines = 0;
 };
 
-// Runs the parallel and the one-after-another cascade and insists that they
-// agree in result and in every line written.
+// Runs the one-after-another cascade and the parallel one on no worker (taken
+// as one), on fewer workers than scans and on more than the cap, and insists
+// that they all agree in result and in every line written.
 Cascade cascadeOf(const cv::Mat& gray, int kind)
 {
-    std::string parallel, sequential;
-    const std::string parallelOut = stdoutOf([&] { parallel = GetQR(gray, kind); });
+    std::string sequential;
     const std::string sequentialOut = stdoutOf([&] { sequential = GetQRSequential(gray, kind); });
-    [&] {
-        QCOMPARE(parallel, sequential);
-        QCOMPARE(parallelOut, sequentialOut);
-    }();
-    return {parallel, countOf(parallelOut, kNoCodeLine)};
+    for (const unsigned workers : {0u, 3u, 100u}) {
+        std::string parallel;
+        const std::string parallelOut = stdoutOf([&] { parallel = GetQR(gray, kind, workers); });
+        [&] {
+            QVERIFY2(parallel == sequential, qPrintable(QString("%1 workers").arg(workers)));
+            QVERIFY2(parallelOut == sequentialOut, qPrintable(QString("%1 workers").arg(workers)));
+        }();
+    }
+    return {sequential, countOf(sequentialOut, kNoCodeLine)};
 }
 
 double otsuThresholdOf(const cv::Mat& gray)
@@ -126,7 +129,6 @@ private slots:
     void subPictures();
     void unusablePictures_data();
     void unusablePictures();
-    void workersFollowAffinity();
 };
 
 void TestBarcode::decodesWantedKind_data()
@@ -167,7 +169,7 @@ void TestBarcode::decodesWantedKind()
     drawCode(page, symbology, data, {200, 150});
 
     std::string result;
-    const std::string out = stdoutOf([&] { result = BarQrDecodePro(page, kind); });
+    const std::string out = stdoutOf([&] { result = BarQrDecodePro(page, kind, kWorkers); });
     QCOMPARE(result, expected);
     QVERIFY(out.rfind("BarQrDecodePro start\r\n", 0) == 0);
     QVERIFY(out.size() >= 20 && out.compare(out.size() - 20, 20, "BarQrDecodePro end\r\n") == 0);
@@ -197,7 +199,7 @@ void TestBarcode::kindRuleOnPageWithBoth()
     drawCode(page, Symbology::Qr, "https://calmerix.example/doc?id=9", {150, qrFirst ? 100 : 800}, {});
     drawCode(page, Symbology::Code128, "BOX-77", {150, qrFirst ? 800 : 100}, {});
 
-    QCOMPARE(BarQrDecodePro(page, kind), expected);
+    QCOMPARE(BarQrDecodePro(page, kind, kWorkers), expected);
     QCOMPARE(cascadeOf(grayOf(page), kind).result, expected);
 }
 
@@ -230,7 +232,7 @@ void TestBarcode::laterRungOfLadder()
         QCOMPARE(GetQRInBinImg(fixed, 0), std::string());
     }
 
-    QCOMPARE(BarQrDecodePro(page, 0), data);
+    QCOMPARE(BarQrDecodePro(page, 0, kWorkers), data);
     // Two empty scans for each of Otsu, adaptive, 100, 120 and 140; 160 reads it
     // unchanged.
     const Cascade cascade = cascadeOf(gray, 0);
@@ -308,7 +310,7 @@ void TestBarcode::grayIsLumaOfBlueGreenRed()
     cv::Mat swapped;
     cv::cvtColor(page, swapped, cv::COLOR_RGB2GRAY);
     QCOMPARE(GetQRSequential(swapped, 0), std::string());
-    QCOMPARE(BarQrDecodePro(page, 0), std::string("BLUE-ON-ORANGE"));
+    QCOMPARE(BarQrDecodePro(page, 0, kWorkers), std::string("BLUE-ON-ORANGE"));
 }
 
 void TestBarcode::subPictures()
@@ -318,8 +320,8 @@ void TestBarcode::subPictures()
     const cv::Rect code = drawCode(frame, Symbology::Ean13, "4006381333931", {900, 700});
 
     const cv::Rect around(code.x - 40, code.y - 40, code.width + 80, code.height + 80);
-    QCOMPARE(BarQrDecodePro(frame(around), 0), std::string("4006381333931"));
-    QCOMPARE(BarQrDecodePro(frame(cv::Rect(0, 0, 800, 600)), 0), std::string());
+    QCOMPARE(BarQrDecodePro(frame(around), 0, kWorkers), std::string("4006381333931"));
+    QCOMPARE(BarQrDecodePro(frame(cv::Rect(0, 0, 800, 600)), 0, kWorkers), std::string());
 
     // zbar reads rows without gaps; a crop of a gray picture has gaps.
     const cv::Mat gray = grayOf(frame);
@@ -349,39 +351,12 @@ void TestBarcode::unusablePictures()
     // No exception, no code, whichever step is handed the picture.
     const cv::Mat picture = cv::Mat::zeros(rows, cols, type);
     for (int kind : {0, 1}) {
-        QCOMPARE(BarQrDecodePro(picture, kind), std::string());
-        QCOMPARE(GetQR(picture, kind), std::string());
+        QCOMPARE(BarQrDecodePro(picture, kind, kWorkers), std::string());
+        QCOMPARE(GetQR(picture, kind, kWorkers), std::string());
         QCOMPARE(GetQRSequential(picture, kind), std::string());
         QCOMPARE(GetQRInBinImg(picture, kind), std::string());
         QCOMPARE(ZbarDecoder(picture, kind), std::string());
     }
-}
-
-void TestBarcode::workersFollowAffinity()
-{
-#ifdef Q_OS_LINUX
-    // As under taskset: the mask of the calling thread is what its workers get.
-    cpu_set_t saved;
-    QCOMPARE(sched_getaffinity(0, sizeof saved, &saved), 0);
-    const unsigned allowed = static_cast<unsigned>(CPU_COUNT(&saved));
-    QCOMPARE(usableCpuCount(), allowed);
-
-    int firstAllowed = 0;
-    while (!CPU_ISSET(firstAllowed, &saved))
-        ++firstAllowed;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(firstAllowed, &one);
-    QCOMPARE(sched_setaffinity(0, sizeof one, &one), 0);
-    const unsigned underMask = usableCpuCount();
-    // A blank page still gives its 28 lines on one CPU.
-    const Cascade cascade = cascadeOf(cv::Mat(600, 800, CV_8UC1, cv::Scalar(255)), 0);
-    sched_setaffinity(0, sizeof saved, &saved);
-    QCOMPARE(underMask, 1u);
-    QCOMPARE(cascade.noCodeLines, 28);
-#else
-    QSKIP("no affinity mask on this platform");
-#endif
 }
 
 CALMERIX_TEST_MAIN(TestBarcode, QCoreApplication)

@@ -12,8 +12,8 @@
 #include "app/log.h"
 #include "app/mainwindow.h"
 #include "app/paths.h"
-#include "ui/icon_resources.h"
-#include "ui/message_text.h"
+#include "window/icon_resources.h"
+#include "window/message_text.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,0 +1,269 @@
+#include "modes/thumbnail_list.h"
+
+#include "modes/picture_decoder.h"
+#include "modes/picture_file.h"
+#include "window/message_text.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+
+// Set on an entry whose picture is still being decoded.
+constexpr int kPicturePendingRole = Qt::UserRole + 1;
+
+// The entry shows its empty framed tile until the picture is decoded; then
+// every entry of that path still waiting gets it (looked up now, not
+// remembered: entries may have moved or gone meanwhile).
+void decodeLater(QListWidget* list, QListWidgetItem* item, const QString& path, std::function<QImage()> work)
+{
+    item->setData(kPicturePendingRole, true);
+    decodeInBackground(list, std::move(work), [list, path](const QImage& picture) {
+        const QIcon icon(QPixmap::fromImage(picture));
+        for (int row = 0; row < list->count(); ++row) {
+            QListWidgetItem* entry = list->item(row);
+            if (entry->data(kPicturePendingRole).toBool() && entryPath(entry) == path) {
+                entry->setIcon(icon);
+                entry->setData(kPicturePendingRole, QVariant());
+            }
+        }
+    });
+}
+
+// A tile is as wide as the list, so a shown scroll bar covers its right edge.
+// The name is elided (in the middle, keeping the number at its end) to the
+// width that can be seen, not to the tile's.
+class VisibleWidthDelegate : public QStyledItemDelegate
+{
+public:
+    explicit VisibleWidthDelegate(QListWidget* list) : QStyledItemDelegate(list), list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem visible = option;
+        visible.rect = option.rect.intersected(
+            list->viewport()->rect().adjusted(0, -option.rect.height(), 0, option.rect.height()));
+        QStyledItemDelegate::paint(painter, visible, index);
+    }
+
+private:
+    QListWidget* list;
+};
+
+// The list's grey background would also paint its scroll bar, leaving the
+// handle grey on grey.
+const char* const kListScrollBar =
+    "QScrollBar:vertical { background: rgb(210, 210, 210); width: 12px; margin: 0; }"
+    "QScrollBar::handle:vertical { background: rgb(110, 110, 110); min-height: 30px; border-radius: 4px;"
+    " margin: 2px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
+
+} // namespace
+
+void setUpThumbnailList(QListWidget* list)
+{
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->verticalScrollBar()->setStyleSheet(kListScrollBar);
+    list->setItemDelegate(new VisibleWidthDelegate(list));
+}
+
+QString entryPath(const QListWidgetItem* item)
+{
+    return item ? item->data(Qt::ToolTipRole).toString() : QString();
+}
+
+bool appendListEntry(QListWidget* list, const QString& path, const QString& text, ThumbnailList kind)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    if (kind == ThumbnailList::Pdf && !isPdfListPage(path))
+        return false;
+
+    auto* item = new QListWidgetItem();
+    item->setSizeHint(thumbnailTileSize(kind));
+    const QString source = kind == ThumbnailList::Image ? thumbnailSourceFor(path) : path;
+    // The empty framed tile until the picture is decoded.
+    item->setIcon(QIcon(QPixmap::fromImage(makeThumbnailTile(QImage(), kind))));
+    item->setText(text);
+    item->setCheckState(kind == ThumbnailList::Pdf ? Qt::Checked : Qt::Unchecked);
+    item->setData(Qt::ToolTipRole, path);
+    list->addItem(item);
+    decodeLater(list, item, path, [source, kind] { return makeFileThumbnailTile(source, kind); });
+    list->scrollToBottom();
+    return true;
+}
+
+bool confirmDelete(QWidget* parent)
+{
+    const auto answer =
+        QMessageBox::question(parent, messageText(QT_TRANSLATE_NOOP("MainWindow", "Warning")),
+                              messageText(QT_TRANSLATE_NOOP("MainWindow", "Are you sure to delete?")),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    return answer == QMessageBox::Yes;
+}
+
+int removeCheckedEntries(QListWidget* list)
+{
+    int removed = 0;
+    for (int row = 0; row < list->count();) {
+        QListWidgetItem* item = list->item(row);
+        if (item->checkState() != Qt::Checked) {
+            ++row;
+            continue;
+        }
+        const QString path = entryPath(item);
+        delete item;
+        ++removed;
+        // An entry whose file is already gone still leaves the list.
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            QFile::remove(path);
+    }
+    return removed;
+}
+
+void setAllEntriesChecked(QListWidget* list, bool checked)
+{
+    for (int row = 0; row < list->count(); ++row)
+        list->item(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+bool hasCheckedEntry(const QListWidget* list)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->checkState() == Qt::Checked)
+            return true;
+    }
+    return false;
+}
+
+void deleteCheckedEntries(QWidget* parent, QListWidget* list, bool& selectFlag, bool emptyFlag)
+{
+    if (list->count() == 0 || !confirmDelete(parent)) {
+        return;
+    }
+    removeCheckedEntries(list);
+    if (list->count() == 0) {
+        selectFlag = emptyFlag;
+    }
+}
+
+void toggleAllEntries(QListWidget* list, bool& flag)
+{
+    if (list->count() == 0)
+        return;
+    flag = !flag;
+    setAllEntriesChecked(list, flag);
+}
+
+QStringList checkedEntryPaths(const QListWidget* list)
+{
+    QStringList paths;
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem* item = list->item(row);
+        if (item->checkState() == Qt::Checked)
+            paths << entryPath(item);
+    }
+    return paths;
+}
+
+bool shiftCurrentEntry(QListWidget* list, int step)
+{
+    QListWidgetItem* current = list->currentItem();
+    if (list->count() == 0 || !current)
+        return false;
+    const int row = list->row(current);
+    const int target = row + step;
+    if (target < 0 || target >= list->count())
+        return false;
+    QListWidgetItem* moved = current->clone();
+    delete current;
+    list->insertItem(target, moved);
+    list->setCurrentItem(moved);
+    return true;
+}
+
+int insertPhotoRow(const QListWidget* list)
+{
+    if (list->count() == 0)
+        return 0;
+    const QListWidgetItem* current = list->currentItem();
+    return current ? list->row(current) : list->count() - 1;
+}
+
+void insertPageEntry(QListWidget* list, int row, const QString& path, const QString& text)
+{
+    auto* item = new QListWidgetItem(text);
+    item->setData(Qt::ToolTipRole, path);
+    item->setCheckState(Qt::Checked);
+    list->insertItem(row, item);
+    const QSize box = thumbnailTileSize(ThumbnailList::Pdf);
+    decodeLater(list, item, path, [path, box] { return decodePictureToFit(path, box); });
+}
+
+bool hasPendingPictures(const QListWidget* list)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->data(kPicturePendingRole).toBool())
+            return true;
+    }
+    return false;
+}
+
+void openOnDesktop(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool openCurrentEntry(const QListWidget* list)
+{
+    const QListWidgetItem* current = list->currentItem();
+    if (list->count() == 0 || !current)
+        return false;
+    openOnDesktop(entryPath(current));
+    return true;
+}
+
+bool openCurrentEntryFolder(const QListWidget* list, const QString& saveFolder)
+{
+    if (list->count() == 0) {
+        if (saveFolder.isEmpty() || !QDir(saveFolder).exists())
+            return false;
+        openOnDesktop(saveFolder);
+        return true;
+    }
+    const QListWidgetItem* current = list->currentItem();
+    if (!current)
+        return false;
+    openOnDesktop(folderOfPath(entryPath(current)));
+    return true;
+}
+
+void showExportPdfFailedBox(int closeAfterMs)
+{
+    QMessageBox box(QMessageBox::Information, QString(),
+                    messageText(QT_TRANSLATE_NOOP("MainWindow", "Export PDF failed!")), QMessageBox::NoButton,
+                    nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    QTimer::singleShot(closeAfterMs, &box, &QMessageBox::accept);
+    box.exec();
+}
+
+QStringList addFileNameFilters()
+{
+    return {"JPG(*.jpg)",  "BMP(*.bmp)", "PNG(*.png)",
+            "TIFF(*.tif)", "PDF(*.pdf)", "Files(*.jpg *.bmp *.png *.tif *.pdf)"};
+}
