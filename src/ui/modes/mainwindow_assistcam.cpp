@@ -149,8 +149,8 @@ void MainWindow::planAssistFile(CaptureJob& job, const QString& alonePath)
         return;
     }
     // Named after the main file's number has advanced: consecutive numbers.
-    const QString name =
-        job.multipdf ? getNameForFile(NameType::DateTime) + QStringLiteral(".jpg") : getNameForFile(fNameType) + job.ext;
+    const QString name = job.multipdf ? getNameForFile(NameType::DateTime) + QStringLiteral(".jpg")
+                                      : getNameForFile(fNameType) + job.ext;
     job.assistPath = (SaveFolderPath + QLatin1Char('/') + name).toStdString();
     job.assistPathAlone = alonePath.toStdString();
     job.assistFrame = takeAssistFrame(videoTwoThread);
