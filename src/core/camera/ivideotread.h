@@ -66,14 +66,14 @@ public:
     static void NoMirrorRotate270(unsigned char* dst, unsigned char* src, int width, int height,
                                   ptrdiff_t srcStride = 0, ptrdiff_t dstStride = 0);
 
-    // Still pipeline: defined in src/capture.
+    // Still pipeline: defined in src/core/capture.
     std::string CaptureImage(char* path, bool recognise);
     // The whole frame with videoTwoThread's latest picture inset, taken and
-    // written at once with the current options: defined in src/capture
+    // written at once with the current options: defined in src/core/capture
     // (insetStill, assist_capture.h).
     CombinedStill CombineMainAssistImage(const std::string& path, bool recognise, const cv::Rect& placement);
 
-    // Page merge, defined in src/modes; uses nothing of the thread. Lays the
+    // Page merge, defined in src/core/modes; uses nothing of the thread. Lays the
     // first four page files on one white sheet (see composePageFiles) and
     // writes it at output through SaveImage as a merged picture with
     // options, never over an existing file. Once the sheet is

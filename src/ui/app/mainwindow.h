@@ -35,7 +35,7 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
-    // --- src/app/mainwindow.cpp: start-up, shutdown, the preview scene
+    // --- src/ui/app/mainwindow.cpp: start-up, shutdown, the preview scene
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -55,7 +55,7 @@ private:
     Gr_CamItem* camItem = nullptr;
     Gr_ShapeItem* shapeItem = nullptr;
 
-    // --- src/camera/mainwindow_camera.cpp: discovery, opening, the 2000 ms poll
+    // --- src/ui/camera/mainwindow_camera.cpp: discovery, opening, the 2000 ms poll
 
 public:
     void getAndOpenCamera();
@@ -81,7 +81,7 @@ private:
     QStringList resList;
     QStringList fpsList;
 
-    // --- src/view/mainwindow_view.cpp: the view tool bar
+    // --- src/ui/view/mainwindow_view.cpp: the view tool bar
 
 public slots:
     void on_Bt_LeftRotate_clicked();
@@ -91,7 +91,7 @@ public slots:
     void on_Bt_TrueSize_clicked();
     void on_Bt_BestSize_clicked();
 
-    // --- src/capture/mainwindow_capture.cpp: the capture command
+    // --- src/ui/capture/mainwindow_capture.cpp: the capture command
 
 public slots:
     void on_bt_captrue_clicked();
@@ -110,7 +110,7 @@ private:
     QStringList lastCaptureFiles;
     int lastCaptureAreas = 0;
 
-    // --- src/capture/mainwindow_capture_queue.cpp: the presses waiting for the worker
+    // --- src/ui/capture/mainwindow_capture_queue.cpp: the presses waiting for the worker
 
 public:
     // Made at the first press; each press is listed by listCapture when its
@@ -124,20 +124,20 @@ public slots:
 private:
     CaptureQueue* captures = nullptr;
 
-    // --- src/capture/mainwindow_naming.cpp: output file names
+    // --- src/ui/capture/mainwindow_naming.cpp: output file names
 
 public:
     QString getNameForFile(int type);
     QString getPath_NameByFolder();
 
-    // --- src/capture/mainwindow_searchable.cpp: the "Searchable PDF" boxes of the
+    // --- src/ui/capture/mainwindow_searchable.cpp: the "Searchable PDF" boxes of the
     // Document and Multi-pdf pages, one option shown twice
 
 public slots:
     void on_searchableCheckBox_clicked(bool checked);
     void on_searchableCheckBox2_clicked(bool checked);
 
-    // --- src/ui/mainwindow_layout.cpp: page filling, the bottom bar, mode switching
+    // --- src/ui/window/mainwindow_layout.cpp: page filling, the bottom bar, mode switching
 
 public:
     void SetToolWidgetBtStyle();
@@ -157,7 +157,7 @@ public slots:
     void on_bt_set_clicked();
     void on_bt_assistcam_clicked();
 
-    // --- src/ui/mainwindow_options.cpp: the option slots of the Document, Merge
+    // --- src/ui/window/mainwindow_options.cpp: the option slots of the Document, Merge
     // image and Setting pages
 
 public slots:
@@ -177,7 +177,7 @@ public slots:
     void on_bt_selectpath_clicked();
     void on_bt_openpath_clicked();
 
-    // --- src/ui/mainwindow_language.cpp: the interface language
+    // --- src/ui/window/mainwindow_language.cpp: the interface language
 
 public:
     void updateUiLanguage();
@@ -185,7 +185,7 @@ public:
 public slots:
     void on_languageComBox_currentIndexChanged(int index);
 
-    // --- src/ui/mainwindow_notice.cpp: notices
+    // --- src/ui/window/mainwindow_notice.cpp: notices
 
 public:
     // A short text over the preview that goes by itself, for work that wrote
@@ -203,7 +203,7 @@ private:
     QLabel* noticeLabel = nullptr;
     QTimer* noticeTimer = nullptr;
 
-    // --- src/modes/mainwindow_lists.cpp: the image list and the two list menus
+    // --- src/ui/modes/mainwindow_lists.cpp: the image list and the two list menus
 
 public:
     // The actions of the two list menus, in the order they are made.
@@ -248,7 +248,7 @@ private:
     QMenu* pdfMenu = nullptr;
     std::array<QAction*, ListActionCount> listActions{};
 
-    // --- src/modes/mainwindow_multipdf.cpp: the Multi-pdf list and its export
+    // --- src/ui/modes/mainwindow_multipdf.cpp: the Multi-pdf list and its export
 
 public:
     bool addToPdfImageList(QString path, QString text);
@@ -285,7 +285,7 @@ private:
     PdfExportJob* pdfExport = nullptr;
     QString lastExportPath;
 
-    // --- src/modes/mainwindow_export.cpp: the export button and menu entries
+    // --- src/ui/modes/mainwindow_export.cpp: the export button and menu entries
 
 public:
     // The image list's "Export PDF" and the PDF list's "Insert photo".
@@ -295,7 +295,7 @@ public:
 public slots:
     void on_bt_exportpdf_clicked();
 
-    // --- src/modes/mainwindow_merge.cpp: Merge image
+    // --- src/ui/modes/mainwindow_merge.cpp: Merge image
 
 public:
     // One capture of the mode: the next page of the set, and the merge once
@@ -316,7 +316,7 @@ private:
     // with them, whatever the options are when the merge runs.
     StillOptions mergeSetOptions;
 
-    // --- src/modes/mainwindow_assistcam.cpp: the assist camera
+    // --- src/ui/modes/mainwindow_assistcam.cpp: the assist camera
 
 public:
     // The placement of the inset in main-frame pixels; whether captures inset
@@ -343,7 +343,7 @@ public slots:
 private:
     bool assistCameraEnded = false;
 
-    // --- src/record/mainwindow_record.cpp: recording
+    // --- src/ui/record/mainwindow_record.cpp: recording
 
 public:
     // The recorder, made at start-up and closed at shutdown.
@@ -367,13 +367,13 @@ private:
     int recTimerId = 0;
     int recSeconds = 0;
 
-    // --- src/record/mainwindow_record_options.cpp: the recording options
+    // --- src/ui/record/mainwindow_record_options.cpp: the recording options
 
 public slots:
     void on_v_formatComBox_currentIndexChanged(int index);
     void on_v_nameComBox_currentIndexChanged(int index);
 
-    // --- src/autocapture/mainwindow_autocapture.cpp: automatic capture
+    // --- src/ui/autocapture/mainwindow_autocapture.cpp: automatic capture
 
 public:
     // The page-turn worker, created at start-up and switched off at shutdown.
@@ -390,7 +390,7 @@ private:
 
     QTimer* wiseTimer = nullptr;
 
-    // --- src/buttons/mainwindow_panel.cpp: the key panel
+    // --- src/ui/buttons/mainwindow_panel.cpp: the key panel
 
 public:
     // Opens the first panel port (closing and releasing the previous one);
