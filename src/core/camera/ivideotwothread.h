@@ -20,8 +20,9 @@ public:
     ~IVideoTwoThread() override;
 
     // The latest frame as a still at path or a free name beside it, with the
-    // current still options (defined in src/core/capture): the path written; empty when the thread is not
-    // running, has no frame yet or the write failed, *failure saying why.
+    // current still options (defined in src/core/capture): the path written;
+    // empty when the thread is not running, has no frame yet or the write
+    // failed, *failure saying why.
     std::string CaptureImage(const std::string& path, FailureReport* failure = nullptr);
 
 signals:
