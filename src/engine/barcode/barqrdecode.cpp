@@ -282,6 +282,78 @@ void lowerTo(std::atomic<size_t>& value, size_t candidate)
     }
 }
 
+// Step k of the side-by-side cascade on its picture: the unchanged scan (k
+// even, which also makes and publishes the picture) or the opened one (k odd,
+// which waits for it). Throws what binarising or scanning throws.
+void runScanStep(size_t k, const cv::Mat& gray, const Rung& rung, SharedPicture& shared, int type,
+                 ScanStep& step)
+{
+    LetGo done(shared);
+    bool oneLevel = false;
+    if (k % 2 == 0) {
+        try {
+            cv::Mat bin = binarise(gray, rung, cv::Mat());
+            oneLevel = isOneLevel(bin);
+            shared.publish(std::move(bin), oneLevel);
+        } catch (...) {
+            shared.publish(cv::Mat(), false);
+            throw;
+        }
+        step.scan = scanUnlessOneLevel(shared.wait(oneLevel), oneLevel, type);
+        return;
+    }
+    const cv::Mat& bin = shared.wait(oneLevel);
+    if (oneLevel || bin.empty()) {
+        // No picture: its unchanged step failed or was not needed.
+        step.sameAsUnchanged = true;
+        return;
+    }
+    const cv::Mat opened = openBinary(bin);
+    // Often on a clean page the opening changes nothing.
+    step.sameAsUnchanged = samePicture(opened, bin);
+    done.now();
+    if (!step.sameAsUnchanged)
+        step.scan = scanQuietly(opened, type);
+}
+
+// Runs work on count threads, this one included; on fewer when no more can
+// be made, which only means less overlap.
+template <typename Work> void runOnWorkers(Work& work, size_t count)
+{
+    std::vector<std::thread> helpers;
+    helpers.reserve(count - 1);
+    try {
+        for (size_t n = 1; n < count; ++n)
+            helpers.emplace_back(std::ref(work));
+    } catch (const std::system_error&) {
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+// Exactly what the one-after-another cascade would have reported: a rung
+// whose picture an earlier rung made repeats that rung's scans. The rung that
+// makes the hit picture first comes before any rung whose picture was not
+// scanned.
+std::string reportInCascadeOrder(const CascadePlan& plan, const std::vector<ScanStep>& steps)
+{
+    for (const size_t picture : plan.pictureOfRung) {
+        const ScanStep& unchanged = steps[2 * picture];
+        for (const size_t k : {2 * picture, 2 * picture + 1}) {
+            const ScanStep& step = steps[k];
+            if (step.error)
+                std::rethrow_exception(step.error);
+            const ScanOutcome& scan = step.sameAsUnchanged ? unchanged.scan : step.scan;
+            if (scan.nothingFound)
+                std::fputs(kNoCodeLine, stdout);
+            if (!scan.text.empty())
+                return scan.text;
+        }
+    }
+    return std::string();
+}
+
 } // namespace
 
 std::string ZbarDecoder(cv::Mat image, int type)
@@ -349,8 +421,7 @@ std::string GetQR(cv::Mat gray, int type, unsigned workers)
             const size_t k = nextStep.fetch_add(1);
             if (k >= steps.size())
                 return;
-            const size_t picture = k / 2;
-            SharedPicture& shared = pictures[picture];
+            SharedPicture& shared = pictures[k / 2];
             if (k > firstHit.load()) {
                 // The opening of this picture may be taken already: it must
                 // not wait for a picture that is never made.
@@ -360,32 +431,7 @@ std::string GetQR(cv::Mat gray, int type, unsigned workers)
             }
             ScanStep& step = steps[k];
             try {
-                LetGo done(shared);
-                bool oneLevel = false;
-                if (k % 2 == 0) {
-                    try {
-                        cv::Mat bin = binarise(gray, plan.pictures[picture], cv::Mat());
-                        oneLevel = isOneLevel(bin);
-                        shared.publish(std::move(bin), oneLevel);
-                    } catch (...) {
-                        shared.publish(cv::Mat(), false);
-                        throw;
-                    }
-                    step.scan = scanUnlessOneLevel(shared.wait(oneLevel), oneLevel, type);
-                } else {
-                    const cv::Mat& bin = shared.wait(oneLevel);
-                    if (oneLevel || bin.empty()) {
-                        // No picture: its unchanged step failed or was not needed.
-                        step.sameAsUnchanged = true;
-                    } else {
-                        const cv::Mat opened = openBinary(bin);
-                        // Often on a clean page the opening changes nothing.
-                        step.sameAsUnchanged = samePicture(opened, bin);
-                        done.now();
-                        if (!step.sameAsUnchanged)
-                            step.scan = scanQuietly(opened, type);
-                    }
-                }
+                runScanStep(k, gray, plan.pictures[k / 2], shared, type, step);
                 if (!step.scan.text.empty())
                     lowerTo(firstHit, k);
             } catch (...) {
@@ -394,39 +440,8 @@ std::string GetQR(cv::Mat gray, int type, unsigned workers)
             }
         }
     };
-
-    const size_t workerCount =
-        std::max<size_t>(1, std::min<size_t>({workers, kMaxWorkers, steps.size() - 1}));
-    std::vector<std::thread> helpers;
-    helpers.reserve(workerCount - 1);
-    try {
-        for (size_t n = 1; n < workerCount; ++n)
-            helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer threads only means less overlap; the result does not change.
-    }
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
-
-    // Report exactly what the one-after-another cascade would have reported: a
-    // rung whose picture an earlier rung made repeats that rung's scans. The
-    // rung that makes the hit picture first comes before any rung whose
-    // picture was not scanned.
-    for (const size_t picture : plan.pictureOfRung) {
-        const ScanStep& unchanged = steps[2 * picture];
-        for (const size_t k : {2 * picture, 2 * picture + 1}) {
-            const ScanStep& step = steps[k];
-            if (step.error)
-                std::rethrow_exception(step.error);
-            const ScanOutcome& scan = step.sameAsUnchanged ? unchanged.scan : step.scan;
-            if (scan.nothingFound)
-                std::fputs(kNoCodeLine, stdout);
-            if (!scan.text.empty())
-                return scan.text;
-        }
-    }
-    return std::string();
+    runOnWorkers(work, std::max<size_t>(1, std::min<size_t>({workers, kMaxWorkers, steps.size() - 1})));
+    return reportInCascadeOrder(plan, steps);
 }
 
 std::string BarQrDecodePro(cv::Mat image, int type, unsigned workers)
