@@ -185,6 +185,7 @@ void TestInsertPhoto::insertsBeforeCurrent()
     pages()->setCurrentRow(current);
 
     window->listMenuAction(MainWindow::PdfInsertPhoto)->trigger();
+    window->waitForCaptures();
     QCOMPARE(pages()->count(), entries + 1);
     QStringList expected = before;
     const QString name = pages()->item(row)->text();
@@ -208,6 +209,7 @@ void TestInsertPhoto::exportKeepsTheInsertedPlace()
     fill(3);
     pages()->setCurrentRow(1);
     window->listMenuAction(MainWindow::PdfInsertPhoto)->trigger();
+    window->waitForCaptures();
     QCOMPARE(pages()->count(), 4);
 
     QVERIFY(window->exportCheckedEntriesToPdf(pages(), "inserted.pdf"));

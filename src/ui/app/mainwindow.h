@@ -102,9 +102,13 @@ public:
     void giveBackUnusedNumbers(const CaptureJob& job);
     void CalculateImgManualCutRect(int& x, int& y, int& w, int& h);
     void addMultiCropImgToList(QString path, int funMode, int crop);
-    bool ImageInsertPix(QString path);
 
 private:
+    // A still uncropped at an interpolated resolution is enlarged to it by
+    // the worker: the job learns to which size and turn.
+    void planEnlargement(CaptureJob& job);
+    // Why a still wrote nothing, or wrote it smaller than chosen.
+    void showStillNotices(const CaptureJob& job);
     // Every file the last capture wrote, its own file first, and the number of
     // document areas it used: the pieces that addMultiCropImgToList lists.
     QStringList lastCaptureFiles;

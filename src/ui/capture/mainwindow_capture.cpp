@@ -78,10 +78,7 @@ void MainWindow::on_bt_captrue_clicked()
     }
     job->numberMain = {fNumIndex, ui->numTextEdit->text()};
     if (videoThread) {
-        if (job->cutMode == CropMode::None && interpolatedResolutionSelected()) {
-            job->enlargeTo = ui->resolutionComBox->currentText().toStdString();
-            job->rotation = videoThread->getRotateAngle();
-        }
+        planEnlargement(*job);
         job->pending = takeMainStill(*videoThread, path.toStdString(), job->byCode);
     } else {
         job->pending.request.options = currentStillOptions(); // for the assist file
@@ -117,22 +114,13 @@ void MainWindow::listCapture(const CaptureJob& job)
         lastCaptureFiles << QString::fromStdString(file);
     }
     lastCaptureAreas = job.still.areaCount;
-    const FailureReport& failure = job.still.failure;
     const QString path = QString::fromStdString(job.still.savePath);
     const QString name = fileNameOfPath(path);
-    if (failure.kind != CaptureFailure::None) {
-        showNotice(captureFailureText(failure.kind), QString::fromStdString(failure.detail));
-    }
+    showStillNotices(job);
     if (path.isEmpty()) {
         qDebug() << "imgpath: nothing written";
         listAssistFile(job);
         return;
-    }
-    if (job.enlarged < 0) {
-        // The still is there at the camera's size; the user should know it is smaller than chosen.
-        showNotice(QT_TRANSLATE_NOOP("MainWindow",
-                                     "Saved without enlargement: the enlarged picture could not be written"),
-                   path);
     }
     qDebug() << "imgpath:" << path;
     if (!job.multipdf) {
@@ -193,21 +181,24 @@ void MainWindow::addMultiCropImgToList(QString path, int funMode, int crop)
     }
 }
 
-bool MainWindow::ImageInsertPix(QString path)
+void MainWindow::planEnlargement(CaptureJob& job)
 {
-    if (!videoThread || cutMode != CropMode::None) {
-        return false;
+    if (videoThread && job.cutMode == CropMode::None && interpolatedResolutionSelected()) {
+        job.enlargeTo = ui->resolutionComBox->currentText().toStdString();
+        job.rotation = videoThread->getRotateAngle();
     }
-    if (!interpolatedResolutionSelected()) {
-        return true;
+}
+
+void MainWindow::showStillNotices(const CaptureJob& job)
+{
+    const FailureReport& failure = job.still.failure;
+    if (failure.kind != CaptureFailure::None) {
+        showNotice(captureFailureText(failure.kind), QString::fromStdString(failure.detail));
     }
-    const int enlarged = enlargeToResolution(
-        path.toStdString(), ui->resolutionComBox->currentText().toStdString(), videoThread->getRotateAngle());
-    if (enlarged < 0) {
+    if (job.enlarged < 0) {
         // The still is there at the camera's size; the user should know it is smaller than chosen.
         showNotice(QT_TRANSLATE_NOOP("MainWindow",
                                      "Saved without enlargement: the enlarged picture could not be written"),
-                   path);
+                   QString::fromStdString(job.still.savePath));
     }
-    return true;
 }

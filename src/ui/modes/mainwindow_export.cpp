@@ -4,9 +4,13 @@
 #include "app/globals.h"
 #include "app/mainwindow.h"
 #include "camera/ivideotread.h"
+#include "capture/capture_job.h"
+#include "capture/capture_queue.h"
 #include "capture/free_name.h"
 #include "modes/thumbnail_list.h"
 #include "ui_mainwindow.h"
+
+#include <memory>
 
 void MainWindow::on_bt_exportpdf_clicked()
 {
@@ -24,18 +28,23 @@ void MainWindow::exportImageListToPdf()
 
 void MainWindow::insertPhotoIntoPdfList()
 {
-    if (!isOpenCamera)
+    if (!isOpenCamera || !videoThread)
         return;
     const int row = insertPhotoRow(ui->pdflistWidget);
     const QString planned = freeFileName(SaveFolderPath + "/" + getNameForFile(NameType::DateTime) + ".jpg");
-    QString path;
-    if (videoThread) {
-        QByteArray target = planned.toUtf8();
-        // The pipeline tells where it wrote (a free name if one was needed).
-        path = QString::fromStdString(videoThread->CaptureImage(target.data(), false));
-    }
-    if (path.isEmpty())
-        return; // nothing captured: no page without a file
-    ImageInsertPix(path);
-    insertPdfPage(row, path);
+    // A capture like any other, on the worker behind the presses before it.
+    auto job = std::make_shared<CaptureJob>();
+    job->cutMode = cutMode;
+    planEnlargement(*job);
+    job->pending = takeMainStill(*videoThread, planned.toStdString(), false);
+    captureQueue()->enqueue([job] { runCapture(*job); },
+                            [this, job, row] {
+                                if (videoThread && job->pending.running)
+                                    keepMainStill(*videoThread, job->pending, job->still);
+                                showStillNotices(*job);
+                                // The pipeline tells where it wrote (a free name if one was needed).
+                                const QString path = QString::fromStdString(job->still.savePath);
+                                if (!path.isEmpty()) // no page without a file
+                                    insertPdfPage(row, path);
+                            });
 }
