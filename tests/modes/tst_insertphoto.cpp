@@ -119,11 +119,13 @@ void TestInsertPhoto::init()
 
 bool TestInsertPhoto::openVirtualCamera()
 {
+    // Open, and a frame held that a still can be taken from.
+    const auto frameHeld = [] { return videoThread && !videoThread->holdLatestFrame().empty(); };
     // The window's own start-up may be opening it already.
     if (videoThread && QTest::qWaitFor([] { return bool(isOpenCamera); }, 8000))
-        return true;
+        return QTest::qWaitFor(frameHeld, 8000);
     if (isOpenCamera)
-        return true;
+        return QTest::qWaitFor(frameHeld, 8000);
     const QList<PlatformCamera> cameras = platformCameras();
     int index = -1;
     for (int i = 0; i < cameras.size(); ++i) {
@@ -137,8 +139,7 @@ bool TestInsertPhoto::openVirtualCamera()
         videoThread = ownThread;
     }
     videoThread->openCamera(std::to_string(index), "1280x960", "10");
-    // Open once frames arrive and a still can be taken.
-    return QTest::qWaitFor([] { return bool(isOpenCamera); }, 20000);
+    return QTest::qWaitFor([] { return bool(isOpenCamera); }, 20000) && QTest::qWaitFor(frameHeld, 8000);
 }
 
 void TestInsertPhoto::fill(int count)
