@@ -4,18 +4,9 @@
 // in the keys' order.
 
 #include "buttons/panel_keys.h"
+#include "fuzz_check.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-
-#define FUZZ_CHECK(condition)                                                                                \
-    do {                                                                                                     \
-        if (!(condition)) {                                                                                  \
-            std::fprintf(stderr, "%s:%d: invariant broken: %s\n", __FILE__, __LINE__, #condition);           \
-            std::abort();                                                                                    \
-        }                                                                                                    \
-    } while (0)
 
 // Input: one byte choosing the read size (1-32), then the port's bytes.
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)

@@ -5,6 +5,8 @@
 // user's), and a check that stops the run with a message when an invariant
 // of the parser breaks.
 
+#include "fuzz_check.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -13,17 +15,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-
-#define FUZZ_CHECK(condition)                                                                                \
-    do {                                                                                                     \
-        if (!(condition)) {                                                                                  \
-            std::fprintf(stderr, "%s:%d: invariant broken: %s\n", __FILE__, __LINE__, #condition);           \
-            std::abort();                                                                                    \
-        }                                                                                                    \
-    } while (0)
 
 // The private home of this process: HOME and XDG folders point into it.
 inline const QString& fuzzHome()
