@@ -18,6 +18,43 @@ bool overCap(QSize size)
     return qint64(size.width()) * size.height() > kMaxPicturePixels;
 }
 
+// The decoders keep asking for data past the end of a damaged file, once per
+// row of blocks and scan (190 000 times for one 364-byte progressive JPEG).
+// Past the end this file answers without a system call.
+class PictureFile : public QFile
+{
+public:
+    using QFile::QFile;
+
+    bool open(OpenMode mode) override
+    {
+        const bool opened = QFile::open(mode);
+        end = opened ? QFile::size() : 0;
+        return opened;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        // pos() trails the system's position by what is buffered, so this
+        // never cuts a read short.
+        return pos() >= end ? 0 : QFile::readData(data, maxSize);
+    }
+
+private:
+    qint64 end = 0;
+};
+
+// A reader of the picture at path; QImageReader still sees the file's name,
+// so the format is chosen as it would be for the path.
+struct PictureReader
+{
+    explicit PictureReader(const QString& path) : file(path) { reader.setDevice(&file); }
+
+    PictureFile file;
+    QImageReader reader; // after the file it reads, so it goes first
+};
+
 struct JpegErrors
 {
     jpeg_error_mgr manager;
@@ -79,8 +116,8 @@ bool jpegDecodesCompletely(std::FILE* file)
 
 QSize declaredPictureSize(const QString& path)
 {
-    QImageReader reader(path);
-    const QSize size = reader.size();
+    PictureReader picture(path);
+    const QSize size = picture.reader.size();
     return size.isValid() && !size.isEmpty() ? size : QSize();
 }
 
@@ -91,7 +128,8 @@ bool pictureTooLarge(const QString& path)
 
 QImage decodePictureToFit(const QString& path, QSize box)
 {
-    QImageReader reader(path);
+    PictureReader picture(path);
+    QImageReader& reader = picture.reader;
     const QSize declared = reader.size();
     if (!declared.isValid() || declared.isEmpty() || overCap(declared) || box.isEmpty())
         return QImage();
@@ -104,7 +142,8 @@ QImage decodePictureToFit(const QString& path, QSize box)
 
 bool pictureDecodesCompletely(const QString& path)
 {
-    QImageReader reader(path);
+    PictureReader picture(path);
+    QImageReader& reader = picture.reader;
     reader.setDecideFormatFromContent(true);
     const QSize declared = reader.size();
     if (!declared.isValid() || declared.isEmpty() || overCap(declared))
