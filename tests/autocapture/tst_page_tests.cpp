@@ -179,7 +179,7 @@ private slots:
 
         QuarterGray quarter;
         cv::Mat gray;
-        quarter.shrink(rgb.data, rgb.cols, rgb.rows, gray);
+        quarter.shrink(PixelView::rgb(rgb.data, rgb.cols, rgb.rows), gray);
         QCOMPARE(gray.type(), CV_8UC1);
         QCOMPARE(QSize(gray.cols, gray.rows), QSize(expected.cols, expected.rows));
         QVERIFY2(cv::norm(gray, expected, cv::NORM_INF) <= 1, "more than one gray level off");
@@ -189,7 +189,7 @@ private slots:
         cv::flip(rgb, next, -1);
         cv::resize(next, small, small.size(), 0, 0, cv::INTER_LINEAR);
         cv::cvtColor(small, expected, cv::COLOR_RGB2GRAY);
-        quarter.shrink(next.data, next.cols, next.rows, gray);
+        quarter.shrink(PixelView::rgb(next.data, next.cols, next.rows), gray);
         QCOMPARE(gray.data, buffer);
         QVERIFY2(cv::norm(gray, expected, cv::NORM_INF) <= 1, "more than one gray level off");
     }

@@ -255,6 +255,30 @@ private slots:
         camera.closeCamera();
     }
 
+    // A virtual camera decodes to yuv420p: the loop reads its luma, which
+    // gives the gray images of the RGB frame shown.
+    void readsTheDecodersLuma()
+    {
+        IVideoTread camera;
+        camera.openCamera("0", "640x480", "30");
+        QVERIFY(waitUntil([&] { return !camera.takeSnapshot().empty(); }, 15000));
+        PageTurnReader fromLuma, fromRgb;
+        PixelView::Kind kind = PixelView::Kind::Rgb;
+        QVERIFY(camera.readLatestLuma([&](const PixelView& pixels, std::uint64_t) {
+            kind = pixels.kind;
+            fromLuma.read(pixels);
+        }));
+        QVERIFY(
+            camera.readLatestFrame([&](const PixelView& pixels, std::uint64_t) { fromRgb.read(pixels); }));
+        camera.closeCamera();
+        QCOMPARE(kind, PixelView::Kind::VideoLuma);
+        const cv::Mat& luma = fromLuma.frame().paperGray;
+        const cv::Mat& rgb = fromRgb.frame().paperGray;
+        QCOMPARE(luma.size(), rgb.size());
+        QVERIFY2(cv::norm(luma, rgb, cv::NORM_INF) <= 4, "more than four gray levels off");
+        QCOMPARE(paperInGray(luma), 0);
+    }
+
     // The camera closing, reopening at another size and its thread object
     // going away while the loop runs: no crash, no comparison across sizes.
     void cameraChangesUnderTheLoop()

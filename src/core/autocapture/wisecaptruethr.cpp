@@ -60,12 +60,13 @@ wiseCaptrueThr::Taken wiseCaptrueThr::takeFrame()
         return Taken::none;
     }
     // The gray images are read straight from the frame under its lock,
-    // faster than the frame could be copied.
+    // faster than the frame could be copied, and from the decoder's luma
+    // where there is one: the gray level itself, a third of the bytes.
     bool fresh = false;
-    const bool held = source->readLatestFrame(
-        [this, &fresh](const unsigned char* rgb, int width, int height, std::uint64_t number) {
+    const bool held = source->readLatestLuma(
+        [this, &fresh](const PixelView& pixels, std::uint64_t number) {
             // A frame too small to test is read again, as no frame.
-            readNumber = reader.read(rgb, unsigned(width), unsigned(height)).empty() ? 0 : number;
+            readNumber = reader.read(pixels).empty() ? 0 : number;
             fresh = true;
         },
         readNumber);

@@ -14,9 +14,8 @@ class IVideoTread;
 
 // The automatic capture's worker: every 50 ms it takes the main camera's
 // latest frame, reduced under the capture thread's lock to the gray images
-// its two tests need, and decides on its copy whether a page lies still
-// after having moved.
-// wiseCaptrueSignal(true) asks the window to capture, (false) tells it that
+// its two tests need (from the decoded luma where the camera has it), and decides on its copy whether a page
+// lies still after having moved. wiseCaptrueSignal(true) asks the window to capture, (false) tells it that
 // the page is moving.
 class wiseCaptrueThr : public QThread
 {

@@ -81,6 +81,9 @@ protected:
     // With frameLock held, before the image is kept and shared (so bits()
     // does not detach): draws on it, recording in undo what it covers.
     virtual void markFrame(QImage& /*image*/, OutlineUndo& /*undo*/) {}
+    // With frameLock held, as the converted picture is kept: the decoded
+    // picture it came from, valid only during the call.
+    virtual void keepDecoded(const AVFrame* /*picture*/) {}
     // With frameLock held, on a snapshot of the kept frame.
     virtual void addToSnapshot(FrameSnapshot& /*snapshot*/) const {}
     // When the loop ends, with frameLock held: frees what the derived class

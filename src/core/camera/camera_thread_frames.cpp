@@ -22,6 +22,7 @@ void CameraThread::keepPicture(const AVFrame* picture)
         markFrame(image, outlineUndo);
         // Stills read the shown picture itself, with the outline undone.
         stillImage = image;
+        keepDecoded(picture);
         frameWidth = image.width();
         frameHeight = image.height();
         ++frameNumber;

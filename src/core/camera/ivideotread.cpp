@@ -4,6 +4,10 @@
 
 #include <QDebug>
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +94,7 @@ IVideoTread::IVideoTread(QObject* parent) : CameraThread(parent, &isOpenCamera, 
 IVideoTread::~IVideoTread()
 {
     stopForDestruction();
+    av_frame_free(&decodedPicture);
 }
 
 void IVideoTread::setManualCutRect(int x, int y, int width, int height)
@@ -116,26 +121,6 @@ HeldFrame IVideoTread::holdLatestFrame()
         }
     }
     return held;
-}
-
-bool IVideoTread::readLatestFrame(const FrameReader& reader, std::uint64_t known)
-{
-    std::lock_guard<std::mutex> lock(frameLock);
-    if (stillImage.isNull() || frameWidth < 1 || frameHeight < 1) {
-        return false;
-    }
-    if (frameNumber == known) {
-        return true;
-    }
-    if (outlineUndo.empty() && stillImage.bytesPerLine() == frameWidth * 3) {
-        reader(stillImage.constBits(), frameWidth, frameHeight, frameNumber);
-        return true;
-    }
-    // Padded rows or an outline drawn: the reader gets a packed, clean copy.
-    readerRows.resize(size_t(frameWidth) * frameHeight * 3);
-    copyPackedFrame(stillImage, outlineUndo, readerRows.data());
-    reader(readerRows.data(), frameWidth, frameHeight, frameNumber);
-    return true;
 }
 
 int IVideoTread::DrawingEdge(unsigned char* buf, int width, int height, int mode, OutlineUndo* undo,
@@ -234,5 +219,6 @@ void IVideoTread::releaseBuffers()
     turnedImages.release();
     edgeDetector = DocumentEdgeDetector();
     readerRows = {};
+    av_frame_unref(decodedPicture);
     areaCount = 0;
 }

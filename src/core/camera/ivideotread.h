@@ -4,6 +4,7 @@
 #include "camera/held_frame.h"
 #include "camera/rgb_converter.h"
 #include "imaging/document_edges.h"
+#include "imaging/pixel_view.h"
 
 #include <QImage>
 #include <QString>
@@ -37,15 +38,18 @@ public:
     // The latest frame with its detected areas, shared under frameLock
     // without copying its pixels; empty while no frame is held.
     HeldFrame holdLatestFrame();
-    // Calls reader on the latest frame (R, G, B per pixel, rows without gaps)
-    // and its number while holding frameLock, for readers that need less
-    // than a copy of it; not when that number is `known`, a frame the reader
-    // has read already. Numbers start at 1 and grow with every frame, across
-    // reopenings too. false, without calling it, while no frame is held. The
-    // decode loop waits meanwhile: reader must be quick.
-    using FrameReader =
-        std::function<void(const unsigned char* rgb, int width, int height, std::uint64_t number)>;
+    // Calls reader on the latest frame (packed RGB, as shown, without the
+    // outline) and its number while holding frameLock, for readers that need
+    // less than a copy of it; not when that number is `known`, a frame the
+    // reader has read already. Numbers start at 1 and grow with every frame,
+    // across reopenings too. false, without calling it, while no frame is
+    // held. The decode loop waits meanwhile: reader must be quick.
+    using FrameReader = std::function<void(const PixelView& pixels, std::uint64_t number)>;
     bool readLatestFrame(const FrameReader& reader, std::uint64_t known = 0);
+    // The same with the decoded picture's luma samples where the camera's
+    // format has them at the frame's size (unturned, a third of RGB's bytes
+    // or less, nothing to undo); packed RGB otherwise.
+    bool readLatestLuma(const FrameReader& reader, std::uint64_t known = 0);
 
     // Draws the live document outline into buf (mode: a CropMode that cuts
     // documents) and stores the areas found; 0 when areas were stored, -1
@@ -97,10 +101,14 @@ protected:
     // The live document outline, in automatic and multi-graph crop.
     void markFrame(QImage& image, OutlineUndo& undo) override;
     void addToSnapshot(FrameSnapshot& snapshot) const override;
+    void keepDecoded(const AVFrame* picture) override;
     void releaseBuffers() override;
     void emitFrame(const QImage& image) override { emit sgImage(image); }
 
 private:
+    // readLatestFrame's work, frameLock held and a frame kept.
+    void readKeptRgb(const FrameReader& reader);
+
     // Worker-only. turnedImages: the turned pictures; converter's own frame
     // holds the unturned one on the way.
     FramePool turnedImages;
@@ -109,6 +117,8 @@ private:
     // Under frameLock: packed rows for readLatestFrame when the image's cannot
     // serve, and the areas found on the kept frame.
     std::vector<unsigned char> readerRows;
+    // A reference to the kept frame's decoded picture while it has luma.
+    AVFrame* decodedPicture = nullptr;
     int areaCount = 0;
     int areaPoints[8][4][2] = {};
 

@@ -14,29 +14,66 @@ constexpr int kPaperArea = 1200;
 // fixed-point resize and colour conversion use them.
 constexpr int kWeightBits = 11;
 constexpr std::uint32_t kWeightOne = 1u << kWeightBits;
-constexpr std::uint32_t kRedLuma = 4899, kGreenLuma = 9617, kBlueLuma = 1868;
 constexpr int kLumaBits = 14;
 constexpr int kShift = 2 * kWeightBits + kLumaBits;
 constexpr std::uint64_t kHalf = std::uint64_t(1) << (kShift - 1);
+
+// What each channel of a sample weighs in its gray level, in 1/16384: R, G
+// and B as OpenCV's RGB2GRAY weighs them, a luma sample whole.
+template <int Channels> struct GrayWeights;
+template <> struct GrayWeights<3>
+{
+    static constexpr std::uint32_t of[3] = {4899, 9617, 1868};
+};
+template <> struct GrayWeights<1>
+{
+    static constexpr std::uint32_t of[1] = {1u << kLumaBits};
+};
+
+// Video luma 16..235 stretched to the gray levels 0..255 of the RGB picture
+// the same samples are shown as (a table lookup costs three times as much as
+// this vectorised arithmetic). luma and gray may be one image.
+void videoToFullRange(const cv::Mat& luma, cv::Mat& gray)
+{
+    luma.convertTo(gray, CV_8U, 255.0 / 219.0, -16 * 255.0 / 219.0);
+}
 
 bool shrinks(unsigned int width, unsigned int height, unsigned int shrinkFrom)
 {
     return std::size_t(width) * height >= shrinkFrom;
 }
 
-// The gray image a test works on, at a quarter of the frame's sides when it
-// has at least shrinkFrom pixels; empty for no buffer or a frame under 4x4.
-void pageTurnGray(const unsigned char* buf, unsigned int width, unsigned int height, unsigned int shrinkFrom,
-                  QuarterGray& quarter, cv::Mat& gray)
+void fullSizeGray(const PixelView& pixels, cv::Mat& gray)
 {
-    if (!buf || width < 4 || height < 4) {
+    void* data = const_cast<unsigned char*>(pixels.data);
+    const std::size_t stride = std::size_t(pixels.stride);
+    if (!pixels.isLuma()) {
+        cv::cvtColor(cv::Mat(pixels.height, pixels.width, CV_8UC3, data, stride), gray, cv::COLOR_RGB2GRAY);
+        return;
+    }
+    const cv::Mat samples(pixels.height, pixels.width, pixels.step == 1 ? CV_8UC1 : CV_8UC2, data, stride);
+    cv::Mat luma = samples;
+    if (pixels.step != 1) {
+        cv::extractChannel(samples, gray, 0);
+        luma = gray;
+    }
+    if (pixels.kind == PixelView::Kind::VideoLuma) {
+        videoToFullRange(luma, gray);
+    } else if (pixels.step == 1) {
+        samples.copyTo(gray);
+    }
+}
+
+// The gray image a test works on, at a quarter of the frame's sides when it
+// has at least shrinkFrom pixels; empty for no pixels or a frame under 4x4.
+void pageTurnGray(const PixelView& pixels, unsigned int shrinkFrom, QuarterGray& quarter, cv::Mat& gray)
+{
+    if (!pixels.data || pixels.width < 4 || pixels.height < 4) {
         gray.release();
-    } else if (shrinks(width, height, shrinkFrom)) {
-        quarter.shrink(buf, int(width), int(height), gray);
+    } else if (shrinks(unsigned(pixels.width), unsigned(pixels.height), shrinkFrom)) {
+        quarter.shrink(pixels, gray);
     } else {
-        const cv::Mat rgb(int(height), int(width), CV_8UC3, const_cast<unsigned char*>(buf),
-                          std::size_t(width) * 3);
-        cv::cvtColor(rgb, gray, cv::COLOR_RGB2GRAY);
+        fullSizeGray(pixels, gray);
     }
 }
 
@@ -45,7 +82,7 @@ cv::Mat pageTurnGray(const unsigned char* buf, unsigned int width, unsigned int 
 {
     QuarterGray quarter;
     cv::Mat gray;
-    pageTurnGray(buf, width, height, shrinkFrom, quarter, gray);
+    pageTurnGray(PixelView::rgb(buf, int(width), int(height)), shrinkFrom, quarter, gray);
     return gray;
 }
 
@@ -67,47 +104,42 @@ QuarterGray::Tap QuarterGray::tapAt(int index, int source, int shrunk, int pixel
     return Tap{first * pixelBytes, (first + 1) * pixelBytes, weight};
 }
 
-void QuarterGray::shrinkByFour(const unsigned char* rgb, int width, int height, cv::Mat& gray)
+template <int Channels, int Step> void QuarterGray::shrinkByFour(const PixelView& pixels, cv::Mat& gray)
 {
     // Every sample lies midway between pixels 4x+1 and 4x+2 of rows 4y+1 and
     // 4y+2: with equal weights the sample is the four pixels' sum, rounded
     // once as the general case rounds.
-    const std::size_t stride = std::size_t(width) * 3;
-    for (int y = 0; y < height / 4; ++y) {
-        const unsigned char* top = rgb + std::size_t(4 * y + 1) * stride + 3;
+    const std::size_t stride = std::size_t(pixels.stride);
+    for (int y = 0; y < pixels.height / 4; ++y) {
+        const unsigned char* top = pixels.data + std::size_t(4 * y + 1) * stride + Step;
         const unsigned char* bottom = top + stride;
         unsigned char* out = gray.ptr<unsigned char>(y);
-        for (int x = 0; x < width / 4; ++x, top += 12, bottom += 12) {
-            const std::uint32_t red = top[0] + top[3] + bottom[0] + bottom[3];
-            const std::uint32_t green = top[1] + top[4] + bottom[1] + bottom[4];
-            const std::uint32_t blue = top[2] + top[5] + bottom[2] + bottom[5];
-            out[x] = static_cast<unsigned char>(
-                (red * kRedLuma + green * kGreenLuma + blue * kBlueLuma + (1u << (kLumaBits + 1))) >>
-                (kLumaBits + 2));
+        for (int x = 0; x < pixels.width / 4; ++x, top += 4 * Step, bottom += 4 * Step) {
+            std::uint32_t sum = 0;
+            for (int k = 0; k < Channels; ++k) {
+                sum += (top[k] + top[Step + k] + bottom[k] + bottom[Step + k]) * GrayWeights<Channels>::of[k];
+            }
+            out[x] = static_cast<unsigned char>((sum + (1u << (kLumaBits + 1))) >> (kLumaBits + 2));
         }
     }
 }
 
-void QuarterGray::shrink(const unsigned char* rgb, int width, int height, cv::Mat& gray)
+template <int Channels> void QuarterGray::shrinkAnySize(const PixelView& pixels, cv::Mat& gray)
 {
-    const int shrunkWidth = width / 4, shrunkHeight = height / 4;
-    gray.create(shrunkHeight, shrunkWidth, CV_8UC1);
-    if (width % 4 == 0 && height % 4 == 0) {
-        shrinkByFour(rgb, width, height, gray);
-        return;
-    }
-    if (columnsWidth != width) {
+    const int shrunkWidth = gray.cols, shrunkHeight = gray.rows;
+    if (columnsWidth != pixels.width || columnsStep != pixels.step) {
         columns.resize(std::size_t(shrunkWidth));
         for (int x = 0; x < shrunkWidth; ++x) {
-            columns[std::size_t(x)] = tapAt(x, width, shrunkWidth, 3);
+            columns[std::size_t(x)] = tapAt(x, pixels.width, shrunkWidth, pixels.step);
         }
-        columnsWidth = width;
+        columnsWidth = pixels.width;
+        columnsStep = pixels.step;
     }
-    const std::size_t stride = std::size_t(width) * 3;
+    const std::size_t stride = std::size_t(pixels.stride);
     for (int y = 0; y < shrunkHeight; ++y) {
-        const Tap row = tapAt(y, height, shrunkHeight, 1);
-        const unsigned char* top = rgb + std::size_t(row.first) * stride;
-        const unsigned char* bottom = rgb + std::size_t(row.second) * stride;
+        const Tap row = tapAt(y, pixels.height, shrunkHeight, 1);
+        const unsigned char* top = pixels.data + std::size_t(row.first) * stride;
+        const unsigned char* bottom = pixels.data + std::size_t(row.second) * stride;
         const std::uint32_t lower = std::uint32_t(row.weight), upper = kWeightOne - lower;
         unsigned char* out = gray.ptr<unsigned char>(y);
         for (int x = 0; x < shrunkWidth; ++x) {
@@ -119,27 +151,44 @@ void QuarterGray::shrink(const unsigned char* rgb, int width, int height, cv::Ma
             const std::uint32_t right = std::uint32_t(column.weight), left = kWeightOne - right;
             // Each channel's sample in 1/2048², weighed without rounding in
             // between: one rounding at the end.
-            std::uint64_t channel[3];
-            for (int k = 0; k < 3; ++k) {
+            std::uint64_t total = 0;
+            for (int k = 0; k < Channels; ++k) {
                 const std::uint32_t above = a[k] * left + b[k] * right;
                 const std::uint32_t below = c[k] * left + d[k] * right;
-                channel[k] = std::uint64_t(above) * upper + std::uint64_t(below) * lower;
+                total += (std::uint64_t(above) * upper + std::uint64_t(below) * lower) *
+                         GrayWeights<Channels>::of[k];
             }
-            out[x] = static_cast<unsigned char>(
-                (channel[0] * kRedLuma + channel[1] * kGreenLuma + channel[2] * kBlueLuma + kHalf) >> kShift);
+            out[x] = static_cast<unsigned char>((total + kHalf) >> kShift);
         }
     }
 }
 
-const PageTurnFrame& PageTurnReader::read(const unsigned char* buf, unsigned int width, unsigned int height)
+void QuarterGray::shrink(const PixelView& pixels, cv::Mat& gray)
 {
-    if (!buf || width < 4 || height < 4) {
+    gray.create(pixels.height / 4, pixels.width / 4, CV_8UC1);
+    const bool byFour = pixels.width % 4 == 0 && pixels.height % 4 == 0;
+    if (!pixels.isLuma()) {
+        byFour ? shrinkByFour<3, 3>(pixels, gray) : shrinkAnySize<3>(pixels, gray);
+    } else if (pixels.step == 1) {
+        byFour ? shrinkByFour<1, 1>(pixels, gray) : shrinkAnySize<1>(pixels, gray);
+    } else {
+        byFour ? shrinkByFour<1, 2>(pixels, gray) : shrinkAnySize<1>(pixels, gray);
+    }
+    if (pixels.kind == PixelView::Kind::VideoLuma) {
+        videoToFullRange(gray, gray);
+    }
+}
+
+const PageTurnFrame& PageTurnReader::read(const PixelView& pixels)
+{
+    if (!pixels.data || pixels.width < 4 || pixels.height < 4) {
         current = PageTurnFrame();
         return current;
     }
-    current.width = int(width);
-    current.height = int(height);
-    pageTurnGray(buf, width, height, kPaperShrinkPixels, quarter, current.paperGray);
+    current.width = pixels.width;
+    current.height = pixels.height;
+    const unsigned width = unsigned(pixels.width), height = unsigned(pixels.height);
+    pageTurnGray(pixels, kPaperShrinkPixels, quarter, current.paperGray);
     const bool sameGray =
         shrinks(width, height, kPaperShrinkPixels) == shrinks(width, height, kCompareShrinkPixels);
     if (sameGray) {
@@ -148,8 +197,13 @@ const PageTurnFrame& PageTurnReader::read(const unsigned char* buf, unsigned int
     }
     // Full size here, a quarter for paperGray: an image shared with it by an
     // earlier frame gets a buffer of its own.
-    pageTurnGray(buf, width, height, kCompareShrinkPixels, quarter, current.compareGray);
+    pageTurnGray(pixels, kCompareShrinkPixels, quarter, current.compareGray);
     return current;
+}
+
+const PageTurnFrame& PageTurnReader::read(const unsigned char* buf, unsigned int width, unsigned int height)
+{
+    return read(PixelView::rgb(buf, int(width), int(height)));
 }
 
 PageTurnFrame pageTurnFrame(const unsigned char* buf, unsigned int width, unsigned int height)

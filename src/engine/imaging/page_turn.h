@@ -1,7 +1,10 @@
 #pragma once
 
 // The two tests of the automatic capture on one frame of the main camera:
-// 24-bit RGB, the bytes R, G, B per pixel, rows of width * 3 bytes.
+// buffers are 24-bit RGB, the bytes R, G, B per pixel, rows of width * 3
+// bytes; a PixelView may also hold the decoder's luma.
+
+#include "imaging/pixel_view.h"
 
 #include <opencv2/core/mat.hpp>
 
@@ -26,19 +29,20 @@ int CheckIsHavePaper(const unsigned char* buf, unsigned int width, unsigned int 
 int CompareBuf(const unsigned char* buf, unsigned int width, unsigned int height, unsigned int pixThreshold,
                unsigned int percent, cv::Mat& previousImage);
 
-// The gray image of an RGB frame at (width / 4) x (height / 4), read in one
-// pass: each channel sampled bilinearly where cv::resize (INTER_LINEAR)
-// samples it, then weighed into luma as cv::cvtColor (COLOR_RGB2GRAY) does,
-// all in integer arithmetic and rounded once at the end (OpenCV rounds each
-// step: the two differ by a gray level at most). Only the two source rows and columns around each
-// sample are read, and nothing of the frame's size is allocated. The column
-// table is kept from one frame to the next.
+// The gray image of a frame at (width / 4) x (height / 4), read in one pass:
+// each channel sampled bilinearly where cv::resize (INTER_LINEAR) samples it,
+// then RGB weighed into luma as cv::cvtColor (COLOR_RGB2GRAY) does, all in
+// integer arithmetic and rounded once at the end (OpenCV rounds each step:
+// the two differ by a gray level at most). Luma samples are taken as they
+// are, video luma stretched to 0..255. Only the two source rows and columns
+// around each sample are read, and nothing of the frame's size is allocated.
+// The column table is kept from one frame to the next.
 class QuarterGray
 {
 public:
     // gray becomes CV_8UC1 of the quarter size (its buffer reused when it
     // has that size already). width and height at least 4.
-    void shrink(const unsigned char* rgb, int width, int height, cv::Mat& gray);
+    void shrink(const PixelView& pixels, cv::Mat& gray);
 
 private:
     // A sample between two source pixels (byte offsets within a row for
@@ -50,11 +54,13 @@ private:
         int weight;
     };
     static Tap tapAt(int index, int source, int shrunk, int pixelBytes);
-    // shrink for sides that are multiples of 4.
-    static void shrinkByFour(const unsigned char* rgb, int width, int height, cv::Mat& gray);
+    // shrink for sides that are multiples of 4, Step bytes per pixel.
+    template <int Channels, int Step> static void shrinkByFour(const PixelView& pixels, cv::Mat& gray);
+    template <int Channels> void shrinkAnySize(const PixelView& pixels, cv::Mat& gray);
 
     std::vector<Tap> columns;
-    int columnsWidth = 0; // the source width the column taps were made for
+    int columnsWidth = 0; // the source width and pixel step the column taps were made for
+    int columnsStep = 0;
 };
 
 // The same two tests in steps, for a caller that runs both on one frame: the
@@ -77,7 +83,10 @@ int compareGray(const cv::Mat& gray, unsigned int pixThreshold, unsigned int per
 class PageTurnReader
 {
 public:
-    // The gray images of buf; an empty frame for no buffer or one under 4x4.
+    // The gray images of the pixels; an empty frame for none or a frame
+    // under 4x4.
+    const PageTurnFrame& read(const PixelView& pixels);
+    // The same for a packed RGB buffer.
     const PageTurnFrame& read(const unsigned char* buf, unsigned int width, unsigned int height);
     const PageTurnFrame& frame() const { return current; }
 
