@@ -302,6 +302,10 @@ void TestCaptureThread::openingFailures()
     QSignalSpy lost(&thread, &CameraThread::pictureLost);
     thread.openCamera(index.toStdString(), videoSize.toStdString(), "30");
     QVERIFY(thread.wait(15000)); // the thread ends by itself
+    // The loop's last act takes the frame lock (releaseFrames), and so does
+    // this: ThreadSanitizer sees the spies, filled on the loop's thread, read
+    // after that. QThread::wait synchronises where it cannot see.
+    QVERIFY(thread.takeSnapshot().empty());
     QCoreApplication::processEvents();
     QVERIFY(frames.isEmpty());
     // The window hears why, once; an open that failed is no lost picture.
@@ -312,7 +316,6 @@ void TestCaptureThread::openingFailures()
     QVERIFY(lost.isEmpty());
     QVERIFY(!isOpenCamera);
     QVERIFY(!thread.isRunning);
-    QVERIFY(thread.takeSnapshot().empty());
 
     const QByteArray log = logText().mid(logBefore);
     QVERIFY2(log.contains("openCamera start") && log.contains("run start"), log.constData());
