@@ -1,11 +1,13 @@
 // scanner.ini as the user (or a damaged disk) left it: every option read is
 // one the window offers, each replaced key has its log line, and what is
-// written back reads again as the same options, with nothing to replace.
+// written back reads again as the same options, with nothing to replace, here
+// and through the settings library.
 
 #include "app/globals.h"
 #include "app/settings.h"
 #include "fuzz_support.h"
 
+#include <QSettings>
 #include <QVariantList>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -20,6 +22,21 @@ QVariantList options()
 {
     return {colorMode,  cutMode.load(), fNameType, fImgformat,
             fRecformat, ImgQuality,     sLanguage, SaveFolderPath};
+}
+
+QVariantList optionsThroughTheLibrary(const QString& path)
+{
+    QSettings library(path, QSettings::IniFormat);
+    library.beginGroup("Set");
+    const auto number = [&](const char* key) { return library.value(key).toInt(); };
+    return {number("colorMode"),
+            number("cutMode"),
+            number("NameType"),
+            number("Imgformat"),
+            library.value("Recformat").toString(),
+            number("ImgQuality"),
+            number("Language"),
+            library.value("SaveFolderPath").toString()};
 }
 
 } // namespace
@@ -45,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     FUZZ_CHECK(writecfgini(again));
     FUZZ_CHECK(readcfgini(again).isEmpty());
     FUZZ_CHECK(options() == first);
+    FUZZ_CHECK(optionsThroughTheLibrary(again) == first);
 
     QFile::remove(read);
     QFile::remove(again);

@@ -83,20 +83,38 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored"); // "<missing>" leaves the key out
         QTest::addColumn<bool>("replaced");
+        // Serialized objects stay texts here: a list that claims four thousand
+        // million entries, and a folder that reads back through QSettings as
+        // the same text.
+        const char* const hugeList = "@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)";
         const QList<std::tuple<const char*, const char*, bool>> rows{
-            {"colorMode", "-5", true},         {"colorMode", "4", true},
-            {"colorMode", "3", false},         {"cutMode", "99", true},
-            {"cutMode", "<missing>", true},    {"NameType", "7", true},
-            {"NameType", "4", false},          {"Imgformat", "banana", true},
-            {"Imgformat", "1.5", true},        {"Recformat", "mkv", true},
-            {"Recformat", "", true},           {"Recformat", "<missing>", true},
-            {"ImgQuality", "500", true},       {"ImgQuality", "0", true},
-            {"ImgQuality", "1", false},        {"ImgQuality", "100", false},
-            {"ImgQuality", "<missing>", true}, {"ImgQuality", "1, 2", true},
-            {"Language", "3", true},           {"Language", "-1", true},
-            {"SaveFolderPath", "", true},      {"SaveFolderPath", "<missing>", true},
-            {"SearchablePdf", "2", true},      {"SearchablePdf", "yes", true},
+            {"colorMode", "-5", true},
+            {"colorMode", "4", true},
+            {"colorMode", "3", false},
+            {"cutMode", "99", true},
+            {"cutMode", "<missing>", true},
+            {"NameType", "7", true},
+            {"NameType", "4", false},
+            {"Imgformat", "banana", true},
+            {"Imgformat", "1.5", true},
+            {"Recformat", "mkv", true},
+            {"Recformat", "", true},
+            {"Recformat", "<missing>", true},
+            {"ImgQuality", "500", true},
+            {"ImgQuality", "0", true},
+            {"ImgQuality", "1", false},
+            {"ImgQuality", "100", false},
+            {"ImgQuality", "<missing>", true},
+            {"ImgQuality", "1, 2", true},
+            {"Language", "3", true},
+            {"Language", "-1", true},
+            {"SaveFolderPath", "", true},
+            {"SaveFolderPath", "<missing>", true},
+            {"SearchablePdf", "2", true},
+            {"SearchablePdf", "yes", true},
             {"SearchablePdf", "0", false},
+            {"Recformat", hugeList, true},
+            {"SaveFolderPath", "@Variant(abc)", false},
         };
         for (const auto& [key, stored, replaced] : rows) {
             QTest::addRow("%s=%s", key, stored) << key << stored << replaced;

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "app/globals.h"
+#include "app/ini_text.h"
 #include "app/log.h"
 #include "app/option_tables.h"
 #include "app/paths.h"
@@ -8,8 +9,11 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QSaveFile>
+
+#include <optional>
 
 namespace {
 
@@ -45,18 +49,37 @@ bool inRange(const NumberKey& k, int value)
     return value >= k.lowest && value <= k.highest;
 }
 
-// The stored text of a key as the file has it; a value with commas reads as
-// a list, which no option is.
-QString storedText(const QVariant& value)
+using Stored = std::optional<QString>;
+
+Stored storedValue(const QMap<QString, QString>& values, const char* key)
 {
-    return value.type() == QVariant::StringList ? value.toStringList().join(", ") : value.toString();
+    const auto it = values.find(key);
+    return it == values.end() ? Stored() : Stored(*it);
 }
 
-QString replacedLine(const char* key, const QVariant& stored, const QString& why, const QString& used)
+// Control characters as "\xNN": a stored value never cuts or breaks its log line.
+QString printable(const QString& text)
 {
-    const QString what = stored.isValid() ? QString("%1=\"%2\" %3").arg(key, storedText(stored), why)
-                                          : QString("%1 is missing").arg(key);
+    QString shown;
+    for (const QChar c : text) {
+        const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f;
+        shown += control ? QString("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
+    }
+    return shown;
+}
+
+QString replacedLine(const char* key, const Stored& stored, const QString& why, const QString& used)
+{
+    const QString what = stored ? QString("%1=\"%2\" %3").arg(key, printable(*stored), why)
+                                : QString("%1 is missing").arg(key);
     return QString("settings: %1, using %2").arg(what, used);
+}
+
+// An unreadable file reads as an empty one.
+QByteArray fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool makeFolder(const QString& folder, bool withParents)
@@ -79,16 +102,15 @@ QString defaultSaveFolder()
 
 QStringList readcfgini(QString path)
 {
-    QSettings settings(path, QSettings::IniFormat);
-    settings.beginGroup("Set");
+    const QMap<QString, QString> values = readIniSection(fileText(path), "Set");
     StoredOptions options;
     QStringList replaced;
     for (const NumberKey& k : kNumberKeys) {
-        const QVariant stored = settings.value(k.key);
+        const Stored stored = storedValue(values, k.key);
         bool isNumber = false;
-        const int value = storedText(stored).trimmed().toInt(&isNumber);
+        const int value = stored ? stored->trimmed().toInt(&isNumber) : 0;
         options.*k.member = k.firstStart;
-        if (!stored.isValid() || !isNumber) {
+        if (!isNumber) {
             replaced << replacedLine(k.key, stored, "is not a number", QString::number(k.firstStart));
         } else if (!inRange(k, value)) {
             replaced << replacedLine(k.key, stored, QString("is outside %1..%2").arg(k.lowest).arg(k.highest),
@@ -97,26 +119,25 @@ QStringList readcfgini(QString path)
             options.*k.member = value;
         }
     }
-    const QVariant format = settings.value("Recformat");
-    options.recFormat = storedText(format);
+    const Stored format = storedValue(values, "Recformat");
+    options.recFormat = format.value_or(QString());
     if (!isRecordFormat(options.recFormat)) {
         replaced << replacedLine("Recformat", format, "is not mov, avi or mp4", kFirstStartRecordFormat);
         options.recFormat = kFirstStartRecordFormat;
     }
     // Files of older versions have no such key: off, and nothing to report.
-    const QVariant searchable = settings.value("SearchablePdf");
-    const QString searchableText = storedText(searchable).trimmed();
+    const Stored searchable = storedValue(values, "SearchablePdf");
+    const QString searchableText = searchable.value_or(QString()).trimmed();
     options.searchablePdf = searchableText == "1";
-    if (searchable.isValid() && searchableText != "0" && searchableText != "1") {
+    if (searchable && searchableText != "0" && searchableText != "1") {
         replaced << replacedLine("SearchablePdf", searchable, "is not 0 or 1", "0");
     }
-    const QVariant folder = settings.value("SaveFolderPath");
-    options.saveFolder = storedText(folder);
+    const Stored folder = storedValue(values, "SaveFolderPath");
+    options.saveFolder = folder.value_or(QString());
     if (options.saveFolder.isEmpty()) {
         replaced << replacedLine("SaveFolderPath", folder, "is empty", defaultSaveFolder());
         options.saveFolder = defaultSaveFolder();
     }
-    settings.endGroup();
     for (const QString& line : replaced) {
         logText(line);
     }
@@ -142,20 +163,20 @@ bool writecfgini(QString path)
     if (options.saveFolder.isEmpty()) {
         options.saveFolder = defaultSaveFolder();
     }
-    QSettings settings(path, QSettings::IniFormat);
-    settings.beginGroup("Set");
-    settings.setValue("colorMode", options.colorMode);
-    settings.setValue("cutMode", options.cutMode);
-    settings.setValue("NameType", options.nameType);
-    settings.setValue("Imgformat", options.imgFormat);
-    settings.setValue("Recformat", options.recFormat);
-    settings.setValue("ImgQuality", options.imgQuality);
-    settings.setValue("SaveFolderPath", options.saveFolder);
-    settings.setValue("Language", options.language);
-    settings.setValue("SearchablePdf", options.searchablePdf ? 1 : 0);
-    settings.endGroup();
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    // The keys in the order QSettings gives a new file; the old file is
+    // replaced whole, so a full disk leaves it as it was.
+    QByteArray text = "[Set]\n";
+    text += iniLine("ImgQuality", QString::number(options.imgQuality));
+    text += iniLine("Imgformat", QString::number(options.imgFormat));
+    text += iniLine("Language", QString::number(options.language));
+    text += iniLine("NameType", QString::number(options.nameType));
+    text += iniLine("Recformat", options.recFormat);
+    text += iniLine("SaveFolderPath", options.saveFolder);
+    text += iniLine("SearchablePdf", options.searchablePdf ? "1" : "0");
+    text += iniLine("colorMode", QString::number(options.colorMode));
+    text += iniLine("cutMode", QString::number(options.cutMode));
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
 }
 
 QString usableSaveFolder(const QString& folder)
