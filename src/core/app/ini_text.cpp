@@ -320,6 +320,7 @@ QByteArray iniLine(const QString& key, const QString& value)
             continue;
         }
         escapeHexDigit = false;
+        // Of the named escapes, "\?" and "\'" are read but never written.
         const auto named = std::find_if(std::begin(kEscapes), std::end(kEscapes), [c](const char* code) {
             return c == ushort(code[1]) && code[0] != '?' && code[0] != '\'';
         });
