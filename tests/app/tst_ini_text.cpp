@@ -83,6 +83,7 @@ private slots:
         QTest::newRow("UTF-8 after a mark")
             << QByteArray("\xef\xbb\xbf[Set]\ncutMode=\xe6\x89\xab\n") << "扫";
         QTest::newRow("Latin-1 without a mark") << QByteArray("[Set]\ncutMode=\xe9\n") << "é";
+        QTest::newRow("NUL") << QByteArray("[Set]\ncutMode=a\0b\n", 17) << QString::fromLatin1("a\0b", 3);
         QTest::newRow("invalid") << QByteArray("[Set]\ncutMode=1\ncutMode=@Invalid()\n") << "<none>";
         QTest::newRow("escape at the end") << QByteArray("[Set]\ncutMode=2 \\") << "2 ";
     }

@@ -236,8 +236,9 @@ private:
         int j = i + 1;
         while (j < to && d[j] != '\\' && d[j] != '"' && d[j] != ',')
             ++j;
-        const QByteArray run = d.mid(i, j - i);
-        item += utf8 ? QString::fromUtf8(run) : QString::fromLatin1(run);
+        // By pointer and length: the QByteArray overloads stop at a NUL.
+        const char* run = d.constData() + i;
+        item += utf8 ? QString::fromUtf8(run, j - i) : QString::fromLatin1(run, j - i);
         i = j;
     }
 
