@@ -260,16 +260,12 @@ QString plainText(const QString& item)
     return item.startsWith("@@") ? item.mid(1) : item;
 }
 
-// The name of a "[name]" line; [General] holds the keys of no section.
+// The name of a "[name]" line.
 QString sectionName(const QByteArray& d, const Line& line)
 {
     const int close = d.indexOf(']', line.start);
     const int end = close >= 0 && close < line.end ? close : line.end;
     const QByteArray name = d.mid(line.start + 1, end - line.start - 1).trimmed();
-    if (name.compare("general", Qt::CaseInsensitive) == 0)
-        return QString();
-    if (name.compare("%general", Qt::CaseInsensitive) == 0)
-        return QString::fromLatin1(name.mid(1));
     return unescapedKey(name, 0, name.size());
 }
 

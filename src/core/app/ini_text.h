@@ -13,8 +13,9 @@
 // allocation). Files written by QSettings read the same here, and what is
 // written here reads the same through QSettings.
 
-// The texts of the keys of one section ("Set"; not General) by their names. A
-// section may come more than once; of equal keys the last counts. A value with
+// The texts of the keys of one named section ("Set") by their names; keys
+// before the first section belong to none. A section may come more than once;
+// of equal keys the last counts. A value with
 // unquoted commas is a list, given as its items joined by ", ".
 // Values are never objects: "@Variant(...)" stays that text; "@@" at the start
 // stands for one "@"; "@Invalid()" is no value.
