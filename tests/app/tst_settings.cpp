@@ -2,6 +2,7 @@
 #include "app/log.h"
 #include "app/paths.h"
 #include "app/settings.h"
+#include "capture/still_folder.h"
 #include "stored_options.h"
 #include "support/test_main.h"
 
@@ -184,6 +185,25 @@ private slots:
         setOptions(-1, 7, 5, 5, "wmv", 500, "", 2);
         QVERIFY(writecfgini(iniPath()));
         QCOMPARE(readRawIni(), firstStart());
+    }
+
+    // A disk that fills while the file is written leaves the old file whole.
+    void aFailedWriteLeavesTheOldFile()
+    {
+        setOptions(1, 1, 1, 1, "avi", 50, "/srv/scans", 1);
+        QVERIFY(writecfgini(iniPath()));
+        QFile file(iniPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        setOptions(2, 2, 2, 2, "mp4", 60, "/srv/a/much/longer/folder/than/before", 0);
+        {
+            FileSizeLimit full(16);
+            QVERIFY(!writecfgini(iniPath()));
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".ini.").size(), 0);
     }
 
     void unwritableFileIsReported()

@@ -175,8 +175,11 @@ bool writecfgini(QString path)
     text += iniLine("SearchablePdf", options.searchablePdf ? "1" : "0");
     text += iniLine("colorMode", QString::number(options.colorMode));
     text += iniLine("cutMode", QString::number(options.cutMode));
+    // commit() does not see a failed flush of its buffer (a full disk) and
+    // would put a cut file in place; without commit the old file stays.
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush() &&
+           file.commit();
 }
 
 QString usableSaveFolder(const QString& folder)
