@@ -3,7 +3,6 @@
 #include "support/test_main.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <thread>
@@ -96,20 +95,24 @@ private slots:
         }
     }
 
-    void unopenableLogCostsAboutThreeSecondsAndOnlyThatRecord()
+    void unopenableLogIsToldOnceAndSkipped()
     {
+        int told = 0;
+        setLogFailureHandler([&told] { ++told; });
         // A folder where the log file should be: no user can open it for appending.
         QVERIFY(QDir().mkpath(logFilePath()));
-        QElapsedTimer clock;
-        clock.start();
-        WriteLog("lost");
-        const qint64 waited = clock.elapsed();
-        // Three attempts, each followed by a one-second wait.
-        QVERIFY2(waited >= 2900, QByteArray::number(waited).constData());
+        QVERIFY(!logFailed());
+        for (int i = 0; i < 50; ++i) {
+            WriteLog("lost");
+        }
+        QCOMPARE(told, 1);
+        QVERIFY(logFailed());
         QVERIFY(QFileInfo(logFilePath()).isDir());
         QVERIFY(QDir().rmdir(logFilePath()));
         WriteLog("kept");
         QVERIFY(readLog().endsWith(" kept \r\n"));
+        QCOMPARE(told, 1);
+        setLogFailureHandler(nullptr);
     }
 
     void concurrentRecordsNeverInterleave()

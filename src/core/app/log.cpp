@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 
-#include <chrono>
-#include <thread>
+#include <atomic>
+#include <mutex>
 
 QString logFilePath()
 {
@@ -27,6 +27,39 @@ QByteArray logRecord(const QDateTime& when, const QByteArray& message)
         .append(" \r\n");
 }
 
+namespace {
+
+std::mutex failureMutex;
+std::function<void()> failureHandler;
+std::atomic<bool> failureReported{false};
+
+// The first record that could not be written is told once; the others are
+// skipped as quietly, and never waited for: any thread logs, the interface
+// thread included.
+void reportFailure()
+{
+    if (failureReported.exchange(true)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(failureMutex);
+    if (failureHandler) {
+        failureHandler();
+    }
+}
+
+} // namespace
+
+void setLogFailureHandler(std::function<void()> handler)
+{
+    std::lock_guard<std::mutex> lock(failureMutex);
+    failureHandler = std::move(handler);
+}
+
+bool logFailed()
+{
+    return failureReported.load();
+}
+
 void WriteLog(const char* message)
 {
     QDir().mkpath(documentsFolder());
@@ -35,14 +68,8 @@ void WriteLog(const char* message)
     // Unbuffered, so that the whole record goes out in one write and records
     // of different threads never interleave inside a line.
     QFile file(logFilePath());
-    bool opened = false;
-    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-        opened = file.open(QIODevice::Append | QIODevice::Unbuffered);
-        if (!opened) {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-        }
-    }
-    if (!opened) {
+    if (!file.open(QIODevice::Append | QIODevice::Unbuffered)) {
+        reportFailure();
         return;
     }
     if (file.size() >= kLogSizeLimit) {

@@ -4,9 +4,17 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // Appends one record to the log file *Documents*/scanerlog. Callers test
 // isoutlog first. Safe to call from any thread.
 void WriteLog(const char* message);
+
+// A record that cannot be written (the log cannot be opened) is skipped at
+// once. The first such record calls the handler, on the thread that logged,
+// once per process; logFailed() tells whether it happened.
+void setLogFailureHandler(std::function<void()> handler);
+bool logFailed();
 
 // WriteLog of the text in UTF-8, when logging is on (isoutlog).
 void logText(const QString& text);
