@@ -343,6 +343,20 @@ private slots:
         QVERIFY2(run.output.contains("--help"), run.output.constData());
     }
 
+    // The demo camera carries a supported main model's ids, but only a real
+    // camera counts: otherwise the demo could never stand in.
+    void virtualCameraIsNoSupportedCamera()
+    {
+        const QList<PlatformCamera> cameras = platformCameras();
+        for (const PlatformCamera& camera : cameras) {
+            if (!camera.isVirtual) {
+                QSKIP("a real camera is attached");
+            }
+        }
+        QVERIFY(!cameras.isEmpty());
+        QCOMPARE(runTool({"--has-supported-camera"}).exitCode, 1);
+    }
+
     void helpAndVersion_data()
     {
         QTest::addColumn<QStringList>("args");
