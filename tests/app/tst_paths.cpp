@@ -1,3 +1,4 @@
+#include "app/demo_camera.h"
 #include "app/paths.h"
 #include "support/test_main.h"
 
@@ -91,6 +92,71 @@ private slots:
         QFETCH(QString, appDir);
         QFETCH(QString, expected);
         QCOMPARE(languagePathFor(appDir), expected);
+    }
+
+    // The build tree keeps its translations beside the executable; an
+    // installed tree under <prefix>/share/calmerix.
+    void languagePathInTree_data()
+    {
+        QTest::addColumn<QString>("appDir");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("build tree") << "/b/bin"
+                                    << QStringList{"d:/b/bin/Resources", "d:/b/share/calmerix/translations"}
+                                    << "/b/bin/Resources";
+        QTest::newRow("installed tree")
+            << "/usr/bin" << QStringList{"d:/usr/bin", "d:/usr/share/calmerix/translations"}
+            << "/usr/share/calmerix/translations";
+        QTest::newRow("neither: the folder beside")
+            << "/usr/bin" << QStringList{"d:/usr/bin", "d:/usr/share/calmerix"} << "/usr/bin/Resources";
+        QTest::newRow("bundle: never outside it")
+            << "/A/Tamblo.app/Contents/MacOS"
+            << QStringList{"d:/A/Tamblo.app/Contents/share/calmerix/translations"}
+            << "/A/Tamblo.app/Contents/Resources";
+    }
+
+    void languagePathInTree()
+    {
+        QFETCH(QString, appDir);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, expected);
+        lay(entries);
+        QCOMPARE(languagePathFor(root.path() + appDir), root.path() + expected);
+    }
+
+    // Which demo camera stands in; "" for none.
+    void demoCameras_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("userNamed");
+        QTest::addColumn<bool>("supportedAttached");
+        QTest::addColumn<QString>("expected");
+        const QString built = "/b/bin/demo/cameras.ini";
+        const QString installed = "/b/share/calmerix/demo/cameras.ini";
+        QTest::newRow("build tree") << QStringList{"f:" + built} << false << false << built;
+        QTest::newRow("installed tree")
+            << QStringList{"d:/b/bin", "f:" + installed} << false << false << installed;
+        QTest::newRow("build tree before installed")
+            << QStringList{"f:" + built, "f:" + installed} << false << false << built;
+        QTest::newRow("user named cameras")
+            << QStringList{"f:" + installed, "d:/b/bin"} << true << false << "";
+        QTest::newRow("supported camera attached")
+            << QStringList{"f:" + installed, "d:/b/bin"} << false << true << "";
+        QTest::newRow("no demo installed")
+            << QStringList{"d:/b/bin", "d:/b/share/calmerix"} << false << false << "";
+        QTest::newRow("a folder of that name")
+            << QStringList{"d:/b/bin", "d:/b/share/calmerix/demo/cameras.ini"} << false << false << "";
+    }
+
+    void demoCameras()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(bool, userNamed);
+        QFETCH(bool, supportedAttached);
+        QFETCH(QString, expected);
+        lay(entries);
+        QCOMPARE(demoCamerasToOffer(root.path() + "/b/bin", userNamed, supportedAttached),
+                 expected.isEmpty() ? QString() : root.path() + expected);
     }
 
     void builtToolIsFoundBesideTheExecutable()

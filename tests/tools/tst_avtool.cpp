@@ -5,6 +5,7 @@
 #include "support/test_main.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 // The companion tool run as the application runs it: a child process with
 // merged output channels, its answers read back the way the application
@@ -339,6 +340,41 @@ private slots:
         const Run run = runTool(args);
         QVERIFY(run.exitCode > 0);
         QVERIFY2(run.output.contains("error"), run.output.constData());
+        QVERIFY2(run.output.contains("--help"), run.output.constData());
+    }
+
+    // The demo camera carries a supported main model's ids, but only a real
+    // camera counts: otherwise the demo could never stand in.
+    void virtualCameraIsNoSupportedCamera()
+    {
+        const QList<PlatformCamera> cameras = platformCameras();
+        for (const PlatformCamera& camera : cameras) {
+            if (!camera.isVirtual) {
+                QSKIP("a real camera is attached");
+            }
+        }
+        QVERIFY(!cameras.isEmpty());
+        QCOMPARE(runTool({"--has-supported-camera"}).exitCode, 1);
+    }
+
+    void helpAndVersion_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("pattern");
+        const QString usage = "^Usage: calmerix-avtool .*-list_devices.*--has-supported-camera.*--version";
+        QTest::newRow("--help") << QStringList{"--help"} << usage;
+        QTest::newRow("-h") << QStringList{"-h"} << usage;
+        QTest::newRow("--version") << QStringList{"--version"} << "^calmerix-avtool \\d+\\.\\d+\\.\\d+\n$";
+    }
+
+    void helpAndVersion()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, pattern);
+        const Run run = runTool(args);
+        QCOMPARE(run.exitCode, 0);
+        const QRegularExpression expected(pattern, QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY2(expected.match(QString::fromUtf8(run.output)).hasMatch(), run.output.constData());
     }
 };
 

@@ -1,6 +1,6 @@
 #include "avtool.h"
 
-#include "camera/model_table.h"
+#include "app/demo_camera.h"
 #include "platform/audio_inputs.h"
 #include "platform/camera_list.h"
 #include "screen_recording.h"
@@ -69,6 +69,23 @@ void waitForQuit()
     }
 }
 
+const char kUsage[] = "Usage: calmerix-avtool ARGUMENTS\n"
+                      "The companion tool of Calmerix: it answers the application's questions about\n"
+                      "cameras and microphones and records the screen.\n"
+                      "\n"
+                      "  -f FORMAT -i INDEX                   the modes of camera INDEX, one a line\n"
+                      "  -f FORMAT -list_devices true -i 0    the cameras, the screen and the microphones;\n"
+                      "                                       waits for \"q\" or the end of input\n"
+                      "  -f FORMAT -i SCREEN[:AUDIO] [-r N] [-b B] [-ab B] [-vsync V] OUTPUT\n"
+                      "                                       records the screen (and microphone AUDIO)\n"
+                      "                                       into OUTPUT until \"q\" or the end of input\n"
+                      "  --has-supported-camera               exit status 0 when a camera of a supported\n"
+                      "                                       model is attached, 1 otherwise\n"
+                      "  -h, --help                           this text\n"
+                      "  --version                            the version\n"
+                      "\n"
+                      "FORMAT is any input-format word (video4linux2, avfoundation, ...).\n";
+
 } // namespace
 
 bool probeText(const QByteArray& format, const QString& index, QByteArray* out)
@@ -114,20 +131,16 @@ QByteArray listingText(const QByteArray& format)
     return text;
 }
 
-bool hasSupportedCamera()
-{
-    const ModelTable& table = supportedModels();
-    for (const PlatformCamera& camera : platformCameras()) {
-        const QString ids = camera.deviceName.right(8);
-        if (!camera.isVirtual && mainModelRow(table, ids.left(4), ids.mid(4)) >= 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 int runAvtool(const QStringList& args)
 {
+    if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
+        writeAll(1, kUsage);
+        return 0;
+    }
+    if (args == QStringList{QStringLiteral("--version")}) {
+        writeAll(1, "calmerix-avtool " CALMERIX_VERSION "\n");
+        return 0;
+    }
     if (args == QStringList{QStringLiteral("--has-supported-camera")}) {
         return hasSupportedCamera() ? 0 : 1;
     }
@@ -146,7 +159,7 @@ int runAvtool(const QStringList& args)
     if (args.size() >= 5 && args[0] == QLatin1String("-f") && args[2] == QLatin1String("-i")) {
         return runRecording(args);
     }
-    writeAll(2,
-             "calmerix-avtool: error: unsupported arguments: " + args.join(QLatin1Char(' ')).toUtf8() + "\n");
+    writeAll(2, "calmerix-avtool: error: unsupported arguments: " + args.join(QLatin1Char(' ')).toUtf8() +
+                    "\n(calmerix-avtool --help lists them)\n");
     return 2;
 }

@@ -13,6 +13,7 @@
 //   -f <format> -i <screen>[:<audio>] ... <out>  records the screen (screen_recording.h)
 //   --has-supported-camera                      exit status 0 when a real camera of a
 //                                               supported main model is attached
+//   -h, --help / --version                      the usage text / the version
 //
 // <format> is any input-format word ("video4linux2", "avfoundation", ...).
 // Anything else gets a text containing "error" and a non-zero exit status.
@@ -23,9 +24,6 @@ bool probeText(const QByteArray& format, const QString& index, QByteArray* out);
 
 // The device listing, cameras and screen first, then audio inputs.
 QByteArray listingText(const QByteArray& format);
-
-// A real (not virtual) camera of a supported main model is attached.
-bool hasSupportedCamera();
 
 // Runs one command line (without the program name); returns the exit status.
 int runAvtool(const QStringList& args);

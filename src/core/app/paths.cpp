@@ -62,11 +62,20 @@ QString getFFmpegPath()
     return toolPathFor(QCoreApplication::applicationDirPath(), externalToolName());
 }
 
+QString installedDataFolderFor(const QString& appDir)
+{
+    return QDir::cleanPath(appDir + QStringLiteral("/../share/calmerix"));
+}
+
 QString languagePathFor(const QString& appDir)
 {
     const int macosAt = appDir.lastIndexOf("MacOS");
     const QString base = macosAt >= 0 ? appDir.left(qMax(0, macosAt - 1)) : appDir;
-    const QString result = base + "/Resources";
+    QString result = base + "/Resources";
+    const QString installed = installedDataFolderFor(appDir) + QStringLiteral("/translations");
+    if (macosAt < 0 && !QFileInfo::exists(result) && QFileInfo::exists(installed)) {
+        result = installed;
+    }
     logPath("getLanguagePath:", result);
     return result;
 }
