@@ -1,0 +1,428 @@
+#include "imaging/page_finder.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+// The longer side of the picture the pages are told from the desk on: the
+// live picture of a 1080p frame (480x270) is worked on as it is, larger ones
+// are reduced. Print is a pixel or less at this size, a page's side a hundred
+// or more.
+constexpr int kWorkingSide = 480;
+
+// Below this colour distance from the desk (in 8-bit Lab steps, chroma
+// counting twice) nothing is page: sensor noise and the desk's own grain,
+// smoothed, stay under it; a page 15 grey levels above the desk is over it.
+constexpr double kLeastContrast = 7;
+
+// A page covers at least this share of the picture (a banknote or a receipt
+// at a normal distance covers several times as much).
+constexpr double kSmallestShare = 0.004;
+
+// How much of the quadrilateral the page's region must cover, and how much of
+// the region may lie outside it (a hand or a sleeve across a side).
+constexpr double kLeastCover = 0.82;
+constexpr double kMostOutside = 0.25;
+
+double cross(cv::Point2f a, cv::Point2f b)
+{
+    return double(a.x) * b.y - double(a.y) * b.x;
+}
+
+double quadArea(const PageQuad& q)
+{
+    double s = 0;
+    for (int i = 0; i < 4; ++i)
+        s += cross(q[i], q[(i + 1) % 4]);
+    return s / 2;
+}
+
+// The corners clockwise on the screen (y down), the one nearest the
+// top-left first.
+PageQuad inPageOrder(PageQuad q)
+{
+    if (quadArea(q) < 0)
+        std::reverse(q.begin(), q.end());
+    const auto first = std::min_element(q.begin(), q.end(),
+                                        [](cv::Point2f a, cv::Point2f b) { return a.x + a.y < b.x + b.y; });
+    std::rotate(q.begin(), first, q.end());
+    return q;
+}
+
+bool isConvex(const PageQuad& q)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (cross(q[(i + 1) % 4] - q[i], q[(i + 2) % 4] - q[(i + 1) % 4]) <= 0)
+            return false;
+    }
+    return true;
+}
+
+// Interior angles between 35 and 145 degrees: a page tilted up to about 40
+// degrees, not a sliver.
+bool hasPageAngles(const PageQuad& q)
+{
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2f a = q[(i + 3) % 4] - q[i], b = q[(i + 1) % 4] - q[i];
+        const double c = a.dot(b) / (cv::norm(a) * cv::norm(b) + 1e-9);
+        if (std::abs(c) > std::cos(35 * CV_PI / 180))
+            return false;
+    }
+    return true;
+}
+
+// A line as a point on it and its unit direction.
+struct Line
+{
+    cv::Point2f at, dir;
+};
+
+bool meet(const Line& a, const Line& b, cv::Point2f& p)
+{
+    const double d = cross(a.dir, b.dir);
+    if (std::abs(d) < 1e-6)
+        return false;
+    const double t = cross(b.at - a.at, b.dir) / d;
+    p = a.at + a.dir * static_cast<float>(t);
+    return true;
+}
+
+Line fitted(const std::vector<cv::Point2f>& points)
+{
+    cv::Vec4f l;
+    cv::fitLine(points, l, cv::DIST_HUBER, 0, 0.01, 0.01);
+    return {{l[2], l[3]}, {l[0], l[1]}};
+}
+
+// The quadrilateral whose sides are the lines; false when two neighbours do
+// not meet or the result is no page shape.
+bool fromLines(const std::array<Line, 4>& lines, PageQuad& q)
+{
+    PageQuad r;
+    for (int i = 0; i < 4; ++i) {
+        if (!meet(lines[(i + 3) % 4], lines[i], r[i]))
+            return false;
+    }
+    if (!isConvex(r) || !hasPageAngles(r))
+        return false;
+    q = r;
+    return true;
+}
+
+// The points of outline that lie on side a-b: within band of its line and
+// away from its ends, where a corner's rounding bends them.
+std::vector<cv::Point2f> pointsAlong(const std::vector<cv::Point>& outline, cv::Point2f a, cv::Point2f b,
+                                     double band)
+{
+    std::vector<cv::Point2f> out;
+    const cv::Point2f d = b - a;
+    const double len2 = d.dot(d), len = std::sqrt(len2);
+    for (const cv::Point& p : outline) {
+        const cv::Point2f v = cv::Point2f(p) - a;
+        const double t = v.dot(d) / len2;
+        if (t < 0.1 || t > 0.9)
+            continue;
+        if (std::abs(cross(d, v)) / len <= band)
+            out.push_back(cv::Point2f(p));
+    }
+    return out;
+}
+
+// The largest quadrilateral on four of the hull's corners: where a hand or a
+// fold stands out of a side, the page's own corners still span more.
+bool largestQuad(const std::vector<cv::Point>& hull, PageQuad& q)
+{
+    std::vector<cv::Point> corners;
+    const double perimeter = cv::arcLength(hull, true);
+    for (double eps = 0.005; eps < 0.2; eps *= 1.5) {
+        cv::approxPolyDP(hull, corners, eps * perimeter, true);
+        if (corners.size() <= 14)
+            break;
+    }
+    const int n = static_cast<int>(corners.size());
+    if (n < 4)
+        return false;
+    double best = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            for (int k = j + 1; k < n; ++k)
+                for (int l = k + 1; l < n; ++l) {
+                    const PageQuad c{cv::Point2f(corners[i]), cv::Point2f(corners[j]),
+                                     cv::Point2f(corners[k]), cv::Point2f(corners[l])};
+                    const double a = std::abs(quadArea(c));
+                    if (a > best) {
+                        best = a;
+                        q = c;
+                    }
+                }
+    return best > 0;
+}
+
+// Each side fitted to the outline points along it, twice, the second time
+// within a narrower band.
+PageQuad fittedToOutline(const std::vector<cv::Point>& outline, PageQuad q)
+{
+    const double diagonal = cv::norm(q[2] - q[0]);
+    for (double band : {0.03 * diagonal, 0.012 * diagonal}) {
+        std::array<Line, 4> lines;
+        for (int i = 0; i < 4; ++i) {
+            const std::vector<cv::Point2f> along = pointsAlong(outline, q[i], q[(i + 1) % 4], band);
+            if (along.size() < 8)
+                return q;
+            lines[i] = fitted(along);
+        }
+        // Line i runs from corner i to corner i + 1; corner i lies where
+        // lines i - 1 and i meet.
+        if (!fromLines(lines, q))
+            return q;
+    }
+    return q;
+}
+
+// Desk colour as a plane over the picture, per Lab channel, fitted to the
+// border ring: light falling across the desk leaves no false page. Ring
+// pixels far off the first fit (a page or a hand at the border) are left out
+// of the second.
+struct DeskModel
+{
+    cv::Vec3d c0, cx, cy;
+    cv::Vec3d at(double x, double y) const { return c0 + cx * x + cy * y; }
+};
+
+DeskModel fitDesk(const cv::Mat& lab)
+{
+    const int ring = std::max(2, std::min(lab.cols, lab.rows) / 50);
+    std::vector<cv::Point> where;
+    for (int y = 0; y < lab.rows; ++y) {
+        const bool edgeRow = y < ring || y >= lab.rows - ring;
+        for (int x = 0; x < lab.cols; ++x) {
+            if (!edgeRow && x == ring)
+                x = lab.cols - ring;
+            where.push_back({x, y});
+        }
+    }
+    DeskModel m{};
+    std::vector<char> use(where.size(), 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        cv::Matx33d ata = cv::Matx33d::zeros();
+        cv::Matx<double, 3, 3> atb = cv::Matx33d::zeros(); // column c: channel c
+        for (size_t i = 0; i < where.size(); ++i) {
+            if (!use[i])
+                continue;
+            const cv::Vec3d r(1, where[i].x, where[i].y);
+            const cv::Vec3b v = lab.at<cv::Vec3b>(where[i]);
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) {
+                    ata(a, b) += r[a] * r[b];
+                    atb(a, b) += r[a] * v[b];
+                }
+        }
+        cv::Matx33d coef;
+        if (!cv::solve(ata, atb, coef, cv::DECOMP_SVD))
+            break;
+        for (int c = 0; c < 3; ++c) {
+            m.c0[c] = coef(0, c);
+            m.cx[c] = coef(1, c);
+            m.cy[c] = coef(2, c);
+        }
+        std::vector<double> off(where.size());
+        for (size_t i = 0; i < where.size(); ++i)
+            off[i] = cv::norm(cv::Vec3d(lab.at<cv::Vec3b>(where[i])) - m.at(where[i].x, where[i].y));
+        std::vector<double> sorted = off;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const double limit = 3 * sorted[sorted.size() / 2] + 4;
+        for (size_t i = 0; i < where.size(); ++i)
+            use[i] = off[i] <= limit;
+    }
+    return m;
+}
+
+// Where the edge across side a-b lies near p: the strongest colour step
+// along the normal n within reach, five pixels along the side added up, to
+// a fraction of a pixel. strength receives the step's size.
+cv::Point2f edgeNear(const cv::Mat& picture, cv::Point2f p, cv::Point2f u, cv::Point2f n, int reach,
+                     double& strength)
+{
+    const cv::Rect inside(0, 0, picture.cols, picture.rows);
+    std::vector<cv::Vec3i> sums(2 * reach + 1);
+    for (int s = -reach; s <= reach; ++s) {
+        cv::Vec3i sum(0, 0, 0);
+        for (int k = -2; k <= 2; ++k) {
+            const cv::Point2f q = p + n * float(s) + u * float(k);
+            const cv::Point at(cvRound(q.x), cvRound(q.y));
+            const cv::Point clamped(std::clamp(at.x, 0, picture.cols - 1),
+                                    std::clamp(at.y, 0, picture.rows - 1));
+            const cv::Vec3b v = picture.at<cv::Vec3b>(inside.contains(at) ? at : clamped);
+            sum += cv::Vec3i(v[0], v[1], v[2]);
+        }
+        sums[s + reach] = sum;
+    }
+    std::vector<double> step(sums.size(), 0);
+    int best = 1;
+    for (size_t i = 1; i + 1 < sums.size(); ++i) {
+        const cv::Vec3i d = sums[i + 1] - sums[i - 1];
+        step[i] = std::abs(d[0]) + std::abs(d[1]) + std::abs(d[2]);
+        if (step[i] > step[best])
+            best = int(i);
+    }
+    strength = step[best];
+    double shift = 0;
+    if (best > 1 && best + 2 < int(sums.size())) {
+        const double l = step[best - 1], c = step[best], r = step[best + 1], bend = l - 2 * c + r;
+        if (bend < 0)
+            shift = 0.5 * (l - r) / bend;
+    }
+    return p + n * float(best - reach + shift);
+}
+
+// Points at least this far off a side's first fit are a hand's or a
+// shadow's edge, not the page's.
+constexpr float kEdgeOutlier = 1.5f;
+
+} // namespace
+
+PageQuad refinePageQuad(const cv::Mat& picture, const PageQuad& quad, float reach)
+{
+    const int r = std::max(2, int(std::ceil(reach)));
+    std::array<Line, 4> lines;
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2f a = quad[i], b = quad[(i + 1) % 4], d = b - a;
+        const float len = float(cv::norm(d));
+        const cv::Point2f u = d / len, n(-u.y, u.x);
+        const int count = std::clamp(int(len / 8), 12, 64);
+        std::vector<cv::Point2f> points;
+        std::vector<double> strengths;
+        for (int k = 0; k < count; ++k) {
+            const float t = 0.08f + 0.84f * k / (count - 1);
+            double strength = 0;
+            const cv::Point2f e = edgeNear(picture, a + d * t, u, n, r, strength);
+            points.push_back(e);
+            strengths.push_back(strength);
+        }
+        // Weak steps are print or noise where the edge is hidden.
+        std::vector<double> sorted = strengths;
+        std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.end());
+        const double least = std::max(40.0, 0.35 * sorted[count / 2]);
+        std::vector<cv::Point2f> strong;
+        for (int k = 0; k < count; ++k)
+            if (strengths[k] >= least)
+                strong.push_back(points[k]);
+        lines[i] = {a, u};
+        if (strong.size() < 6)
+            continue;
+        Line l = fitted(strong);
+        std::vector<cv::Point2f> near;
+        for (const cv::Point2f& p : strong)
+            if (std::abs(cross(l.dir, p - l.at)) <= kEdgeOutlier)
+                near.push_back(p);
+        if (near.size() >= 6)
+            l = fitted(near);
+        lines[i] = l;
+    }
+    PageQuad q;
+    if (!fromLines(lines, q))
+        return quad;
+    for (int i = 0; i < 4; ++i)
+        if (cv::norm(q[i] - quad[i]) > 3 * r)
+            return quad;
+    return q;
+}
+
+std::vector<PageQuad> PageFinder::find(const cv::Mat& picture, int maxPages, ChannelOrder order)
+{
+    std::vector<PageQuad> pages;
+    if (picture.empty() || picture.type() != CV_8UC3 || maxPages < 1 ||
+        std::min(picture.cols, picture.rows) < 16)
+        return pages;
+
+    // A whole reduction, so that OpenCV averages whole blocks: the picture's
+    // last columns and rows beyond them are left out of the finding.
+    const int f = (std::max(picture.cols, picture.rows) + kWorkingSide - 1) / kWorkingSide;
+    if (f > 1)
+        cv::resize(picture(cv::Rect(0, 0, picture.cols / f * f, picture.rows / f * f)), small,
+                   cv::Size(picture.cols / f, picture.rows / f), 0, 0, cv::INTER_AREA);
+    else
+        small = picture;
+
+    // Dark print, ruled lines and the dark streaks of wood grain are thinner
+    // than the closing: it leaves the page plain white and the desk its
+    // lighter grain, without moving any edge of a large area.
+    const cv::Mat box = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5));
+    cv::morphologyEx(small, closed, cv::MORPH_CLOSE, box);
+    cv::blur(closed, closed, cv::Size(3, 3));
+    cv::cvtColor(closed, lab, order == ChannelOrder::Bgr ? cv::COLOR_BGR2Lab : cv::COLOR_RGB2Lab);
+
+    const DeskModel desk = fitDesk(lab);
+    distance.create(lab.size(), CV_8UC1);
+    for (int y = 0; y < lab.rows; ++y) {
+        const cv::Vec3b* p = lab.ptr<cv::Vec3b>(y);
+        uchar* d = distance.ptr<uchar>(y);
+        const cv::Vec3d rowStart = desk.at(0, y);
+        for (int x = 0; x < lab.cols; ++x) {
+            const cv::Vec3d e = rowStart + desk.cx * x;
+            const double dl = p[x][0] - e[0], da = 2 * (p[x][1] - e[1]), db = 2 * (p[x][2] - e[2]);
+            d[x] = cv::saturate_cast<uchar>(std::sqrt(dl * dl + da * da + db * db));
+        }
+    }
+    const double otsu = cv::threshold(distance, mask, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    if (otsu < kLeastContrast)
+        cv::threshold(distance, mask, kLeastContrast, 255, cv::THRESH_BINARY);
+    const cv::Mat small3 = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
+    cv::morphologyEx(mask, mask, cv::MORPH_OPEN, small3);
+    cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, box);
+
+    contours.clear();
+    cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    const double smallest = kSmallestShare * mask.total();
+    std::vector<std::pair<double, PageQuad>> found;
+    for (const std::vector<cv::Point>& outline : contours) {
+        const double area = cv::contourArea(outline);
+        if (area < smallest)
+            continue;
+        std::vector<cv::Point> hull;
+        cv::convexHull(outline, hull);
+        PageQuad q;
+        if (!largestQuad(hull, q))
+            continue;
+        q = inPageOrder(fittedToOutline(outline, inPageOrder(q)));
+        if (!isConvex(q) || !hasPageAngles(q))
+            continue;
+
+        // The region must be the quadrilateral, give or take a hand.
+        region = cv::Mat::zeros(mask.size(), CV_8UC1);
+        cv::drawContours(region, std::vector<std::vector<cv::Point>>{outline}, 0, cv::Scalar(255),
+                         cv::FILLED);
+        inQuad = cv::Mat::zeros(mask.size(), CV_8UC1);
+        cv::Point poly[4];
+        for (int i = 0; i < 4; ++i)
+            poly[i] = cv::Point(cvRound(q[i].x), cvRound(q[i].y));
+        cv::fillConvexPoly(inQuad, poly, 4, cv::Scalar(255));
+        const double quadPixels = std::max(1, cv::countNonZero(inQuad));
+        const double regionPixels = cv::countNonZero(region);
+        const double both = cv::countNonZero(region & inQuad);
+        if (both / quadPixels < kLeastCover || regionPixels - both > kMostOutside * quadPixels)
+            continue;
+
+        // Working pixel x covers picture pixels from f * x on; its centre
+        // lies at f * (x + 0.5) - 0.5.
+        for (cv::Point2f& p : q)
+            p = cv::Point2f(f * (p.x + 0.5f) - 0.5f, f * (p.y + 0.5f) - 0.5f);
+        q = inPageOrder(refinePageQuad(picture, q, 2.5f * f + 2));
+        found.push_back({std::abs(quadArea(q)), q});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < found.size() && int(i) < maxPages; ++i)
+        pages.push_back(found[i].second);
+    return pages;
+}
+
+std::vector<PageQuad> findPageQuads(const cv::Mat& picture, int maxPages, ChannelOrder order)
+{
+    PageFinder finder;
+    return finder.find(picture, maxPages, order);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <array>
+#include <vector>
+
+// Finding the pages that lie on a desk as convex quadrilaterals, for the live
+// outline, the automatic and multi-graph crops and the perspective warp.
+
+// Four corners in picture pixels: top-left, top-right, bottom-right,
+// bottom-left (clockwise on the screen, starting at the corner nearest the
+// picture's top-left). A page turned by 45 degrees starts at either of its
+// two upper corners.
+using PageQuad = std::array<cv::Point2f, 4>;
+
+enum class ChannelOrder { Bgr, Rgb };
+
+// The pages in picture (8-bit, three channels; the live detection's reduced
+// picture or a whole frame), at most maxPages of them, largest first.
+//
+// The page is told from the desk by its colour, brightness and saturation
+// against the desk's own, read along the picture's border; print, ruled lines
+// and wood grain are closed over first, so they neither split a page nor make
+// one of the desk. A hand or a shadow across a side leaves the side's line
+// where the page's edge runs elsewhere. Found on a copy reduced to about 480
+// pixels across, each side is then moved onto the page's edge in picture
+// itself, so that a whole frame's corners hold to a pixel or two. Nothing is
+// found on an empty desk, or when the page covers the whole picture (the
+// whole picture is the page).
+class PageFinder
+{
+public:
+    std::vector<PageQuad> find(const cv::Mat& picture, int maxPages, ChannelOrder order = ChannelOrder::Bgr);
+
+private:
+    cv::Mat small, closed, lab, distance, mask, region, inQuad;
+    std::vector<std::vector<cv::Point>> contours;
+};
+
+std::vector<PageQuad> findPageQuads(const cv::Mat& picture, int maxPages,
+                                    ChannelOrder order = ChannelOrder::Bgr);
+
+// quad's sides moved, each within reach pixels, onto the edge between page
+// and desk in picture (three channels), and the corners put where the moved
+// sides meet. A side with too little edge along it stays where it was.
+PageQuad refinePageQuad(const cv::Mat& picture, const PageQuad& quad, float reach);
