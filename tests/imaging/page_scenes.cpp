@@ -301,15 +301,8 @@ void castShadowBand(cv::Mat& scene, cv::Point2f from, cv::Point2f to, float widt
     shade(scene, 1 - depth * band);
 }
 
-void drawHand(cv::Mat& scene, cv::Point2f tip, cv::RNG& rng)
+void drawHand(cv::Mat& scene, cv::Point2f tip, cv::Point2f base, cv::RNG& rng)
 {
-    // From the nearest frame edge towards the tip.
-    const float dl = tip.x, dr = scene.cols - tip.x, dt = tip.y, db = scene.rows - tip.y;
-    const float nearest = std::min({dl, dr, dt, db});
-    cv::Point2f base = nearest == dl   ? cv::Point2f(0, tip.y)
-                       : nearest == dr ? cv::Point2f(float(scene.cols), tip.y)
-                       : nearest == dt ? cv::Point2f(tip.x, 0)
-                                       : cv::Point2f(tip.x, float(scene.rows));
     const cv::Point2f along = (tip - base) / float(cv::norm(tip - base) + 1e-6);
     const cv::Point2f across(-along.y, along.x);
     const float unit = std::min(scene.cols, scene.rows) / 14.0f;

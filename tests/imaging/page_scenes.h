@@ -54,8 +54,8 @@ void castUnevenLight(cv::Mat& scene, float strength, cv::RNG& rng);
 // parallel lines across the frame, darkening by depth.
 void castShadowBand(cv::Mat& scene, cv::Point2f from, cv::Point2f to, float width, float depth);
 
-// A hand reaching in from the frame's nearest edge, fingertips at tip.
-void drawHand(cv::Mat& scene, cv::Point2f tip, cv::RNG& rng);
+// A hand reaching in from base (on the frame's edge), fingertips at tip.
+void drawHand(cv::Mat& scene, cv::Point2f tip, cv::Point2f base, cv::RNG& rng);
 
 void addSensorNoise(cv::Mat& scene, double sigma, cv::RNG& rng);
 

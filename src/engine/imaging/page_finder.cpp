@@ -28,6 +28,10 @@ constexpr double kSmallestShare = 0.004;
 constexpr double kLeastCover = 0.82;
 constexpr double kMostOutside = 0.25;
 
+// How far in hue (8-bit Lab a, b) from the page's commonest colour a pixel
+// of a region that is no page as a whole may lie and still be page.
+constexpr double kHueTolerance = 10;
+
 double cross(cv::Point2f a, cv::Point2f b)
 {
     return double(a.x) * b.y - double(a.y) * b.x;
@@ -241,41 +245,47 @@ DeskModel fitDesk(const cv::Mat& lab)
     return m;
 }
 
-// Where the edge across side a-b lies near p: the strongest colour step
-// along the normal n within reach, five pixels along the side added up, to
-// a fraction of a pixel. strength receives the step's size.
+// Where the page's edge crosses the line through p along the outward
+// normal n, within reach: the colour steps from page towards desk (each the
+// change over two pixels, five pixels along the side added up, measured
+// along towards, the unit step from the page's colour to the desk's), and of
+// those at least half as strong as the strongest the outermost: the border
+// printed on a banknote or a line of print near the edge lies inside it.
+// strength receives the step's size; the point is placed to a fraction of a
+// pixel.
 cv::Point2f edgeNear(const cv::Mat& picture, cv::Point2f p, cv::Point2f u, cv::Point2f n, int reach,
-                     double& strength)
+                     const cv::Vec3f& towards, double& strength)
 {
-    const cv::Rect inside(0, 0, picture.cols, picture.rows);
-    std::vector<cv::Vec3i> sums(2 * reach + 1);
+    std::vector<float> level(2 * reach + 1);
     for (int s = -reach; s <= reach; ++s) {
-        cv::Vec3i sum(0, 0, 0);
+        cv::Vec3f sum(0, 0, 0);
         for (int k = -2; k <= 2; ++k) {
             const cv::Point2f q = p + n * float(s) + u * float(k);
-            const cv::Point at(cvRound(q.x), cvRound(q.y));
-            const cv::Point clamped(std::clamp(at.x, 0, picture.cols - 1),
-                                    std::clamp(at.y, 0, picture.rows - 1));
-            const cv::Vec3b v = picture.at<cv::Vec3b>(inside.contains(at) ? at : clamped);
-            sum += cv::Vec3i(v[0], v[1], v[2]);
+            const cv::Point at(std::clamp(cvRound(q.x), 0, picture.cols - 1),
+                               std::clamp(cvRound(q.y), 0, picture.rows - 1));
+            const cv::Vec3b v = picture.at<cv::Vec3b>(at);
+            sum += cv::Vec3f(v[0], v[1], v[2]);
         }
-        sums[s + reach] = sum;
+        level[s + reach] = sum.dot(towards);
     }
-    std::vector<double> step(sums.size(), 0);
-    int best = 1;
-    for (size_t i = 1; i + 1 < sums.size(); ++i) {
-        const cv::Vec3i d = sums[i + 1] - sums[i - 1];
-        step[i] = std::abs(d[0]) + std::abs(d[1]) + std::abs(d[2]);
-        if (step[i] > step[best])
-            best = int(i);
+    const int last = int(level.size()) - 1;
+    std::vector<float> step(level.size(), 0);
+    float strongest = 0;
+    for (int i = 1; i < last; ++i) {
+        step[i] = level[i + 1] - level[i - 1];
+        strongest = std::max(strongest, step[i]);
     }
-    strength = step[best];
+    int best = 0;
+    for (int i = last - 1; i >= 1 && best == 0; --i)
+        if (step[i] >= 0.5f * strongest && step[i] >= step[i - 1] && step[i] >= step[i + 1])
+            best = i;
+    strength = best ? step[best] : 0;
+    if (best == 0)
+        return p;
     double shift = 0;
-    if (best > 1 && best + 2 < int(sums.size())) {
-        const double l = step[best - 1], c = step[best], r = step[best + 1], bend = l - 2 * c + r;
-        if (bend < 0)
-            shift = 0.5 * (l - r) / bend;
-    }
+    const double l = step[best - 1], c = step[best], r = step[best + 1], bend = l - 2 * c + r;
+    if (bend < 0)
+        shift = std::clamp(0.5 * (l - r) / bend, -0.5, 0.5);
     return p + n * float(best - reach + shift);
 }
 
@@ -283,34 +293,34 @@ cv::Point2f edgeNear(const cv::Mat& picture, cv::Point2f p, cv::Point2f u, cv::P
 // shadow's edge, not the page's.
 constexpr float kEdgeOutlier = 1.5f;
 
-} // namespace
-
-PageQuad refinePageQuad(const cv::Mat& picture, const PageQuad& quad, float reach)
+// quad's sides (clockwise corners) moved, each within reach pixels, onto
+// the edge from page to desk colour in picture, and the corners put where
+// the moved sides meet. A side with too little edge along it stays where it
+// was.
+PageQuad refinedOnEdges(const cv::Mat& picture, const PageQuad& quad, float reach, cv::Vec3f towards)
 {
+    const double contrast = cv::norm(towards);
+    if (contrast < 1)
+        return quad;
+    towards /= float(contrast);
     const int r = std::max(2, int(std::ceil(reach)));
     std::array<Line, 4> lines;
     for (int i = 0; i < 4; ++i) {
         const cv::Point2f a = quad[i], b = quad[(i + 1) % 4], d = b - a;
         const float len = float(cv::norm(d));
-        const cv::Point2f u = d / len, n(-u.y, u.x);
+        const cv::Point2f u = d / len, n(u.y, -u.x);
         const int count = std::clamp(int(len / 8), 12, 64);
-        std::vector<cv::Point2f> points;
-        std::vector<double> strengths;
+        std::vector<cv::Point2f> strong;
+        // A step of a quarter of the page's contrast, over two pixels, five
+        // pixels along the side.
+        const double least = 0.25 * contrast * 5;
         for (int k = 0; k < count; ++k) {
             const float t = 0.08f + 0.84f * k / (count - 1);
             double strength = 0;
-            const cv::Point2f e = edgeNear(picture, a + d * t, u, n, r, strength);
-            points.push_back(e);
-            strengths.push_back(strength);
+            const cv::Point2f e = edgeNear(picture, a + d * t, u, n, r, towards, strength);
+            if (strength >= least)
+                strong.push_back(e);
         }
-        // Weak steps are print or noise where the edge is hidden.
-        std::vector<double> sorted = strengths;
-        std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.end());
-        const double least = std::max(40.0, 0.35 * sorted[count / 2]);
-        std::vector<cv::Point2f> strong;
-        for (int k = 0; k < count; ++k)
-            if (strengths[k] >= least)
-                strong.push_back(points[k]);
         lines[i] = {a, u};
         if (strong.size() < 6)
             continue;
@@ -330,6 +340,91 @@ PageQuad refinePageQuad(const cv::Mat& picture, const PageQuad& quad, float reac
         if (cv::norm(q[i] - quad[i]) > 3 * r)
             return quad;
     return q;
+}
+
+// How much more the picture differs from the desk just inside each side than
+// just outside, the least over the sides: a page's edge is a step, where the
+// light falling off across an empty desk is a slope. Sides along the
+// picture's border, with no desk beyond them, are not asked.
+double leastStepAcross(const cv::Mat& distance, const PageQuad& q)
+{
+    const cv::Rect inside(0, 0, distance.cols, distance.rows);
+    double least = 1e9;
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2f a = q[i], d = q[(i + 1) % 4] - a;
+        const cv::Point2f u = d / float(cv::norm(d)), n(u.y, -u.x);
+        double sum = 0;
+        int count = 0;
+        for (float t = 0.1f; t <= 0.9f; t += 0.02f) {
+            const cv::Point2f p = a + d * t;
+            const cv::Point in(cvRound(p.x - 3 * n.x), cvRound(p.y - 3 * n.y)),
+                out(cvRound(p.x + 3 * n.x), cvRound(p.y + 3 * n.y));
+            if (!inside.contains(in) || !inside.contains(out))
+                continue;
+            sum += double(distance.at<uchar>(in)) - distance.at<uchar>(out);
+            ++count;
+        }
+        if (count >= 10)
+            least = std::min(least, sum / count);
+    }
+    return least;
+}
+
+} // namespace
+
+bool PageFinder::quadOf(const std::vector<cv::Point>& outline, double threshold, PageQuad& q)
+{
+    std::vector<cv::Point> hull;
+    cv::convexHull(outline, hull);
+    if (!largestQuad(hull, q))
+        return false;
+    q = inPageOrder(fittedToOutline(outline, inPageOrder(q)));
+    if (!isConvex(q) || !hasPageAngles(q))
+        return false;
+    // The region must be the quadrilateral, give or take a hand, and its
+    // sides must be edges.
+    region = cv::Mat::zeros(mask.size(), CV_8UC1);
+    cv::drawContours(region, std::vector<std::vector<cv::Point>>{outline}, 0, cv::Scalar(255), cv::FILLED);
+    inQuad = cv::Mat::zeros(mask.size(), CV_8UC1);
+    cv::Point poly[4];
+    for (int i = 0; i < 4; ++i)
+        poly[i] = cv::Point(cvRound(q[i].x), cvRound(q[i].y));
+    cv::fillConvexPoly(inQuad, poly, 4, cv::Scalar(255));
+    const double quadPixels = std::max(1, cv::countNonZero(inQuad));
+    const double regionPixels = cv::countNonZero(region);
+    const double both = cv::countNonZero(region & inQuad);
+    return both / quadPixels >= kLeastCover && regionPixels - both <= kMostOutside * quadPixels &&
+           leastStepAcross(distance, q) >= 0.5 * threshold;
+}
+
+void PageFinder::pageOnly(const std::vector<cv::Point>& outline, std::vector<std::vector<cv::Point>>& parts)
+{
+    // The page's own colour is the region's commonest; a hand or a sleeve
+    // joined to it differs in hue, where the page's shadows differ only in
+    // lightness.
+    region = cv::Mat::zeros(mask.size(), CV_8UC1);
+    cv::drawContours(region, std::vector<std::vector<cv::Point>>{outline}, 0, cv::Scalar(255), cv::FILLED);
+    std::vector<uchar> a, b;
+    for (int y = 0; y < region.rows; ++y)
+        for (int x = 0; x < region.cols; ++x)
+            if (region.at<uchar>(y, x)) {
+                a.push_back(lab.at<cv::Vec3b>(y, x)[1]);
+                b.push_back(lab.at<cv::Vec3b>(y, x)[2]);
+            }
+    if (a.empty())
+        return;
+    std::nth_element(a.begin(), a.begin() + a.size() / 2, a.end());
+    std::nth_element(b.begin(), b.begin() + b.size() / 2, b.end());
+    const int ma = a[a.size() / 2], mb = b[b.size() / 2];
+    for (int y = 0; y < region.rows; ++y)
+        for (int x = 0; x < region.cols; ++x) {
+            const cv::Vec3b& v = lab.at<cv::Vec3b>(y, x);
+            if (std::hypot(v[1] - ma, v[2] - mb) > kHueTolerance)
+                region.at<uchar>(y, x) = 0;
+        }
+    const cv::Mat box = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5));
+    cv::morphologyEx(region, region, cv::MORPH_OPEN, box);
+    cv::findContours(region, parts, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
 }
 
 std::vector<PageQuad> PageFinder::find(const cv::Mat& picture, int maxPages, ChannelOrder order)
@@ -368,9 +463,11 @@ std::vector<PageQuad> PageFinder::find(const cv::Mat& picture, int maxPages, Cha
             d[x] = cv::saturate_cast<uchar>(std::sqrt(dl * dl + da * da + db * db));
         }
     }
-    const double otsu = cv::threshold(distance, mask, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    if (otsu < kLeastContrast)
-        cv::threshold(distance, mask, kLeastContrast, 255, cv::THRESH_BINARY);
+    double threshold = cv::threshold(distance, mask, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    if (threshold < kLeastContrast) {
+        threshold = kLeastContrast;
+        cv::threshold(distance, mask, threshold, 255, cv::THRESH_BINARY);
+    }
     const cv::Mat small3 = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
     cv::morphologyEx(mask, mask, cv::MORPH_OPEN, small3);
     cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, box);
@@ -379,39 +476,31 @@ std::vector<PageQuad> PageFinder::find(const cv::Mat& picture, int maxPages, Cha
     cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
     const double smallest = kSmallestShare * mask.total();
     std::vector<std::pair<double, PageQuad>> found;
+    std::vector<std::vector<cv::Point>> parts;
     for (const std::vector<cv::Point>& outline : contours) {
-        const double area = cv::contourArea(outline);
-        if (area < smallest)
+        if (cv::contourArea(outline) < smallest)
             continue;
-        std::vector<cv::Point> hull;
-        cv::convexHull(outline, hull);
         PageQuad q;
-        if (!largestQuad(hull, q))
-            continue;
-        q = inPageOrder(fittedToOutline(outline, inPageOrder(q)));
-        if (!isConvex(q) || !hasPageAngles(q))
-            continue;
-
-        // The region must be the quadrilateral, give or take a hand.
-        region = cv::Mat::zeros(mask.size(), CV_8UC1);
-        cv::drawContours(region, std::vector<std::vector<cv::Point>>{outline}, 0, cv::Scalar(255),
-                         cv::FILLED);
-        inQuad = cv::Mat::zeros(mask.size(), CV_8UC1);
-        cv::Point poly[4];
-        for (int i = 0; i < 4; ++i)
-            poly[i] = cv::Point(cvRound(q[i].x), cvRound(q[i].y));
-        cv::fillConvexPoly(inQuad, poly, 4, cv::Scalar(255));
-        const double quadPixels = std::max(1, cv::countNonZero(inQuad));
-        const double regionPixels = cv::countNonZero(region);
-        const double both = cv::countNonZero(region & inQuad);
-        if (both / quadPixels < kLeastCover || regionPixels - both > kMostOutside * quadPixels)
+        bool ok = quadOf(outline, threshold, q);
+        if (!ok) {
+            parts.clear();
+            pageOnly(outline, parts);
+            for (size_t i = 0; i < parts.size() && !ok; ++i)
+                ok = cv::contourArea(parts[i]) >= smallest && quadOf(parts[i], threshold, q);
+        }
+        if (!ok)
             continue;
 
+        // The colour step from page to desk that the edges are looked for
+        // along, in the picture's channels.
+        const cv::Scalar inside = cv::mean(closed, inQuad), outside = cv::mean(closed, ~mask);
+        const cv::Vec3f towards(float(outside[0] - inside[0]), float(outside[1] - inside[1]),
+                                float(outside[2] - inside[2]));
         // Working pixel x covers picture pixels from f * x on; its centre
         // lies at f * (x + 0.5) - 0.5.
         for (cv::Point2f& p : q)
             p = cv::Point2f(f * (p.x + 0.5f) - 0.5f, f * (p.y + 0.5f) - 0.5f);
-        q = inPageOrder(refinePageQuad(picture, q, 2.5f * f + 2));
+        q = inPageOrder(refinedOnEdges(picture, q, 2.5f * f + 2, towards));
         found.push_back({std::abs(quadArea(q)), q});
     }
     std::stable_sort(found.begin(), found.end(),

@@ -34,14 +34,14 @@ public:
     std::vector<PageQuad> find(const cv::Mat& picture, int maxPages, ChannelOrder order = ChannelOrder::Bgr);
 
 private:
+    // The quad fitted to a region's outline, and whether the region is a page.
+    bool quadOf(const std::vector<cv::Point>& outline, double threshold, PageQuad& q);
+    // The parts of a region of the page's own hue.
+    void pageOnly(const std::vector<cv::Point>& outline, std::vector<std::vector<cv::Point>>& parts);
+
     cv::Mat small, closed, lab, distance, mask, region, inQuad;
     std::vector<std::vector<cv::Point>> contours;
 };
 
 std::vector<PageQuad> findPageQuads(const cv::Mat& picture, int maxPages,
                                     ChannelOrder order = ChannelOrder::Bgr);
-
-// quad's sides moved, each within reach pixels, onto the edge between page
-// and desk in picture (three channels), and the corners put where the moved
-// sides meet. A side with too little edge along it stays where it was.
-PageQuad refinePageQuad(const cv::Mat& picture, const PageQuad& quad, float reach);
