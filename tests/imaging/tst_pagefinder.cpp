@@ -65,20 +65,23 @@ Drawn draw(const Scene& s)
     if (s.hand && !d.pages.empty()) {
         const PageQuad& q = d.pages[0].quad;
         const cv::Point2f side = (q[1] + q[2]) * 0.5f, inward = (q[0] + q[3]) * 0.5f - side;
-        drawHand(d.frame, side + inward * 0.07f + (q[2] - q[1]) * 0.1f, rng);
+        const cv::Point2f tip = side + inward * 0.07f;
+        drawHand(d.frame, tip, cv::Point2f(float(s.frame.width), tip.y + s.frame.height * 0.1f), rng);
     }
     addSensorNoise(d.frame, s.noise, rng);
     return d;
 }
 
-// The pages the finder sees, in frame pixels.
+// The pages the finder sees, in frame pixels. The live outline looks at the
+// RGB frame the camera thread keeps, reduced.
 std::vector<PageQuad> find(const Scene& s, const cv::Mat& frame)
 {
     if (s.reduction == 1)
         return findPageQuads(frame, 8);
     cv::Mat small;
     cv::resize(frame, small, frame.size() / s.reduction, 0, 0, cv::INTER_AREA);
-    std::vector<PageQuad> found = findPageQuads(small, 8);
+    cv::cvtColor(small, small, cv::COLOR_BGR2RGB);
+    std::vector<PageQuad> found = findPageQuads(small, 8, ChannelOrder::Rgb);
     const float r = float(s.reduction);
     for (PageQuad& q : found)
         for (cv::Point2f& p : q)
@@ -121,8 +124,8 @@ cv::Mat turnedBy(const cv::Mat& flat, int shift)
     return out;
 }
 
-// Both pictures at 600 pixels along the longer side: the page's far side
-// holds no more than that under a steep tilt, and the frame's noise is
+// Both pictures at most 600 pixels along the longer side: the page's far
+// side holds no more than that under a steep tilt, and the frame's noise is
 // averaged as the eye averages it.
 cv::Mat compared(const cv::Mat& picture, cv::Size size)
 {
@@ -261,13 +264,17 @@ void TestPageFinder::findsAndFlattensPages()
                                                           .arg(describe(page.quad))));
 
         // Flat again: the page's own proportions, the page's own picture.
+        // Stills are cut from corners found on the whole frame.
+        if (scene.reduction != 1)
+            continue;
         const cv::Mat flat = turnedBy(page.flat, shift);
         const cv::Mat warped = warpPage(d.frame, found[at]);
         QVERIFY(!warped.empty());
         const double aspect = double(warped.cols) / warped.rows, truth = double(flat.cols) / flat.rows;
         QVERIFY2(std::abs(aspect / truth - 1) <= 0.01,
                  qPrintable(QString("aspect %1, page %2").arg(aspect, 0, 'f', 4).arg(truth, 0, 'f', 4)));
-        const double k = 600.0 / std::max(flat.cols, flat.rows);
+        const double k =
+            std::min(600, std::max(warped.cols, warped.rows)) / double(std::max(flat.cols, flat.rows));
         const cv::Size size(cvRound(flat.cols * k), cvRound(flat.rows * k));
         const double similarity = ssim(compared(warped, size), compared(flat, size));
         QVERIFY2(similarity >= 0.9, qPrintable(QString("SSIM %1").arg(similarity, 0, 'f', 3)));

@@ -245,6 +245,23 @@ DeskModel fitDesk(const cv::Mat& lab)
     return m;
 }
 
+// The picture at a point between pixel centres, read from its four
+// neighbours; outside the picture, the nearest edge pixel's.
+cv::Vec3f bilinear(const cv::Mat& picture, cv::Point2f q)
+{
+    const float x = std::clamp(q.x, 0.f, float(picture.cols - 1)),
+                y = std::clamp(q.y, 0.f, float(picture.rows - 1));
+    const int x0 = std::min(int(x), picture.cols - 2), y0 = std::min(int(y), picture.rows - 2);
+    const float fx = x - x0, fy = y - y0;
+    const cv::Vec3b* top = picture.ptr<cv::Vec3b>(y0) + x0;
+    const cv::Vec3b* bottom = picture.ptr<cv::Vec3b>(y0 + 1) + x0;
+    cv::Vec3f v;
+    for (int c = 0; c < 3; ++c)
+        v[c] = (1 - fy) * ((1 - fx) * top[0][c] + fx * top[1][c]) +
+               fy * ((1 - fx) * bottom[0][c] + fx * bottom[1][c]);
+    return v;
+}
+
 // Where the page's edge crosses the line through p along the outward
 // normal n, within reach: the colour steps from page towards desk (each the
 // change over two pixels, five pixels along the side added up, measured
@@ -260,11 +277,7 @@ cv::Point2f edgeNear(const cv::Mat& picture, cv::Point2f p, cv::Point2f u, cv::P
     for (int s = -reach; s <= reach; ++s) {
         cv::Vec3f sum(0, 0, 0);
         for (int k = -2; k <= 2; ++k) {
-            const cv::Point2f q = p + n * float(s) + u * float(k);
-            const cv::Point at(std::clamp(cvRound(q.x), 0, picture.cols - 1),
-                               std::clamp(cvRound(q.y), 0, picture.rows - 1));
-            const cv::Vec3b v = picture.at<cv::Vec3b>(at);
-            sum += cv::Vec3f(v[0], v[1], v[2]);
+            sum += bilinear(picture, p + n * float(s) + u * float(k));
         }
         level[s + reach] = sum.dot(towards);
     }
