@@ -155,7 +155,7 @@ private slots:
     void findsAndFlattensPages();
     void findsNothing_data();
     void findsNothing();
-    void unusablePictures();
+    void limitsAndUnusablePictures();
 };
 
 void TestPageFinder::findsAndFlattensPages_data()
@@ -245,6 +245,10 @@ void TestPageFinder::findsAndFlattensPages()
     const Drawn d = draw(scene);
     const std::vector<PageQuad> found = find(scene, d.frame);
     QCOMPARE(found.size(), d.pages.size());
+    // Largest first, as the automatic crop takes the first.
+    for (size_t i = 1; i < found.size(); ++i)
+        QVERIFY(cv::contourArea(std::vector<cv::Point2f>(found[i - 1].begin(), found[i - 1].end())) >=
+                cv::contourArea(std::vector<cv::Point2f>(found[i].begin(), found[i].end())));
 
     for (const LaidPage& page : d.pages) {
         // The found quad nearest this page.
@@ -319,14 +323,19 @@ void TestPageFinder::findsNothing()
             QString("found %1:%2").arg(found.size()).arg(found.empty() ? QString() : describe(found[0]))));
 }
 
-void TestPageFinder::unusablePictures()
+void TestPageFinder::limitsAndUnusablePictures()
 {
     QVERIFY(findPageQuads(cv::Mat(), 8).empty());
     QVERIFY(findPageQuads(cv::Mat(8, 8, CV_8UC3, cv::Scalar(240, 240, 240)), 8).empty());
     QVERIFY(findPageQuads(cv::Mat(300, 400, CV_8UC1, cv::Scalar(10)), 8).empty());
+    // Two cards: at most maxPages of them, the larger kept.
     cv::Mat desk(300, 400, CV_8UC3, cv::Scalar(40, 50, 90));
-    desk(cv::Rect(100, 60, 200, 180)).setTo(cv::Scalar(240, 240, 240));
-    QCOMPARE(findPageQuads(desk, 8).size(), size_t(1));
+    desk(cv::Rect(30, 60, 120, 90)).setTo(cv::Scalar(240, 240, 240));
+    desk(cv::Rect(200, 60, 160, 180)).setTo(cv::Scalar(240, 240, 240));
+    QCOMPARE(findPageQuads(desk, 8).size(), size_t(2));
+    const std::vector<PageQuad> one = findPageQuads(desk, 1);
+    QCOMPARE(one.size(), size_t(1));
+    QVERIFY(cv::norm(one[0][0] - cv::Point2f(199.5f, 59.5f)) < 1.5);
     QVERIFY(findPageQuads(desk, 0).empty());
 }
 
