@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace {
 
@@ -213,7 +212,7 @@ DeskModel fitDesk(const cv::Mat& lab)
     std::vector<char> use(where.size(), 1);
     for (int pass = 0; pass < 2; ++pass) {
         cv::Matx33d ata = cv::Matx33d::zeros();
-        cv::Matx<double, 3, 3> atb = cv::Matx33d::zeros(); // column c: channel c
+        cv::Matx33d atb = cv::Matx33d::zeros(); // column c: channel c
         for (size_t i = 0; i < where.size(); ++i) {
             if (!use[i])
                 continue;
@@ -233,6 +232,8 @@ DeskModel fitDesk(const cv::Mat& lab)
             m.cx[c] = coef(1, c);
             m.cy[c] = coef(2, c);
         }
+        if (pass == 1)
+            break;
         std::vector<double> off(where.size());
         for (size_t i = 0; i < where.size(); ++i)
             off[i] = cv::norm(cv::Vec3d(lab.at<cv::Vec3b>(where[i])) - m.at(where[i].x, where[i].y));
