@@ -3,6 +3,7 @@
 #include "page_scenes.h"
 #include "support/test_main.h"
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <vector>
@@ -24,6 +25,7 @@ struct Scene
     bool shadow = false; // a soft band across the first page
     bool hand = false;   // fingers over the first page's right side
     double noise = 2.5;
+    int jpegQuality = 0; // through a camera's JPEG compression when above 0
     cv::Size frame{1632, 1224};
     int reduction = 1; // the finder sees the frame reduced this many times, as the live outline does
     cv::Scalar paper = cv::Scalar(-1);
@@ -69,6 +71,11 @@ Drawn draw(const Scene& s)
         drawHand(d.frame, tip, cv::Point2f(float(s.frame.width), tip.y + s.frame.height * 0.1f), rng);
     }
     addSensorNoise(d.frame, s.noise, rng);
+    if (s.jpegQuality > 0) {
+        std::vector<uchar> bytes;
+        cv::imencode(".jpg", d.frame, bytes, {cv::IMWRITE_JPEG_QUALITY, s.jpegQuality});
+        d.frame = cv::imdecode(bytes, cv::IMREAD_COLOR);
+    }
     return d;
 }
 
@@ -225,6 +232,21 @@ void TestPageFinder::findsAndFlattensPages_data()
                  {Print::Banknote, {10, 0, 12, {0.8f, 0.6f}, 0.3f}}}};
         s.seed = 28;
         QTest::newRow("three sheets on light wood") << s;
+    }
+    {
+        Scene s = one(Desk::LightWood, Print::Photo, {-20, 12, -15, {0.55f, 0.45f}, 0.7f}, 31);
+        s.jpegQuality = 60;
+        s.noise = 4;
+        s.light = 0.3f;
+        QTest::newRow("phone photo: JPEG, noisy, dim corners") << s;
+    }
+    {
+        Scene s{Desk::Cloth,
+                {{Print::Squared, {-15, 0, 20, {0.3f, 0.45f}, 0.55f}},
+                 {Print::Letter, {-15, 0, -10, {0.72f, 0.55f}, 0.6f}}}};
+        s.seed = 32;
+        s.shadow = true;
+        QTest::newRow("two sheets on cloth, shadow across one") << s;
     }
     {
         Scene s = one(Desk::DarkWood, Print::Letter, {15, 5, -10, {0.5f, 0.5f}, 0.75f}, 29);

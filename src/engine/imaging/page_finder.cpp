@@ -196,18 +196,37 @@ struct DeskModel
     cv::Vec3d at(double x, double y) const { return c0 + cx * x + cy * y; }
 };
 
-DeskModel fitDesk(const cv::Mat& lab)
+// The pixels of the picture's border ring, where the desk shows.
+std::vector<cv::Point> borderRing(cv::Size size)
 {
-    const int ring = std::max(2, std::min(lab.cols, lab.rows) / 50);
+    const int ring = std::max(2, std::min(size.width, size.height) / 50);
     std::vector<cv::Point> where;
-    for (int y = 0; y < lab.rows; ++y) {
-        const bool edgeRow = y < ring || y >= lab.rows - ring;
-        for (int x = 0; x < lab.cols; ++x) {
+    for (int y = 0; y < size.height; ++y) {
+        const bool edgeRow = y < ring || y >= size.height - ring;
+        for (int x = 0; x < size.width; ++x) {
             if (!edgeRow && x == ring)
-                x = lab.cols - ring;
+                x = size.width - ring;
             where.push_back({x, y});
         }
     }
+    return where;
+}
+
+// How far the desk itself strays from its model: the distance nine in ten
+// of the border ring's pixels stay within, half as much again and a margin.
+// A page, a hand or a second sheet at the border make up less than a tenth.
+double deskSpread(const cv::Mat& distance)
+{
+    std::vector<uchar> d;
+    for (const cv::Point& p : borderRing(distance.size()))
+        d.push_back(distance.at<uchar>(p));
+    std::nth_element(d.begin(), d.begin() + d.size() * 9 / 10, d.end());
+    return 1.5 * d[d.size() * 9 / 10] + 4;
+}
+
+DeskModel fitDesk(const cv::Mat& lab)
+{
+    const std::vector<cv::Point> where = borderRing(lab.size());
     DeskModel m{};
     std::vector<char> use(where.size(), 1);
     for (int pass = 0; pass < 2; ++pass) {
@@ -264,34 +283,30 @@ cv::Vec3f bilinear(const cv::Mat& picture, cv::Point2f q)
 }
 
 // Where the page's edge crosses the line through p along the outward
-// normal n, within reach: the colour steps from page towards desk (each the
-// change over two pixels, five pixels along the side added up, measured
-// along towards, the unit step from the page's colour to the desk's), and of
-// those at least half as strong as the strongest the outermost: the border
-// printed on a banknote or a line of print near the edge lies inside it.
-// strength receives the step's size; the point is placed to a fraction of a
-// pixel.
+// normal n, within reach: of the colour steps from page towards desk (each
+// the change over two pixels, five pixels along the side added up, measured
+// along towards, the unit step from the page's colour to the desk's) that
+// reach least, the outermost. A border printed on a banknote or a line of
+// print near the edge can step further, but lies further in. strength
+// receives the step's size (0 for none); the point is placed to a fraction
+// of a pixel.
 cv::Point2f edgeNear(const cv::Mat& picture, cv::Point2f p, cv::Point2f u, cv::Point2f n, int reach,
-                     const cv::Vec3f& towards, double& strength)
+                     const cv::Vec3f& towards, float least, double& strength)
 {
     std::vector<float> level(2 * reach + 1);
     for (int s = -reach; s <= reach; ++s) {
         cv::Vec3f sum(0, 0, 0);
-        for (int k = -2; k <= 2; ++k) {
+        for (int k = -2; k <= 2; ++k)
             sum += bilinear(picture, p + n * float(s) + u * float(k));
-        }
         level[s + reach] = sum.dot(towards);
     }
     const int last = int(level.size()) - 1;
     std::vector<float> step(level.size(), 0);
-    float strongest = 0;
-    for (int i = 1; i < last; ++i) {
+    for (int i = 1; i < last; ++i)
         step[i] = level[i + 1] - level[i - 1];
-        strongest = std::max(strongest, step[i]);
-    }
     int best = 0;
     for (int i = last - 1; i >= 1 && best == 0; --i)
-        if (step[i] >= 0.5f * strongest && step[i] >= step[i - 1] && step[i] >= step[i + 1])
+        if (step[i] >= least && step[i] >= step[i - 1] && step[i] >= step[i + 1])
             best = i;
     strength = best ? step[best] : 0;
     if (best == 0)
@@ -301,6 +316,31 @@ cv::Point2f edgeNear(const cv::Mat& picture, cv::Point2f p, cv::Point2f u, cv::P
     if (bend < 0)
         shift = std::clamp(0.5 * (l - r) / bend, -0.5, 0.5);
     return p + n * float(best - reach + shift);
+}
+
+// The median of each channel of picture (8-bit, three channels) over mask.
+cv::Vec3f medianColour(const cv::Mat& picture, const cv::Mat& mask)
+{
+    std::array<std::array<int, 256>, 3> counts{};
+    int total = 0;
+    for (int y = 0; y < picture.rows; ++y) {
+        const cv::Vec3b* p = picture.ptr<cv::Vec3b>(y);
+        const uchar* m = mask.ptr<uchar>(y);
+        for (int x = 0; x < picture.cols; ++x)
+            if (m[x]) {
+                for (int c = 0; c < 3; ++c)
+                    ++counts[c][p[x][c]];
+                ++total;
+            }
+    }
+    cv::Vec3f median(0, 0, 0);
+    for (int c = 0; c < 3 && total > 0; ++c) {
+        int seen = 0, v = 0;
+        while ((seen += counts[c][v]) * 2 < total)
+            ++v;
+        median[c] = float(v);
+    }
+    return median;
 }
 
 // Points at least this far off a side's first fit are a hand's or a
@@ -325,14 +365,14 @@ PageQuad refinedOnEdges(const cv::Mat& picture, const PageQuad& quad, float reac
         const cv::Point2f u = d / len, n(u.y, -u.x);
         const int count = std::clamp(int(len / 8), 12, 64);
         std::vector<cv::Point2f> strong;
-        // A step of a quarter of the page's contrast, over two pixels, five
+        // A step of two fifths of the page's contrast, over two pixels, five
         // pixels along the side.
-        const double least = 0.25 * contrast * 5;
+        const float least = float(0.4 * contrast * 5);
         for (int k = 0; k < count; ++k) {
             const float t = 0.08f + 0.84f * k / (count - 1);
             double strength = 0;
-            const cv::Point2f e = edgeNear(picture, a + d * t, u, n, r, towards, strength);
-            if (strength >= least)
+            const cv::Point2f e = edgeNear(picture, a + d * t, u, n, r, towards, least, strength);
+            if (strength > 0)
                 strong.push_back(e);
         }
         lines[i] = {a, u};
@@ -477,11 +517,32 @@ std::vector<PageQuad> PageFinder::find(const cv::Mat& picture, int maxPages, Cha
             d[x] = cv::saturate_cast<uchar>(std::sqrt(dl * dl + da * da + db * db));
         }
     }
-    double threshold = cv::threshold(distance, mask, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    if (threshold < kLeastContrast) {
-        threshold = kLeastContrast;
-        cv::threshold(distance, mask, threshold, 255, cv::THRESH_BINARY);
-    }
+    // Otsu's threshold parts the desk from the brightest pages; a paler
+    // sheet (a banknote beside letters) can lie below it and is looked for
+    // again, apart from the pages found, just above what the desk itself
+    // spans.
+    const double otsu = cv::threshold(distance, mask, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    const double first = std::max(kLeastContrast, otsu);
+    const double second = std::max(kLeastContrast, deskSpread(distance));
+    taken = cv::Mat::zeros(distance.size(), CV_8UC1);
+    std::vector<std::pair<double, PageQuad>> found;
+    pagesAbove(first, picture, f, found);
+    if (second < 0.7 * first)
+        pagesAbove(second, picture, f, found);
+
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < found.size() && int(i) < maxPages; ++i)
+        pages.push_back(found[i].second);
+    return pages;
+}
+
+void PageFinder::pagesAbove(double threshold, const cv::Mat& picture, int f,
+                            std::vector<std::pair<double, PageQuad>>& found)
+{
+    cv::threshold(distance, mask, threshold, 255, cv::THRESH_BINARY);
+    mask &= ~taken;
+    const cv::Mat box = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5));
     const cv::Mat small3 = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
     cv::morphologyEx(mask, mask, cv::MORPH_OPEN, small3);
     cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, box);
@@ -489,7 +550,6 @@ std::vector<PageQuad> PageFinder::find(const cv::Mat& picture, int maxPages, Cha
     contours.clear();
     cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
     const double smallest = kSmallestShare * mask.total();
-    std::vector<std::pair<double, PageQuad>> found;
     std::vector<std::vector<cv::Point>> parts;
     for (const std::vector<cv::Point>& outline : contours) {
         if (cv::contourArea(outline) < smallest)
@@ -504,12 +564,17 @@ std::vector<PageQuad> PageFinder::find(const cv::Mat& picture, int maxPages, Cha
         }
         if (!ok)
             continue;
-
         // The colour step from page to desk that the edges are looked for
-        // along, in the picture's channels.
-        const cv::Scalar inside = cv::mean(closed, inQuad), outside = cv::mean(closed, ~mask);
-        const cv::Vec3f towards(float(outside[0] - inside[0]), float(outside[1] - inside[1]),
-                                float(outside[2] - inside[2]));
+        // along, in the picture's channels: the paper's commonest colour and
+        // the desk's just around the page.
+        cv::erode(inQuad, region, small3, cv::Point(-1, -1), 2);
+        const cv::Vec3f paper = medianColour(closed, region);
+        cv::dilate(inQuad, region, small3, cv::Point(-1, -1), 2);
+        // A looser look again finds no part of this page.
+        taken |= region;
+        cv::dilate(inQuad, around, small3, cv::Point(-1, -1), 6);
+        around &= ~region;
+        const cv::Vec3f towards = medianColour(closed, around) - paper;
         // Working pixel x covers picture pixels from f * x on; its centre
         // lies at f * (x + 0.5) - 0.5.
         for (cv::Point2f& p : q)
@@ -517,11 +582,6 @@ std::vector<PageQuad> PageFinder::find(const cv::Mat& picture, int maxPages, Cha
         q = inPageOrder(refinedOnEdges(picture, q, 2.5f * f + 2, towards));
         found.push_back({std::abs(quadArea(q)), q});
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (size_t i = 0; i < found.size() && int(i) < maxPages; ++i)
-        pages.push_back(found[i].second);
-    return pages;
 }
 
 std::vector<PageQuad> findPageQuads(const cv::Mat& picture, int maxPages, ChannelOrder order)

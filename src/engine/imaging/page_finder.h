@@ -3,6 +3,7 @@
 #include <opencv2/core.hpp>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 // Finding the pages that lie on a desk as convex quadrilaterals, for the live
@@ -39,7 +40,13 @@ private:
     // The parts of a region of the page's own hue.
     void pageOnly(const std::vector<cv::Point>& outline, std::vector<std::vector<cv::Point>>& parts);
 
-    cv::Mat small, closed, lab, distance, mask, region, inQuad;
+    // The pages in the regions further than threshold from the desk and
+    // apart from those taken, added to found with their areas; f is the
+    // working picture's reduction.
+    void pagesAbove(double threshold, const cv::Mat& picture, int f,
+                    std::vector<std::pair<double, PageQuad>>& found);
+
+    cv::Mat small, closed, lab, distance, mask, region, inQuad, around, taken;
     std::vector<std::vector<cv::Point>> contours;
 };
 
