@@ -14,6 +14,7 @@ struct Placed
 {
     Print print;
     PagePose pose;
+    cv::Scalar paper = cv::Scalar(-1); // the print's own when negative
 };
 
 struct Scene
@@ -28,7 +29,6 @@ struct Scene
     int jpegQuality = 0; // through a camera's JPEG compression when above 0
     cv::Size frame{1632, 1224};
     int reduction = 1; // the finder sees the frame reduced this many times, as the live outline does
-    cv::Scalar paper = cv::Scalar(-1);
 };
 
 struct Drawn
@@ -44,7 +44,7 @@ Drawn draw(const Scene& s)
     d.frame = drawDesk(s.desk, s.frame, rng);
     for (const Placed& p : s.pages) {
         LaidPage laid;
-        laid.flat = drawPage(p.print, 1400, rng, s.paper);
+        laid.flat = drawPage(p.print, 1400, rng, p.paper);
         laid.quad = posePage(s.frame, laid.flat.size(), p.pose);
         if (s.desk == Desk::White) {
             // Lifted a hair off the desk, the sheet casts a thin shadow on
@@ -199,7 +199,7 @@ void TestPageFinder::findsAndFlattensPages_data()
         << one(Desk::White, Print::Letter, {10, 4, 5, {0.5f, 0.5f}, 0.8f}, 21);
     {
         Scene s = one(Desk::Grey, Print::Letter, {15, 0, -7, {0.5f, 0.52f}, 0.78f}, 22);
-        s.paper = cv::Scalar(165, 165, 165);
+        s.pages[0].paper = cv::Scalar(165, 165, 165);
         s.noise = 3;
         s.light = 0.1f;
         QTest::newRow("low contrast, 15 grey levels") << s;
@@ -247,6 +247,15 @@ void TestPageFinder::findsAndFlattensPages_data()
         s.seed = 32;
         s.shadow = true;
         QTest::newRow("two sheets on cloth, shadow across one") << s;
+    }
+    {
+        // Grey thermal paper, 18 levels above the desk, beside white letters.
+        Scene s{Desk::Grey,
+                {{Print::Letter, {6, 0, 3, {0.2f, 0.5f}, 0.5f}},
+                 {Print::Letter, {6, 0, -4, {0.5f, 0.5f}, 0.5f}},
+                 {Print::Receipt, {6, 0, 8, {0.8f, 0.5f}, 0.6f}, cv::Scalar(168, 168, 168)}}};
+        s.seed = 33;
+        QTest::newRow("grey receipt beside white letters") << s;
     }
     {
         Scene s = one(Desk::DarkWood, Print::Letter, {15, 5, -10, {0.5f, 0.5f}, 0.75f}, 29);
