@@ -163,6 +163,7 @@ private slots:
     void findsNothing_data();
     void findsNothing();
     void limitsAndUnusablePictures();
+    void reusedFinderMatchesOneShot();
 };
 
 void TestPageFinder::findsAndFlattensPages_data()
@@ -368,6 +369,27 @@ void TestPageFinder::limitsAndUnusablePictures()
     QCOMPARE(one.size(), size_t(1));
     QVERIFY(cv::norm(one[0][0] - cv::Point2f(199.5f, 59.5f)) < 1.5);
     QVERIFY(findPageQuads(desk, 0).empty());
+}
+
+void TestPageFinder::reusedFinderMatchesOneShot()
+{
+    // One finder kept across frames, as the camera thread keeps it: a frame
+    // with three sheets, then one with a page, then an empty desk.
+    Scene three{Desk::LightWood,
+                {{Print::Letter, {10, 0, 4, {0.22f, 0.5f}, 0.55f}},
+                 {Print::Receipt, {10, 0, -8, {0.55f, 0.45f}, 0.6f}},
+                 {Print::Banknote, {10, 0, 12, {0.8f, 0.6f}, 0.3f}}}};
+    Scene one{Desk::DarkWood, {{Print::Lined, {-14, 6, 9, {0.5f, 0.5f}, 0.8f}}}};
+    Scene none{Desk::Cloth, {}};
+    PageFinder finder;
+    for (const Scene* s : {&three, &one, &none, &three}) {
+        const cv::Mat frame = draw(*s).frame;
+        const std::vector<PageQuad> kept = finder.find(frame, 8), fresh = findPageQuads(frame, 8);
+        QCOMPARE(kept.size(), fresh.size());
+        for (size_t i = 0; i < kept.size(); ++i)
+            for (int c = 0; c < 4; ++c)
+                QCOMPARE(kept[i][c], fresh[i][c]);
+    }
 }
 
 CALMERIX_TEST_MAIN(TestPageFinder, QCoreApplication)
