@@ -250,6 +250,12 @@ void TestPageFinder::findsAndFlattensPages_data()
         QTest::newRow("two sheets on cloth, shadow across one") << s;
     }
     {
+        // Darker than the desk: a navy folder on a white desk.
+        Scene s = one(Desk::White, Print::Letter, {-16, 10, 12, {0.5f, 0.5f}, 0.75f}, 34);
+        s.pages[0].paper = cv::Scalar(90, 45, 35);
+        QTest::newRow("dark folder on a white desk") << s;
+    }
+    {
         // Grey thermal paper, 18 levels above the desk, beside white letters.
         Scene s{Desk::Grey,
                 {{Print::Letter, {6, 0, 3, {0.2f, 0.5f}, 0.5f}},
