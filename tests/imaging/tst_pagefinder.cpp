@@ -24,7 +24,8 @@ struct Scene
     int seed = 1;
     float light = 0;     // uneven light, as castUnevenLight takes it
     bool shadow = false; // a soft band across the first page
-    bool hand = false;   // fingers over the first page's right side
+    int handOver = -1;   // the side of the first page (0 top, 1 right, 2 bottom, 3 left) fingers reach over
+    float handAt = 0.5f; // where along that side
     double noise = 2.5;
     int jpegQuality = 0; // through a camera's JPEG compression when above 0
     cv::Size frame{1632, 1224};
@@ -64,11 +65,17 @@ Drawn draw(const Scene& s)
         castShadowBand(d.frame, (q[0] * 0.3f + q[1] * 0.7f) - (q[3] - q[0]) * 0.2f,
                        (q[3] * 0.6f + q[2] * 0.4f) + (q[3] - q[0]) * 0.2f, s.frame.width / 10.0f, 0.3f);
     }
-    if (s.hand && !d.pages.empty()) {
+    if (s.handOver >= 0 && !d.pages.empty()) {
+        // Reaching in from the frame's edge straight out from the side.
         const PageQuad& q = d.pages[0].quad;
-        const cv::Point2f side = (q[1] + q[2]) * 0.5f, inward = (q[0] + q[3]) * 0.5f - side;
-        const cv::Point2f tip = side + inward * 0.07f;
-        drawHand(d.frame, tip, cv::Point2f(float(s.frame.width), tip.y + s.frame.height * 0.1f), rng);
+        const cv::Point2f a = q[s.handOver], b = q[(s.handOver + 1) % 4];
+        const cv::Point2f side = a + (b - a) * s.handAt, centre = (q[0] + q[1] + q[2] + q[3]) * 0.25f;
+        const cv::Point2f out = (side - centre) / float(cv::norm(side - centre));
+        const cv::Point2f tip = side - out * float(0.07 * cv::norm(q[2] - q[0]));
+        float reach = 0;
+        while (cv::Rect(0, 0, s.frame.width, s.frame.height).contains(tip + out * reach))
+            reach += 4;
+        drawHand(d.frame, tip, tip + out * reach, rng);
     }
     addSensorNoise(d.frame, s.noise, rng);
     if (s.jpegQuality > 0) {
@@ -212,8 +219,14 @@ void TestPageFinder::findsAndFlattensPages_data()
     }
     {
         Scene s = one(Desk::DarkWood, Print::Letter, {10, -5, 6, {0.45f, 0.5f}, 0.72f}, 24);
-        s.hand = true;
+        s.handOver = 1;
         QTest::newRow("hand over the page's edge") << s;
+    }
+    {
+        Scene s = one(Desk::LightWood, Print::Table, {-12, 0, -5, {0.5f, 0.45f}, 0.75f}, 35);
+        s.handOver = 2;
+        s.handAt = 0.7f;
+        QTest::newRow("hand over the lower edge, near a corner") << s;
     }
     QTest::newRow("receipt on dark wood")
         << one(Desk::DarkWood, Print::Receipt, {6, 0, -9, {0.5f, 0.5f}, 0.85f}, 25);
