@@ -105,6 +105,16 @@ int main(int argc, char** argv)
     }();
     report("live: findPageQuads on a 1080p quarter", hd.size(),
            medianMs(runs, [&] { pages = finder.find(hd, 8, ChannelOrder::Rgb); }));
+    // No page: every region the light and the weave make is tried and
+    // turned down, the finder's slowest frame.
+    {
+        cv::RNG rng(9);
+        cv::Mat bare = drawDesk(Desk::Cloth, big / 8, rng);
+        castUnevenLight(bare, 0.25f, rng);
+        addSensorNoise(bare, 3, rng);
+        report("live: findPageQuads, empty cloth desk", bare.size(),
+               medianMs(runs, [&] { pages = finder.find(bare, 8); }));
+    }
     DocumentEdgeDetector detector;
     cv::Mat live;
     int areas[8][4][2];

@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -436,17 +437,22 @@ bool PageFinder::quadOf(const std::vector<cv::Point>& outline, double threshold,
     if (!isConvex(q) || !hasPageAngles(q))
         return false;
     // The region must be the quadrilateral, give or take a hand, and its
-    // sides must be edges.
-    region = cv::Mat::zeros(mask.size(), CV_8UC1);
-    cv::drawContours(region, std::vector<std::vector<cv::Point>>{outline}, 0, cv::Scalar(255), cv::FILLED);
-    inQuad = cv::Mat::zeros(mask.size(), CV_8UC1);
+    // sides must be edges. Counted within the box around both.
     cv::Point poly[4];
     for (int i = 0; i < 4; ++i)
         poly[i] = cv::Point(cvRound(q[i].x), cvRound(q[i].y));
+    const cv::Rect box =
+        (cv::boundingRect(outline) | cv::boundingRect(std::vector<cv::Point>(poly, poly + 4))) &
+        cv::Rect(0, 0, mask.cols, mask.rows);
+    region = cv::Mat::zeros(box.size(), CV_8UC1);
+    cv::drawContours(region, std::vector<std::vector<cv::Point>>{outline}, 0, cv::Scalar(255), cv::FILLED,
+                     cv::LINE_8, cv::noArray(), INT_MAX, -box.tl());
+    inQuad = cv::Mat::zeros(mask.size(), CV_8UC1);
     cv::fillConvexPoly(inQuad, poly, 4, cv::Scalar(255));
-    const double quadPixels = std::max(1, cv::countNonZero(inQuad));
+    const cv::Mat quadInBox = inQuad(box);
+    const double quadPixels = std::max(1, cv::countNonZero(quadInBox));
     const double regionPixels = cv::countNonZero(region);
-    const double both = cv::countNonZero(region & inQuad);
+    const double both = cv::countNonZero(region & quadInBox);
     return both / quadPixels >= kLeastCover && regionPixels - both <= kMostOutside * quadPixels &&
            leastStepAcross(distance, q) >= 0.5 * threshold;
 }
@@ -456,29 +462,38 @@ void PageFinder::pageOnly(const std::vector<cv::Point>& outline, std::vector<std
     // The page's own colour is the region's commonest; a hand or a sleeve
     // joined to it differs in hue, where the page's shadows differ only in
     // lightness.
-    region = cv::Mat::zeros(mask.size(), CV_8UC1);
-    cv::drawContours(region, std::vector<std::vector<cv::Point>>{outline}, 0, cv::Scalar(255), cv::FILLED);
+    // Within the box around the region and a margin for the opening below.
+    const cv::Rect box = (cv::boundingRect(outline) + cv::Point(-3, -3) + cv::Size(6, 6)) &
+                         cv::Rect(0, 0, mask.cols, mask.rows);
+    region = cv::Mat::zeros(box.size(), CV_8UC1);
+    cv::drawContours(region, std::vector<std::vector<cv::Point>>{outline}, 0, cv::Scalar(255), cv::FILLED,
+                     cv::LINE_8, cv::noArray(), INT_MAX, -box.tl());
+    const cv::Mat colours = lab(box);
     std::vector<uchar> a, b;
-    for (int y = 0; y < region.rows; ++y)
+    for (int y = 0; y < region.rows; ++y) {
+        const uchar* m = region.ptr<uchar>(y);
+        const cv::Vec3b* v = colours.ptr<cv::Vec3b>(y);
         for (int x = 0; x < region.cols; ++x)
-            if (region.at<uchar>(y, x)) {
-                a.push_back(lab.at<cv::Vec3b>(y, x)[1]);
-                b.push_back(lab.at<cv::Vec3b>(y, x)[2]);
+            if (m[x]) {
+                a.push_back(v[x][1]);
+                b.push_back(v[x][2]);
             }
+    }
     if (a.empty())
         return;
     std::nth_element(a.begin(), a.begin() + a.size() / 2, a.end());
     std::nth_element(b.begin(), b.begin() + b.size() / 2, b.end());
     const int ma = a[a.size() / 2], mb = b[b.size() / 2];
-    for (int y = 0; y < region.rows; ++y)
-        for (int x = 0; x < region.cols; ++x) {
-            const cv::Vec3b& v = lab.at<cv::Vec3b>(y, x);
-            if (std::hypot(v[1] - ma, v[2] - mb) > kHueTolerance)
-                region.at<uchar>(y, x) = 0;
-        }
-    const cv::Mat box = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5));
-    cv::morphologyEx(region, region, cv::MORPH_OPEN, box);
-    cv::findContours(region, parts, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    for (int y = 0; y < region.rows; ++y) {
+        uchar* m = region.ptr<uchar>(y);
+        const cv::Vec3b* v = colours.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < region.cols; ++x)
+            if (std::hypot(v[x][1] - ma, v[x][2] - mb) > kHueTolerance)
+                m[x] = 0;
+    }
+    const cv::Mat open = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5));
+    cv::morphologyEx(region, region, cv::MORPH_OPEN, open);
+    cv::findContours(region, parts, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE, box.tl());
 }
 
 std::vector<PageQuad> PageFinder::find(const cv::Mat& picture, int maxPages, ChannelOrder order)
