@@ -153,6 +153,7 @@ void MainWindow::UiLayoutPro()
     SetAssistcamModeUI();
     SetSettingModeUI();
     CreatListWidgetMenu();
+    connectManualRect();
 
     ui->stackedWidget->setCurrentIndex(FunctionMode::Document);
     SetBottomFunWidgetBtStyle(FunctionMode::Document);
@@ -181,7 +182,7 @@ void MainWindow::showEvent(QShowEvent*)
         scene->setSceneRect(0, 0, SceneShowWidth, SceneShowHeight);
         ui->graphicsView->toSuitable();
     }
-    centreInDisplay(ui->manualCutLabel);
+    placeManualRect();
 }
 
 void MainWindow::resizeEvent(QResizeEvent*)
@@ -189,7 +190,7 @@ void MainWindow::resizeEvent(QResizeEvent*)
     fitPreviewToDisplay();
     qDebug() << "resizeEvent->SceneShowWidth:" << SceneShowWidth;
     qDebug() << "resizeEvent->SceneShowHeight:" << SceneShowHeight;
-    centreInDisplay(ui->manualCutLabel);
+    placeManualRect();
     placeNotice();
     if (op_width < 1 || op_height < 1) {
         return;

@@ -7,6 +7,7 @@
 // and the data members it chiefly works on.
 
 #include "buttons/panel_keys.h"
+#include "capture/manual_rect.h"
 #include "capture/still_options.h"
 
 #include <QMainWindow>
@@ -90,6 +91,18 @@ public slots:
     void on_Bt_ZoomOut_clicked();
     void on_Bt_TrueSize_clicked();
     void on_Bt_BestSize_clicked();
+
+public:
+    // The manual crop rectangle, kept in frame pixels: the overlay follows
+    // the picture, and a capture cuts what the user marked on the page.
+    void connectManualRect();
+    const ManualCropRect& manualRect() const { return manualCrop; }
+
+private:
+    void keepManualRect();
+    void placeManualRect();
+
+    ManualCropRect manualCrop;
 
     // --- src/ui/capture/mainwindow_capture.cpp: the capture command
 

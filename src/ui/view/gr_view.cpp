@@ -72,6 +72,7 @@ void Gr_View::setShowRect(double x, double y, double w, double h)
 {
     if (Gr_CamItem* item = camItem())
         item->setShowRect(x, y, w, h);
+    emit pictureMoved();
 }
 
 void Gr_View::showAroundCenter()
