@@ -180,8 +180,10 @@ private slots:
     void simpleOptionSlots();
     void recordingOptions_data();
     void recordingOptions();
-    void keyboardFocusAfterAChoice_data();
-    void keyboardFocusAfterAChoice();
+    void keyboardFocusStaysAfterAChoice_data();
+    void keyboardFocusStaysAfterAChoice();
+    void arrowKeysStepThroughAList_data();
+    void arrowKeysStepThroughAList();
 
     void languageSwitchKeepsChoices();
     void messagesFollowTheLanguage_data();
@@ -842,30 +844,27 @@ void TestMainWindowUi::recordingOptions()
     QCOMPARE(w("v_customTextEdit")->isEnabled(), customFields);
 }
 
-void TestMainWindowUi::keyboardFocusAfterAChoice_data()
+void TestMainWindowUi::keyboardFocusStaysAfterAChoice_data()
 {
-    // The widget the user works with, and whether the keyboard focus then
-    // leaves it for the central widget (so that keys no longer change it).
+    // The widget the user works with: after the choice the keyboard focus
+    // stays on it, so that the next key goes on from there.
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("focusBack");
     for (const char* list : {"formatComBox", "cropComBox", "colorComBox", "nameComBox", "v_formatComBox",
-                             "v_nameComBox", "languageComBox"}) {
-        QTest::newRow(list) << QString(list) << true;
+                             "v_nameComBox", "languageComBox", "positionComBox", "sizeComBox"}) {
+        QTest::newRow(list) << QString(list);
     }
     for (const char* radio : {"barcodeRadioBt", "qrcodeRadioBt", "twoPageRadioBt", "threePageRadioBt",
                               "fourPageRadioBt", "verticalRadioBt", "horizontalRadioBt"}) {
-        QTest::newRow(radio) << QString(radio) << true;
+        QTest::newRow(radio) << QString(radio);
     }
-    QTest::newRow("qualitySlider") << "qualitySlider" << true;
-    QTest::newRow("TrimCheckBox") << "TrimCheckBox" << false;
-    QTest::newRow("bt_record") << "bt_record" << false;
-    QTest::newRow("bt_set") << "bt_set" << false;
+    for (const char* other : {"qualitySlider", "TrimCheckBox", "checkBox", "bt_record", "bt_set"}) {
+        QTest::newRow(other) << QString(other);
+    }
 }
 
-void TestMainWindowUi::keyboardFocusAfterAChoice()
+void TestMainWindowUi::keyboardFocusStaysAfterAChoice()
 {
     QFETCH(QString, name);
-    QFETCH(bool, focusBack);
     // The code radio buttons can be chosen only while files are named by code.
     choose(w<QComboBox>("nameComBox"), 4);
     // From the opposite radio button, so that the click is a change.
@@ -888,7 +887,36 @@ void TestMainWindowUi::keyboardFocusAfterAChoice()
     } else {
         qobject_cast<QAbstractButton*>(widget)->click();
     }
-    QCOMPARE(win()->focusWidget(), focusBack ? w("centralWidget") : widget);
+    QCOMPARE(win()->focusWidget(), widget);
+}
+
+// Each arrow key on a focused list is one step, however many follow.
+void TestMainWindowUi::arrowKeysStepThroughAList_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("presses");
+    QTest::newRow("format, three down") << "formatComBox" << 3;
+    QTest::newRow("format, to the last") << "formatComBox" << 4;
+    QTest::newRow("colour, two down") << "colorComBox" << 2;
+    QTest::newRow("crop, three down") << "cropComBox" << 3;
+}
+
+void TestMainWindowUi::arrowKeysStepThroughAList()
+{
+    QFETCH(QString, name);
+    QFETCH(int, presses);
+    showWindow();
+    auto* list = w<QComboBox>(name.toLatin1().constData());
+    list->setCurrentIndex(0);
+    QApplication::setActiveWindow(win());
+    list->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < presses; ++i) {
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(win()->focusWidget(), list);
+    }
+    QCOMPARE(list->currentIndex(), presses);
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(list->currentIndex(), presses - 1);
 }
 
 // ---- language

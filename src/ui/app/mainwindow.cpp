@@ -145,6 +145,7 @@ void MainWindow::UiLayoutPro()
     ui->manualCutLabel->hide();
     ui->wiseTimeLabel->hide();
 
+    setupSaveFolderRow();
     SetToolWidgetBtStyle();
     SetDocumentModeUI();
     SetMultipdfModeUI();
@@ -154,6 +155,7 @@ void MainWindow::UiLayoutPro()
     SetSettingModeUI();
     CreatListWidgetMenu();
     connectManualRect();
+    setupKeys();
 
     ui->stackedWidget->setCurrentIndex(FunctionMode::Document);
     SetBottomFunWidgetBtStyle(FunctionMode::Document);

@@ -21,6 +21,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QModelIndex;
+class QPushButton;
 class QTimer;
 class Gr_CamItem;
 class Gr_ShapeItem;
@@ -55,6 +56,15 @@ private:
     QGraphicsScene* scene = nullptr;
     Gr_CamItem* camItem = nullptr;
     Gr_ShapeItem* shapeItem = nullptr;
+
+    // --- src/ui/app/mainwindow_about.cpp: the About box (F1, and a button on the Setting page)
+
+public slots:
+    void showAbout();
+
+private:
+    void addAboutButton();
+    QPushButton* aboutButton = nullptr;
 
     // --- src/ui/camera/mainwindow_camera.cpp: discovery, opening, the 2000 ms poll
 
@@ -193,6 +203,28 @@ public slots:
     void on_qualitySlider_valueChanged(int value);
     void on_bt_selectpath_clicked();
     void on_bt_openpath_clicked();
+
+    // --- src/ui/window/mainwindow_keys.cpp: capture keys, Escape for the countdown, Tab order
+
+public:
+    void setupKeys();
+
+private:
+    QAction* cancelCountdownKey = nullptr;
+
+    // --- src/ui/window/mainwindow_save_folder.cpp: the save folder under the image list
+
+public:
+    void setupSaveFolderRow();
+    // Shows SaveFolderPath wherever the window names it.
+    void showSaveFolder();
+
+public slots:
+    void openSaveFolder();
+
+private:
+    QAction* openFolderAction = nullptr;
+    QLabel* saveFolderLabel = nullptr;
 
     // --- src/ui/window/mainwindow_language.cpp: the interface language
 
@@ -404,6 +436,8 @@ public slots:
 private:
     void wiseCaptrueTick();
     void cancelWiseCountdown();
+    // Escape: this page is not captured; the next page turn counts down again.
+    void skipWiseCountdown();
 
     QTimer* wiseTimer = nullptr;
 

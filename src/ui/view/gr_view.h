@@ -43,6 +43,8 @@ public:
 signals:
     // The picture is drawn elsewhere: fitted, zoomed, panned or turned.
     void pictureMoved();
+    // Space or Return pressed on the preview.
+    void captureKeyPressed();
 
 public:
     static constexpr double maxZoom = 6.0;
