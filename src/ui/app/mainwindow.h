@@ -175,6 +175,7 @@ public:
     void SetAssistcamModeUI();
     void SetSettingModeUI();
     void SetBottomFunWidgetBtStyle(int mode);
+    void fitButtonTexts();
 
 public slots:
     void on_bt_document_clicked();

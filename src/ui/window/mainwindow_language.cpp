@@ -155,6 +155,7 @@ void MainWindow::updateUiLanguage()
     ui->horizontalRadioBt->setText(translated("Horizontal"));
 
     showSaveFolder();
+    fitButtonTexts();
     // The eleven actions of the two list menus, while the translator is in.
     retranslateListMenus();
 
