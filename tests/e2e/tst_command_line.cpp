@@ -1,0 +1,114 @@
+// The built application's command line: --help and --version answer and end
+// without a display or a window; anything else it does not know is told on
+// standard error, and the window opens as usual, with its icon.
+
+#include "support/test_main.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+QProcessEnvironment privateEnvironment(const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_DOCUMENTS_DIR", home + "/Documents");
+    env.insert("CALMERIX_VIRTUAL_CAMERAS", builtBinDir() + "/demo/cameras.ini");
+    env.remove("QT_QPA_PLATFORM");
+    return env;
+}
+
+QString program()
+{
+    return builtBinDir() + "/calmerix";
+}
+
+// The first numbers of a property of the top-level window with this title,
+// as xprop reads them, or empty.
+QString windowProperty(const QString& title, const char* property)
+{
+    QProcess xprop;
+    xprop.start("xprop", {"-name", title, "-notype", "-len", "16", "32c", property});
+    if (!xprop.waitForFinished(10000) || xprop.exitCode() != 0) {
+        return QString();
+    }
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answersAndEnds_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("answer");
+        const QString usage = "Usage: ";
+        const QString version = "calmerix 0.1.0\n";
+        QTest::newRow("--help") << QStringList{"--help"} << usage;
+        QTest::newRow("-h") << QStringList{"-h"} << usage;
+        QTest::newRow("--version") << QStringList{"--version"} << version;
+        QTest::newRow("-v") << QStringList{"-v"} << version;
+        QTest::newRow("version after another option") << QStringList{"--no-such", "-v"} << version;
+    }
+    void answersAndEnds()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, answer);
+        QTemporaryDir home;
+        QProcessEnvironment env = privateEnvironment(home.path());
+        env.remove("DISPLAY"); // no window could open
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(program(), arguments);
+        QVERIFY2(app.waitForFinished(20000), "the application did not end by itself");
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        const QString out = QString::fromLocal8Bit(app.readAllStandardOutput());
+        QVERIFY2(out.startsWith(answer), qPrintable(out));
+        if (answer.startsWith("Usage")) {
+            for (const char* option : {"--help", "--version", "-h", "-v"}) {
+                QVERIFY2(out.contains(option), option);
+            }
+            QVERIFY(out.contains("GPL-3.0-or-later"));
+        }
+        // Nothing was started: no settings, no save folder.
+        QVERIFY(!QFileInfo::exists(home.path() + "/Documents/scanner.ini"));
+    }
+
+    void unknownOptionIsToldAndTheWindowOpens()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable("xprop").isEmpty()) {
+            QSKIP("needs the X server and xprop that scripts/test provides");
+        }
+        QTemporaryDir home;
+        QProcess app;
+        app.setProcessEnvironment(privateEnvironment(home.path()));
+        app.start(program(), {"--no-such-option", "stray"});
+        QVERIFY2(app.waitForStarted(10000), qPrintable(app.errorString()));
+        // The application icon: its first picture is 256 pixels square.
+        QString icon;
+        const bool shown = QTest::qWaitFor(
+            [&] { return (icon = windowProperty("Calmerix", "_NET_WM_ICON")).contains("="); }, 30000);
+        QVERIFY2(shown, qPrintable(icon));
+        QVERIFY2(icon.startsWith("_NET_WM_ICON = 256, 256"), qPrintable(icon));
+        QVERIFY(app.state() == QProcess::Running);
+        app.terminate();
+        if (!app.waitForFinished(10000)) {
+            app.kill();
+            app.waitForFinished(5000);
+        }
+        const QString err = QString::fromLocal8Bit(app.readAllStandardError());
+        QVERIFY2(err.contains("calmerix: Unknown option 'no-such-option'."), qPrintable(err.right(2000)));
+        QVERIFY2(err.contains("calmerix: ignored argument 'stray'"), qPrintable(err.right(2000)));
+    }
+};
+
+CALMERIX_TEST_MAIN(TestCommandLine, QCoreApplication)
+#include "tst_command_line.moc"
