@@ -22,7 +22,9 @@ class QListWidget;
 class QMenu;
 class QModelIndex;
 class QPushButton;
+class QScreen;
 class QTimer;
+class QToolButton;
 class Gr_CamItem;
 class Gr_ShapeItem;
 class CamParams;
@@ -204,6 +206,19 @@ public slots:
     void on_qualitySlider_valueChanged(int value);
     void on_bt_selectpath_clicked();
     void on_bt_openpath_clicked();
+
+    // --- src/ui/window/mainwindow_screen.cpp: the window fits its screen at any scale
+
+public:
+    void fitIntoScreen();
+
+private:
+    void makeTopScrollable();
+    QScreen* currentScreen() const;
+    // The largest window size the screen's available area holds.
+    QSize screenRoom() const;
+    void narrowModeButtonsToScreen(const QList<QToolButton*>& modeButtons);
+    bool placedOnScreen = false;
 
     // --- src/ui/window/mainwindow_keys.cpp: capture keys, Escape for the countdown, Tab order
 

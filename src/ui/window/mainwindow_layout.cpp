@@ -78,14 +78,16 @@ void MainWindow::SetToolWidgetBtStyle()
 
 // The bottom bar's buttons are as wide as their texts need in the current
 // language (and no narrower than a thumb), so that the window's smallest width
-// shows every text whole; Export shows its text beside the icon, which its
-// height holds.
+// shows every text whole (a smaller screen narrows the mode buttons); Export
+// shows its text beside the icon, which its height holds.
 void MainWindow::fitButtonTexts()
 {
-    for (QToolButton* button : {ui->bt_document, ui->bt_multipdf, ui->bt_merge, ui->bt_record,
-                                ui->bt_assistcam, ui->bt_set, ui->bt_wiseCaptrue, ui->bt_captrue}) {
+    const QList<QToolButton*> modeButtons = {ui->bt_document, ui->bt_multipdf,  ui->bt_merge,
+                                             ui->bt_record,   ui->bt_assistcam, ui->bt_set};
+    for (QToolButton* button : modeButtons + QList<QToolButton*>{ui->bt_wiseCaptrue, ui->bt_captrue}) {
         button->setMinimumWidth(qMax(button->sizeHint().width(), 64));
     }
+    narrowModeButtonsToScreen(modeButtons);
     ui->bt_exportpdf->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 

@@ -1,0 +1,86 @@
+// MainWindow: the window on its screen. It always fits the screen's available
+// area, whatever the scale: on a screen smaller than the designed smallest
+// window, the lists, preview and side page scroll, and the bottom bar with
+// Captrue stays in view, its mode buttons narrower.
+
+#include "app/mainwindow.h"
+
+#include "ui_mainwindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QWindow>
+
+namespace {
+
+// The smallest window the layout is designed for.
+const QSize kDesignedMinimum(860, 660);
+// The mode buttons never get narrower than an icon and a little text.
+constexpr int kNarrowestModeButton = 48;
+
+} // namespace
+
+void MainWindow::makeTopScrollable()
+{
+    auto* area = new QScrollArea(ui->centralWidget);
+    area->setObjectName("topScrollArea");
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    ui->verticalLayout_2->replaceWidget(ui->topWidget, area);
+    area->setWidget(ui->topWidget);
+}
+
+QScreen* MainWindow::currentScreen() const
+{
+    const QWindow* handle = windowHandle();
+    return handle && handle->screen() ? handle->screen() : QGuiApplication::primaryScreen();
+}
+
+QSize MainWindow::screenRoom() const
+{
+    const QScreen* screen = currentScreen();
+    if (!screen) {
+        return kDesignedMinimum;
+    }
+    // The frame the window manager adds is known once the window is shown.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    return screen->availableGeometry().size() - frame;
+}
+
+void MainWindow::fitIntoScreen()
+{
+    const QScreen* screen = currentScreen();
+    if (!screen) {
+        return;
+    }
+    const QSize room = screenRoom();
+    setMinimumSize(kDesignedMinimum.boundedTo(room));
+    resize(size().boundedTo(room));
+    fitButtonTexts();
+    // Centred on the available area, never beyond its top left.
+    const QRect area = screen->availableGeometry();
+    const QSize outer = frameGeometry().size();
+    move(area.left() + qMax(0, (area.width() - outer.width()) / 2),
+         area.top() + qMax(0, (area.height() - outer.height()) / 2));
+}
+
+// Mode buttons wider than their screen allows share what is left beside the
+// capture buttons.
+void MainWindow::narrowModeButtonsToScreen(const QList<QToolButton*>& modeButtons)
+{
+    int wanted = ui->scanBtWidget->minimumWidth();
+    for (QToolButton* button : modeButtons) {
+        wanted += button->minimumWidth() + ui->horizontalLayout_5->spacing();
+    }
+    const int room = screenRoom().width();
+    if (wanted <= room) {
+        return;
+    }
+    const int spare = room - ui->scanBtWidget->minimumWidth() -
+                      (modeButtons.size() + 4) * ui->horizontalLayout_5->spacing();
+    const int each = qMax(kNarrowestModeButton, spare / int(modeButtons.size()));
+    for (QToolButton* button : modeButtons) {
+        button->setMinimumWidth(qMin(button->minimumWidth(), each));
+    }
+}
