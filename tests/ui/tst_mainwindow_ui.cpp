@@ -32,6 +32,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -245,10 +246,14 @@ private:
         return found;
     }
     void clickMode(const QString& button) { w<QAbstractButton>(button.toLatin1().constData())->click(); }
+    // Shown at its designed start size: start-up fits it into the offscreen
+    // screen (800x600), smaller than that.
     void showWindow()
     {
         win()->show();
         QVERIFY(QTest::qWaitForWindowExposed(win()));
+        win()->resize(1024, 680);
+        QTRY_COMPARE(win()->size(), QSize(1024, 680));
     }
 
     const ProcessState firstStart; // taken before any window exists
@@ -562,7 +567,10 @@ void TestMainWindowUi::onlyThePreviewGrows()
     QCOMPARE(w("stackedWidget")->size(), side + QSize(0, 220));
     QCOMPARE(w("toolwidget")->size(), tools + QSize(376, 0));
     QCOMPARE(w("bottomWidget")->height(), bottom);
-    QCOMPARE(win()->minimumSize(), QSize(860, 660));
+    // The designed smallest size, or what the screen holds.
+    const QSize frame = win()->frameGeometry().size() - win()->geometry().size();
+    const QSize room = win()->screen()->availableGeometry().size() - frame;
+    QCOMPARE(win()->minimumSize(), QSize(860, 660).boundedTo(room));
 }
 
 void TestMainWindowUi::clockTextsFit()

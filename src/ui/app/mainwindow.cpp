@@ -188,6 +188,8 @@ void MainWindow::showEvent(QShowEvent*)
 
 void MainWindow::resizeEvent(QResizeEvent*)
 {
+    fitButtonTexts();
+    scrollTopWhenSmall();
     fitPreviewToDisplay();
     qDebug() << "resizeEvent->SceneShowWidth:" << SceneShowWidth;
     qDebug() << "resizeEvent->SceneShowHeight:" << SceneShowHeight;

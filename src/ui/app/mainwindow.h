@@ -23,6 +23,7 @@ class QMenu;
 class QModelIndex;
 class QPushButton;
 class QScreen;
+class QScrollArea;
 class QTimer;
 class QToolButton;
 class Gr_CamItem;
@@ -214,11 +215,13 @@ public:
 
 private:
     void makeTopScrollable();
+    void scrollTopWhenSmall();
     QScreen* currentScreen() const;
     // The largest window size the screen's available area holds.
     QSize screenRoom() const;
-    void narrowModeButtonsToScreen(const QList<QToolButton*>& modeButtons);
+    void narrowModeButtons(const QList<QToolButton*>& modeButtons, int room);
     bool placedOnScreen = false;
+    QScrollArea* topScroll = nullptr;
 
     // --- src/ui/window/mainwindow_keys.cpp: capture keys, Escape for the countdown, Tab order
 

@@ -78,7 +78,7 @@ void MainWindow::SetToolWidgetBtStyle()
 
 // The bottom bar's buttons are as wide as their texts need in the current
 // language (and no narrower than a thumb), so that the window's smallest width
-// shows every text whole (a smaller screen narrows the mode buttons); Export
+// shows every text whole (a narrower window narrows the mode buttons); Export
 // shows its text beside the icon, which its height holds.
 void MainWindow::fitButtonTexts()
 {
@@ -87,7 +87,7 @@ void MainWindow::fitButtonTexts()
     for (QToolButton* button : modeButtons + QList<QToolButton*>{ui->bt_wiseCaptrue, ui->bt_captrue}) {
         button->setMinimumWidth(qMax(button->sizeHint().width(), 64));
     }
-    narrowModeButtonsToScreen(modeButtons);
+    narrowModeButtons(modeButtons, width());
     ui->bt_exportpdf->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 

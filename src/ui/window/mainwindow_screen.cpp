@@ -1,7 +1,7 @@
 // MainWindow: the window on its screen. It always fits the screen's available
 // area, whatever the scale: on a screen smaller than the designed smallest
 // window, the lists, preview and side page scroll, and the bottom bar with
-// Captrue stays in view, its mode buttons narrower.
+// Captrue stays in view, its mode buttons narrower when the window is.
 
 #include "app/mainwindow.h"
 
@@ -24,11 +24,28 @@ constexpr int kNarrowestModeButton = 48;
 void MainWindow::makeTopScrollable()
 {
     auto* area = new QScrollArea(ui->centralWidget);
+    topScroll = area;
     area->setObjectName("topScrollArea");
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     ui->verticalLayout_2->replaceWidget(ui->topWidget, area);
     area->setWidget(ui->topWidget);
+    // It scrolls only in a window smaller than designed; down to that size
+    // the parts are laid out as they always were.
+    ui->topWidget->setMinimumSize(kDesignedMinimum - QSize(0, ui->bottomWidget->maximumHeight()));
+}
+
+// Scroll bars only in a window smaller than designed: in a larger one a bar
+// left over from a smaller size would cover the side page's edge.
+void MainWindow::scrollTopWhenSmall()
+{
+    if (!topScroll) {
+        return;
+    }
+    const bool small = width() < kDesignedMinimum.width() || height() < kDesignedMinimum.height();
+    const Qt::ScrollBarPolicy policy = small ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    topScroll->setHorizontalScrollBarPolicy(policy);
+    topScroll->setVerticalScrollBarPolicy(policy);
 }
 
 QScreen* MainWindow::currentScreen() const
@@ -57,7 +74,6 @@ void MainWindow::fitIntoScreen()
     const QSize room = screenRoom();
     setMinimumSize(kDesignedMinimum.boundedTo(room));
     resize(size().boundedTo(room));
-    fitButtonTexts();
     // Centred on the available area, never beyond its top left.
     const QRect area = screen->availableGeometry();
     const QSize outer = frameGeometry().size();
@@ -65,15 +81,14 @@ void MainWindow::fitIntoScreen()
          area.top() + qMax(0, (area.height() - outer.height()) / 2));
 }
 
-// Mode buttons wider than their screen allows share what is left beside the
+// Mode buttons wider than the window allows share what is left beside the
 // capture buttons.
-void MainWindow::narrowModeButtonsToScreen(const QList<QToolButton*>& modeButtons)
+void MainWindow::narrowModeButtons(const QList<QToolButton*>& modeButtons, int room)
 {
     int wanted = ui->scanBtWidget->minimumWidth();
     for (QToolButton* button : modeButtons) {
         wanted += button->minimumWidth() + ui->horizontalLayout_5->spacing();
     }
-    const int room = screenRoom().width();
     if (wanted <= room) {
         return;
     }
