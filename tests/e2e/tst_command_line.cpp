@@ -5,6 +5,7 @@
 #include "support/test_main.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -26,16 +27,29 @@ QString program()
     return builtBinDir() + "/calmerix";
 }
 
-// The first numbers of a property of the top-level window with this title,
-// as xprop reads them, or empty.
-QString windowProperty(const QString& title, const char* property)
+QString run(const QString& program, const QStringList& arguments)
 {
-    QProcess xprop;
-    xprop.start("xprop", {"-name", title, "-notype", "-len", "16", "32c", property});
-    if (!xprop.waitForFinished(10000) || xprop.exitCode() != 0) {
-        return QString();
+    QProcess tool;
+    tool.start(program, arguments);
+    return tool.waitForFinished(10000) && tool.exitCode() == 0
+               ? QString::fromLocal8Bit(tool.readAllStandardOutput())
+               : QString();
+}
+
+// The first numbers of a property of the process's top-level window titled
+// "Calmerix" (other tests may show one too), as xprop reads them, or empty.
+QString windowProperty(qint64 pid, const char* property)
+{
+    const QRegularExpression line("(0x[0-9a-f]+) \"Calmerix\"");
+    const QString tree = run("xwininfo", {"-root", "-tree"});
+    for (auto it = line.globalMatch(tree); it.hasNext();) {
+        const QString id = it.next().captured(1);
+        if (run("xprop", {"-id", id, "-notype", "32c", "_NET_WM_PID"}).trimmed() ==
+            QString("_NET_WM_PID = %1").arg(pid)) {
+            return run("xprop", {"-id", id, "-notype", "-len", "16", "32c", property});
+        }
     }
-    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    return QString();
 }
 
 } // namespace
@@ -84,8 +98,9 @@ private slots:
 
     void unknownOptionIsToldAndTheWindowOpens()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable("xprop").isEmpty()) {
-            QSKIP("needs the X server and xprop that scripts/test provides");
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable("xprop").isEmpty() ||
+            QStandardPaths::findExecutable("xwininfo").isEmpty()) {
+            QSKIP("needs the X server, xprop and xwininfo that scripts/test provides");
         }
         QTemporaryDir home;
         QProcess app;
@@ -95,7 +110,7 @@ private slots:
         // The application icon: its first picture is 256 pixels square.
         QString icon;
         const bool shown = QTest::qWaitFor(
-            [&] { return (icon = windowProperty("Calmerix", "_NET_WM_ICON")).contains("="); }, 30000);
+            [&] { return (icon = windowProperty(app.processId(), "_NET_WM_ICON")).contains("="); }, 30000);
         QVERIFY2(shown, qPrintable(icon));
         QVERIFY2(icon.startsWith("_NET_WM_ICON = 256, 256"), qPrintable(icon));
         QVERIFY(app.state() == QProcess::Running);

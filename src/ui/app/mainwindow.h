@@ -221,6 +221,7 @@ private:
     QSize screenRoom() const;
     void narrowModeButtons(const QList<QToolButton*>& modeButtons, int room);
     bool placedOnScreen = false;
+    QSize designedMinimum;
     QScrollArea* topScroll = nullptr;
 
     // --- src/ui/window/mainwindow_keys.cpp: capture keys, Escape for the countdown, Tab order

@@ -14,8 +14,6 @@
 
 namespace {
 
-// The smallest window the layout is designed for.
-const QSize kDesignedMinimum(860, 660);
 // The mode buttons never get narrower than an icon and a little text.
 constexpr int kNarrowestModeButton = 48;
 
@@ -23,6 +21,8 @@ constexpr int kNarrowestModeButton = 48;
 
 void MainWindow::makeTopScrollable()
 {
+    // The smallest window the layout is designed for, as the widget tree has it.
+    designedMinimum = minimumSize();
     auto* area = new QScrollArea(ui->centralWidget);
     topScroll = area;
     area->setObjectName("topScrollArea");
@@ -32,7 +32,7 @@ void MainWindow::makeTopScrollable()
     area->setWidget(ui->topWidget);
     // It scrolls only in a window smaller than designed; down to that size
     // the parts are laid out as they always were.
-    ui->topWidget->setMinimumSize(kDesignedMinimum - QSize(0, ui->bottomWidget->maximumHeight()));
+    ui->topWidget->setMinimumSize(designedMinimum - QSize(0, ui->bottomWidget->maximumHeight()));
 }
 
 // Scroll bars only in a window smaller than designed: in a larger one a bar
@@ -42,7 +42,7 @@ void MainWindow::scrollTopWhenSmall()
     if (!topScroll) {
         return;
     }
-    const bool small = width() < kDesignedMinimum.width() || height() < kDesignedMinimum.height();
+    const bool small = width() < designedMinimum.width() || height() < designedMinimum.height();
     const Qt::ScrollBarPolicy policy = small ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     topScroll->setHorizontalScrollBarPolicy(policy);
     topScroll->setVerticalScrollBarPolicy(policy);
@@ -58,7 +58,7 @@ QSize MainWindow::screenRoom() const
 {
     const QScreen* screen = currentScreen();
     if (!screen) {
-        return kDesignedMinimum;
+        return designedMinimum;
     }
     // The frame the window manager adds is known once the window is shown.
     const QSize frame = frameGeometry().size() - geometry().size();
@@ -72,7 +72,7 @@ void MainWindow::fitIntoScreen()
         return;
     }
     const QSize room = screenRoom();
-    setMinimumSize(kDesignedMinimum.boundedTo(room));
+    setMinimumSize(designedMinimum.boundedTo(room));
     resize(size().boundedTo(room));
     // Centred on the available area, never beyond its top left.
     const QRect area = screen->availableGeometry();
