@@ -28,7 +28,7 @@ void MainWindow::makeTopScrollable()
     area->setObjectName("topScrollArea");
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
-    ui->verticalLayout_2->replaceWidget(ui->topWidget, area);
+    delete ui->verticalLayout_2->replaceWidget(ui->topWidget, area); // the layout's old item
     area->setWidget(ui->topWidget);
     // It scrolls only in a window smaller than designed; down to that size
     // the parts are laid out as they always were.
