@@ -569,27 +569,31 @@ void TestAssistCamWindow::oneCameraOnly()
     QVERIFY(QTest::qWaitFor([this] { return mainDelivers(); }, 30000));
     QVERIFY(isCamCombine);
 
+    // Open with no second camera only says so: nothing else changes.
     child<QToolButton>("bt_cam2_on")->click();
-    QVERIFY(isOpenAssistCam);
-    QVERIFY(!child<QToolButton>("bt_cam2_on")->isEnabled());
-    QVERIFY(overlay()->isVisible());
-    QCOMPARE(overlay()->pos(), shown().topLeft());
     QCOMPARE(window->currentNotice(), QString("No assist camera is connected."));
-    QTest::qWait(500);
-    QVERIFY(overlay()->pixmap(Qt::ReturnByValue).isNull());
-
-    const int listed = child<QListWidget>("listWidget1")->count();
-    QCOMPARE(capture(), QStringList());
-    QCOMPARE(child<QListWidget>("listWidget1")->count(), listed);
-    QCOMPARE(window->currentNotice(), QString("No picture from the assist camera: nothing was written."));
-
-    // Without merging the main still is written; the assist file is not.
-    child<QCheckBox>("checkBox")->click();
-    QCOMPARE(capture().size(), 1);
-    QCOMPARE(window->currentNotice(),
-             QString("No picture from the assist camera: its file was not written."));
-    child<QToolButton>("bt_cam2_off")->click();
     QVERIFY(!isOpenAssistCam);
+    QVERIFY(child<QToolButton>("bt_cam2_on")->isEnabled());
+    QVERIFY(!child<QToolButton>("bt_cam2_off")->isEnabled());
+    QVERIFY(!overlay()->isVisible());
+    child<QToolButton>("Bt_RightRotate")->click();
+    QCOMPARE(videoThread->getRotateAngle(), 90);
+    child<QToolButton>("Bt_LeftRotate")->click();
+    QCOMPARE(videoThread->getRotateAngle(), 0);
+    const double zoom = child<Gr_View>("graphicsView")->getZoomScale();
+    child<QToolButton>("Bt_ZoomIn")->click();
+    QVERIFY(child<Gr_View>("graphicsView")->getZoomScale() > zoom);
+    child<QToolButton>("Bt_BestSize")->click();
+
+    // Captures are plain stills, merging chosen or not, with no warning.
+    for (bool merge : {true, false}) {
+        QCOMPARE(isCamCombine, merge);
+        const int listed = child<QListWidget>("listWidget1")->count();
+        QCOMPARE(capture().size(), 1);
+        QCOMPARE(child<QListWidget>("listWidget1")->count(), listed + 1);
+        QVERIFY2(!window->currentNotice().startsWith("No picture"), qPrintable(window->currentNotice()));
+        child<QCheckBox>("checkBox")->click();
+    }
 }
 
 CALMERIX_TEST_MAIN(TestAssistCamWindow, QApplication)

@@ -19,6 +19,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -31,9 +32,13 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -143,6 +148,18 @@ void choose(QComboBox* box, int index)
     box->setCurrentIndex(index);
 }
 
+// Stands in for the desktop's file manager: the folder the window asked to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
 } // namespace
 
 class TestMainWindowUi : public QObject
@@ -180,8 +197,10 @@ private slots:
     void simpleOptionSlots();
     void recordingOptions_data();
     void recordingOptions();
-    void keyboardFocusAfterAChoice_data();
-    void keyboardFocusAfterAChoice();
+    void keyboardFocusStaysAfterAChoice_data();
+    void keyboardFocusStaysAfterAChoice();
+    void arrowKeysStepThroughAList_data();
+    void arrowKeysStepThroughAList();
 
     void languageSwitchKeepsChoices();
     void messagesFollowTheLanguage_data();
@@ -190,6 +209,14 @@ private slots:
     void noticeFollowsTheLanguageAndIsLoggedInEnglish();
     void noticeGoesByItself();
     void savePathIsChosenNotTyped();
+    void saveFolderShownWithOpenFolder_data();
+    void saveFolderShownWithOpenFolder();
+    void folderDialogNamedAndInTheSaveFolder_data();
+    void folderDialogNamedAndInTheSaveFolder();
+    void aboutTellsVersionAndLicence_data();
+    void aboutTellsVersionAndLicence();
+    void buttonTextsFit_data();
+    void buttonTextsFit();
     void chineseListsWithoutChineseFile();
     void qtOwnTextsFollowTheLanguage();
     void dropDownHighlightReadable_data();
@@ -219,10 +246,14 @@ private:
         return found;
     }
     void clickMode(const QString& button) { w<QAbstractButton>(button.toLatin1().constData())->click(); }
+    // Shown at its designed start size: start-up fits it into the offscreen
+    // screen (800x600), smaller than that.
     void showWindow()
     {
         win()->show();
         QVERIFY(QTest::qWaitForWindowExposed(win()));
+        win()->resize(1024, 680);
+        QTRY_COMPARE(win()->size(), QSize(1024, 680));
     }
 
     const ProcessState firstStart; // taken before any window exists
@@ -536,7 +567,10 @@ void TestMainWindowUi::onlyThePreviewGrows()
     QCOMPARE(w("stackedWidget")->size(), side + QSize(0, 220));
     QCOMPARE(w("toolwidget")->size(), tools + QSize(376, 0));
     QCOMPARE(w("bottomWidget")->height(), bottom);
-    QCOMPARE(win()->minimumSize(), QSize(860, 660));
+    // The designed smallest size, or what the screen holds.
+    const QSize frame = win()->frameGeometry().size() - win()->geometry().size();
+    const QSize room = win()->screen()->availableGeometry().size() - frame;
+    QCOMPARE(win()->minimumSize(), QSize(860, 660).boundedTo(room));
 }
 
 void TestMainWindowUi::clockTextsFit()
@@ -842,30 +876,27 @@ void TestMainWindowUi::recordingOptions()
     QCOMPARE(w("v_customTextEdit")->isEnabled(), customFields);
 }
 
-void TestMainWindowUi::keyboardFocusAfterAChoice_data()
+void TestMainWindowUi::keyboardFocusStaysAfterAChoice_data()
 {
-    // The widget the user works with, and whether the keyboard focus then
-    // leaves it for the central widget (so that keys no longer change it).
+    // The widget the user works with: after the choice the keyboard focus
+    // stays on it, so that the next key goes on from there.
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("focusBack");
     for (const char* list : {"formatComBox", "cropComBox", "colorComBox", "nameComBox", "v_formatComBox",
-                             "v_nameComBox", "languageComBox"}) {
-        QTest::newRow(list) << QString(list) << true;
+                             "v_nameComBox", "languageComBox", "positionComBox", "sizeComBox"}) {
+        QTest::newRow(list) << QString(list);
     }
     for (const char* radio : {"barcodeRadioBt", "qrcodeRadioBt", "twoPageRadioBt", "threePageRadioBt",
                               "fourPageRadioBt", "verticalRadioBt", "horizontalRadioBt"}) {
-        QTest::newRow(radio) << QString(radio) << true;
+        QTest::newRow(radio) << QString(radio);
     }
-    QTest::newRow("qualitySlider") << "qualitySlider" << true;
-    QTest::newRow("TrimCheckBox") << "TrimCheckBox" << false;
-    QTest::newRow("bt_record") << "bt_record" << false;
-    QTest::newRow("bt_set") << "bt_set" << false;
+    for (const char* other : {"qualitySlider", "TrimCheckBox", "checkBox", "bt_record", "bt_set"}) {
+        QTest::newRow(other) << QString(other);
+    }
 }
 
-void TestMainWindowUi::keyboardFocusAfterAChoice()
+void TestMainWindowUi::keyboardFocusStaysAfterAChoice()
 {
     QFETCH(QString, name);
-    QFETCH(bool, focusBack);
     // The code radio buttons can be chosen only while files are named by code.
     choose(w<QComboBox>("nameComBox"), 4);
     // From the opposite radio button, so that the click is a change.
@@ -888,7 +919,36 @@ void TestMainWindowUi::keyboardFocusAfterAChoice()
     } else {
         qobject_cast<QAbstractButton*>(widget)->click();
     }
-    QCOMPARE(win()->focusWidget(), focusBack ? w("centralWidget") : widget);
+    QCOMPARE(win()->focusWidget(), widget);
+}
+
+// Each arrow key on a focused list is one step, however many follow.
+void TestMainWindowUi::arrowKeysStepThroughAList_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("presses");
+    QTest::newRow("format, three down") << "formatComBox" << 3;
+    QTest::newRow("format, to the last") << "formatComBox" << 4;
+    QTest::newRow("colour, two down") << "colorComBox" << 2;
+    QTest::newRow("crop, three down") << "cropComBox" << 3;
+}
+
+void TestMainWindowUi::arrowKeysStepThroughAList()
+{
+    QFETCH(QString, name);
+    QFETCH(int, presses);
+    showWindow();
+    auto* list = w<QComboBox>(name.toLatin1().constData());
+    list->setCurrentIndex(0);
+    QApplication::setActiveWindow(win());
+    list->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < presses; ++i) {
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(win()->focusWidget(), list);
+    }
+    QCOMPARE(list->currentIndex(), presses);
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(list->currentIndex(), presses - 1);
 }
 
 // ---- language
@@ -1279,6 +1339,155 @@ void TestMainWindowUi::savePathIsChosenNotTyped()
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(field->text(), folder);
     QCOMPARE(SaveFolderPath, folder);
+}
+
+void TestMainWindowUi::saveFolderShownWithOpenFolder_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("under the image list") << "bt_openfolder";
+    QTest::newRow("on the Setting page") << "bt_openpath";
+}
+
+// The save folder is named in the main window, its whole path in the tool
+// tips, and Open folder hands exactly that folder to the desktop.
+void TestMainWindowUi::saveFolderShownWithOpenFolder()
+{
+    QFETCH(QString, button);
+    showWindow();
+    const QString path = QDir::toNativeSeparators(SaveFolderPath);
+    QCOMPARE(w<QLabel>("saveFolderLabel")->toolTip(), path);
+    QCOMPARE(w<QLabel>("saveFolderLabel")->text(), QDir(SaveFolderPath).dirName());
+    QVERIFY(w("saveFolderLabel")->isVisible());
+    QCOMPARE(w<QLineEdit>("savepathLineEdit")->toolTip(), path);
+    auto* action = win()->findChild<QAction*>("actionOpenFolder");
+    QVERIFY(action);
+    QCOMPARE(action->text(), QString("Open folder"));
+    QVERIFY(action->toolTip().contains(path));
+
+    UrlCatcher desktop;
+    QDesktopServices::setUrlHandler("file", &desktop, "open");
+    w<QAbstractButton>(button.toLatin1().constData())->click();
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(SaveFolderPath)});
+}
+
+void TestMainWindowUi::folderDialogNamedAndInTheSaveFolder_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("English") << int(Language::English) << "Select the save folder";
+    QTest::newRow("Chinese") << int(Language::Chinese) << QString::fromUtf8("选择保存文件夹");
+}
+
+void TestMainWindowUi::folderDialogNamedAndInTheSaveFolder()
+{
+    QFETCH(int, language);
+    QFETCH(QString, title);
+    showWindow();
+    w<QComboBox>("languageComBox")->setCurrentIndex(language);
+    const QString folder = SaveFolderPath;
+    QString shownTitle, shownFolder;
+    QTimer::singleShot(0, [&] {
+        auto* timer = new QTimer(win());
+        connect(timer, &QTimer::timeout, [&, timer] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                timer->stop();
+                shownTitle = dialog->windowTitle();
+                shownFolder = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        });
+        timer->start(20);
+    });
+    w<QAbstractButton>("bt_selectpath")->click();
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(shownFolder, QDir(folder).absolutePath());
+    // Cancelled: the folder stays.
+    QCOMPARE(SaveFolderPath, folder);
+}
+
+void TestMainWindowUi::aboutTellsVersionAndLicence_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("the Setting page's button") << false;
+    QTest::newRow("F1") << true;
+}
+
+void TestMainWindowUi::aboutTellsVersionAndLicence()
+{
+    QFETCH(bool, byKey);
+    showWindow();
+    QApplication::setActiveWindow(win());
+    QVERIFY(QTest::qWaitForWindowActive(win()));
+    QString title, text;
+    QTimer::singleShot(0, [&] {
+        auto* timer = new QTimer(win());
+        connect(timer, &QTimer::timeout, [&, timer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                timer->stop();
+                title = box->windowTitle();
+                text = box->text();
+                box->accept();
+            }
+        });
+        timer->start(20);
+    });
+    if (byKey) {
+        QTest::keyClick(win(), Qt::Key_F1);
+    } else {
+        clickMode("bt_set");
+        QCOMPARE(w<QAbstractButton>("bt_about")->text(), QString("About"));
+        w<QAbstractButton>("bt_about")->click();
+    }
+    QTRY_VERIFY(!title.isEmpty());
+    QCOMPARE(title, QString("About Calmerix"));
+    QVERIFY2(text.contains("Calmerix 0.1.0"), qPrintable(text));
+    QVERIFY2(text.contains("GPL-3.0-or-later"), qPrintable(text));
+}
+
+void TestMainWindowUi::buttonTextsFit_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QSize>("size");
+    const QList<QPair<QString, int>> languages = {{"English", Language::English},
+                                                  {"Chinese", Language::Chinese}};
+    for (const auto& language : languages) {
+        for (const QSize& size : {QSize(860, 660), QSize(1024, 680)}) {
+            QTest::newRow(
+                qPrintable(QString("%1, %2x%3").arg(language.first).arg(size.width()).arg(size.height())))
+                << language.second << size;
+        }
+    }
+}
+
+// Each button of the bottom bar and Export shows its text whole: as wide as
+// Qt's own measure of icon and text asks, and as high as the icon and the
+// text's line, one under or beside the other.
+void TestMainWindowUi::buttonTextsFit()
+{
+    QFETCH(int, language);
+    QFETCH(QSize, size);
+    showWindow();
+    w<QComboBox>("languageComBox")->setCurrentIndex(language);
+    clickMode("bt_multipdf");
+    win()->resize(size);
+    QTRY_COMPARE(win()->size(), size);
+    for (const char* name : {"bt_document", "bt_multipdf", "bt_merge", "bt_record", "bt_assistcam", "bt_set",
+                             "bt_wiseCaptrue", "bt_captrue", "bt_exportpdf"}) {
+        auto* button = w<QToolButton>(name);
+        const int line = button->fontMetrics().height();
+        const int icon = button->iconSize().height();
+        const bool under = button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon;
+        const int height = under ? icon + line + 4 : qMax(icon, line);
+        const int width = button->sizeHint().width();
+        QVERIFY2(width <= button->width() && height <= button->height(),
+                 qPrintable(QString("%1 \"%2\" needs %3x%4, has %5x%6")
+                                .arg(name, button->text())
+                                .arg(width)
+                                .arg(height)
+                                .arg(button->width())
+                                .arg(button->height())));
+    }
 }
 
 CALMERIX_TEST_MAIN(TestMainWindowUi, QApplication)

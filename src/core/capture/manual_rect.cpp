@@ -1,63 +1,92 @@
 #include "capture/manual_rect.h"
 
-#include <algorithm>
+#include <QTransform>
+
 #include <cmath>
 
 namespace {
 
-// Shown pixels to camera pixels; a picture not shown yet maps to 0.
-int toCamera(double shown, double scale)
+bool quarterTurn(int rotation)
 {
-    if (!(scale > 0) || !std::isfinite(scale)) {
-        return 0;
+    return rotation == 90 || rotation == 270;
+}
+
+// Frame pixels (before the turn) to turned-frame pixels, as the capture
+// thread turns them clockwise.
+QTransform turnOf(int rotation, QSize frame)
+{
+    const double w = frame.width(), h = frame.height();
+    switch (rotation) {
+    case 90:
+        return QTransform(0, 1, -1, 0, h, 0);
+    case 180:
+        return QTransform(-1, 0, 0, -1, w, h);
+    case 270:
+        return QTransform(0, -1, 1, 0, 0, w);
+    default:
+        return QTransform();
     }
-    const double v = shown / scale;
-    return v >= 2147483647.0 ? 2147483647 : static_cast<int>(v);
+}
+
+// Frame pixels to shown pixels; false while the picture has no size on screen.
+bool frameToShown(const QRectF& shown, int rotation, QSize frame, QTransform* out)
+{
+    if (frame.isEmpty() || !(shown.width() > 0) || !(shown.height() > 0)) {
+        return false;
+    }
+    const double turnedW = quarterTurn(rotation) ? frame.height() : frame.width();
+    const double turnedH = quarterTurn(rotation) ? frame.width() : frame.height();
+    const QTransform scale = QTransform::fromScale(shown.width() / turnedW, shown.height() / turnedH) *
+                             QTransform::fromTranslate(shown.x(), shown.y());
+    *out = turnOf(rotation, frame) * scale;
+    return true;
 }
 
 } // namespace
 
-std::array<int, 4> manualRectInCamera(const QRect& m, const QRect& g, int rotation, int opWidth, int opHeight)
+void ManualCropRect::setFromShown(const QRectF& drawn, const QRectF& shown, int rotation, QSize frameSize)
 {
-    const bool quarter = rotation == 90 || rotation == 270;
-    const int dx = std::max(m.left() - g.left(), 0);
-    const int dy = std::max(m.top() - g.top(), 0);
-    const int dw = std::max(m.right() + 1 - std::max(m.left(), g.left()), 0);
-    const int dh = std::max(m.bottom() + 1 - std::max(m.top(), g.top()), 0);
-    const double shownW = g.right() + 1 - g.left();
-    const double shownH = g.bottom() + 1 - g.top();
-    const double sx = shownW / (quarter ? opHeight : opWidth);
-    const double sy = shownH / (quarter ? opWidth : opHeight);
-    int x = toCamera(dx, sx);
-    int w = toCamera(dw, sx);
-    int y = toCamera(dy, sy);
-    int h = toCamera(dh, sy);
+    QTransform toShown;
+    if (!frameToShown(shown, rotation, frameSize, &toShown)) {
+        return;
+    }
+    rect = toShown.inverted().mapRect(drawn);
+    frame = frameSize;
+}
 
-    if (x < 0) {
-        x = 0;
+QRectF ManualCropRect::inFrame(QSize frameSize) const
+{
+    if (!isSet() || frameSize.isEmpty()) {
+        return QRectF();
     }
-    if (y < 0) {
-        y = 0;
+    if (frameSize == frame) {
+        return rect;
     }
-    if (x > opWidth) {
-        x = 0;
+    const double sx = double(frameSize.width()) / frame.width();
+    const double sy = double(frameSize.height()) / frame.height();
+    return QRectF(rect.x() * sx, rect.y() * sy, rect.width() * sx, rect.height() * sy);
+}
+
+QRectF ManualCropRect::shownRect(const QRectF& shown, int rotation, QSize frameSize) const
+{
+    QTransform toShown;
+    if (!isSet() || !frameToShown(shown, rotation, frameSize, &toShown)) {
+        return QRectF();
     }
-    if (y > opHeight) {
-        y = 0;
+    return toShown.mapRect(inFrame(frameSize));
+}
+
+std::array<int, 4> ManualCropRect::inTurnedFrame(int rotation, QSize frameSize) const
+{
+    if (!isSet() || frameSize.isEmpty()) {
+        return {0, 0, 0, 0};
     }
-    if (quarter) {
-        if (x > opHeight) {
-            x = 0;
-        }
-        if (y > opWidth) {
-            y = 0;
-        }
+    const QSize turned = quarterTurn(rotation) ? frameSize.transposed() : frameSize;
+    const QRectF cut =
+        turnOf(rotation, frameSize).mapRect(inFrame(frameSize)) & QRectF(QPointF(0, 0), turned);
+    if (cut.isEmpty()) {
+        return {0, 0, 0, 0};
     }
-    if (w < 1) {
-        w = 64;
-    }
-    if (h < 1) {
-        h = 64;
-    }
-    return {x, y, w, h};
+    const int left = int(std::lround(cut.left())), top = int(std::lround(cut.top()));
+    return {left, top, int(std::lround(cut.right())) - left, int(std::lround(cut.bottom())) - top};
 }

@@ -431,5 +431,33 @@
         <source>The merged picture is too large to be made: the pages stay in the save folder.</source>
         <translation>合并后的图片太大，无法生成：页面保留在保存文件夹中。</translation>
     </message>
+    <message>
+        <source>Open folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Open the save folder %1</source>
+        <translation>打开保存文件夹 %1</translation>
+    </message>
+    <message>
+        <source>Select the save folder</source>
+        <translation>选择保存文件夹</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>About Calmerix</source>
+        <translation>关于 Calmerix</translation>
+    </message>
+    <message>
+        <source>Calmerix %1
+For USB document cameras.
+Licence: %2</source>
+        <translation>Calmerix %1
+用于 USB 文档摄像头。
+许可证：%2</translation>
+    </message>
 </context>
 </TS>

@@ -431,5 +431,33 @@
         <source>The merged picture is too large to be made: the pages stay in the save folder.</source>
         <translation>The merged picture is too large to be made: the pages stay in the save folder.</translation>
     </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>Open the save folder %1</source>
+        <translation>Open the save folder %1</translation>
+    </message>
+    <message>
+        <source>Select the save folder</source>
+        <translation>Select the save folder</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>About Calmerix</source>
+        <translation>About Calmerix</translation>
+    </message>
+    <message>
+        <source>Calmerix %1
+For USB document cameras.
+Licence: %2</source>
+        <translation>Calmerix %1
+For USB document cameras.
+Licence: %2</translation>
+    </message>
 </context>
 </TS>

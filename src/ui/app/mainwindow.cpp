@@ -10,13 +10,10 @@
 #include "view/gr_camitem.h"
 #include "view/gr_shapeitem.h"
 
-#include <QApplication>
 #include <QDebug>
-#include <QDesktopWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsScene>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -119,11 +116,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::UiLayoutPro()
 {
-    const QRect screen = QGuiApplication::primaryScreen()->availableVirtualGeometry();
-    qDebug() << "screen->width :" << screen.width();
-    qDebug() << "screen->height :" << screen.height();
-    const QSize desktop = QApplication::desktop()->size();
-    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+    makeTopScrollable();
     qDebug() << "displayWidget->width() :" << ui->CamWidget->width();
     qDebug() << "displayWidget->height() :" << ui->CamWidget->height();
 
@@ -145,6 +138,7 @@ void MainWindow::UiLayoutPro()
     ui->manualCutLabel->hide();
     ui->wiseTimeLabel->hide();
 
+    setupSaveFolderRow();
     SetToolWidgetBtStyle();
     SetDocumentModeUI();
     SetMultipdfModeUI();
@@ -153,6 +147,9 @@ void MainWindow::UiLayoutPro()
     SetAssistcamModeUI();
     SetSettingModeUI();
     CreatListWidgetMenu();
+    fitIntoScreen();
+    connectManualRect();
+    setupKeys();
 
     ui->stackedWidget->setCurrentIndex(FunctionMode::Document);
     SetBottomFunWidgetBtStyle(FunctionMode::Document);
@@ -176,20 +173,27 @@ void MainWindow::centreInDisplay(QWidget* widget)
 
 void MainWindow::showEvent(QShowEvent*)
 {
+    // Once shown, the screen and the window manager's frame are known.
+    if (!placedOnScreen) {
+        placedOnScreen = true;
+        fitIntoScreen();
+    }
     fitPreviewToDisplay();
     if (op_width > 0 && op_height > 0) {
         scene->setSceneRect(0, 0, SceneShowWidth, SceneShowHeight);
         ui->graphicsView->toSuitable();
     }
-    centreInDisplay(ui->manualCutLabel);
+    placeManualRect();
 }
 
 void MainWindow::resizeEvent(QResizeEvent*)
 {
+    fitButtonTexts();
+    scrollTopWhenSmall();
     fitPreviewToDisplay();
     qDebug() << "resizeEvent->SceneShowWidth:" << SceneShowWidth;
     qDebug() << "resizeEvent->SceneShowHeight:" << SceneShowHeight;
-    centreInDisplay(ui->manualCutLabel);
+    placeManualRect();
     placeNotice();
     if (op_width < 1 || op_height < 1) {
         return;

@@ -7,6 +7,7 @@
 // and the data members it chiefly works on.
 
 #include "buttons/panel_keys.h"
+#include "capture/manual_rect.h"
 #include "capture/still_options.h"
 
 #include <QMainWindow>
@@ -20,7 +21,11 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QModelIndex;
+class QPushButton;
+class QScreen;
+class QScrollArea;
 class QTimer;
+class QToolButton;
 class Gr_CamItem;
 class Gr_ShapeItem;
 class CamParams;
@@ -54,6 +59,15 @@ private:
     QGraphicsScene* scene = nullptr;
     Gr_CamItem* camItem = nullptr;
     Gr_ShapeItem* shapeItem = nullptr;
+
+    // --- src/ui/app/mainwindow_about.cpp: the About box (F1, and a button on the Setting page)
+
+public slots:
+    void showAbout();
+
+private:
+    void addAboutButton();
+    QPushButton* aboutButton = nullptr;
 
     // --- src/ui/camera/mainwindow_camera.cpp: discovery, opening, the 2000 ms poll
 
@@ -90,6 +104,18 @@ public slots:
     void on_Bt_ZoomOut_clicked();
     void on_Bt_TrueSize_clicked();
     void on_Bt_BestSize_clicked();
+
+public:
+    // The manual crop rectangle, kept in frame pixels: the overlay follows
+    // the picture, and a capture cuts what the user marked on the page.
+    void connectManualRect();
+    const ManualCropRect& manualRect() const { return manualCrop; }
+
+private:
+    void keepManualRect();
+    void placeManualRect();
+
+    ManualCropRect manualCrop;
 
     // --- src/ui/capture/mainwindow_capture.cpp: the capture command
 
@@ -152,6 +178,7 @@ public:
     void SetAssistcamModeUI();
     void SetSettingModeUI();
     void SetBottomFunWidgetBtStyle(int mode);
+    void fitButtonTexts();
 
 public slots:
     void on_bt_document_clicked();
@@ -180,6 +207,44 @@ public slots:
     void on_qualitySlider_valueChanged(int value);
     void on_bt_selectpath_clicked();
     void on_bt_openpath_clicked();
+
+    // --- src/ui/window/mainwindow_screen.cpp: the window fits its screen at any scale
+
+public:
+    void fitIntoScreen();
+
+private:
+    void makeTopScrollable();
+    void scrollTopWhenSmall();
+    QScreen* currentScreen() const;
+    // The largest window size the screen's available area holds.
+    QSize screenRoom() const;
+    void narrowModeButtons(const QList<QToolButton*>& modeButtons, int room);
+    bool placedOnScreen = false;
+    QSize designedMinimum;
+    QScrollArea* topScroll = nullptr;
+
+    // --- src/ui/window/mainwindow_keys.cpp: capture keys, Escape for the countdown, Tab order
+
+public:
+    void setupKeys();
+
+private:
+    QAction* cancelCountdownKey = nullptr;
+
+    // --- src/ui/window/mainwindow_save_folder.cpp: the save folder under the image list
+
+public:
+    void setupSaveFolderRow();
+    // Shows SaveFolderPath wherever the window names it.
+    void showSaveFolder();
+
+public slots:
+    void openSaveFolder();
+
+private:
+    QAction* openFolderAction = nullptr;
+    QLabel* saveFolderLabel = nullptr;
 
     // --- src/ui/window/mainwindow_language.cpp: the interface language
 
@@ -391,6 +456,8 @@ public slots:
 private:
     void wiseCaptrueTick();
     void cancelWiseCountdown();
+    // Escape: this page is not captured; the next page turn counts down again.
+    void skipWiseCountdown();
 
     QTimer* wiseTimer = nullptr;
 

@@ -8,6 +8,7 @@
 #include "ui_mainwindow.h"
 #include "window/message_text.h"
 
+#include <QAction>
 #include <QTimer>
 
 namespace {
@@ -85,6 +86,7 @@ void MainWindow::wiseCaptrueEvent(bool capture)
     ui->wiseTimeLabel->show();
     ui->wiseTimeLabel->raise();
     isTimerDoing = true;
+    cancelCountdownKey->setEnabled(true);
     wiseTimer->start();
 }
 
@@ -106,5 +108,17 @@ void MainWindow::cancelWiseCountdown()
     if (wiseTimer) {
         wiseTimer->stop();
     }
+    if (cancelCountdownKey) {
+        cancelCountdownKey->setEnabled(false);
+    }
     isTimerDoing = false;
+}
+
+void MainWindow::skipWiseCountdown()
+{
+    if (!isTimerDoing) {
+        return;
+    }
+    cancelWiseCountdown();
+    ui->wiseTimeLabel->setText(messageText(QT_TRANSLATE_NOOP("MainWindow", "Wait for the next page...")));
 }

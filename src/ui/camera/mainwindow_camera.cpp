@@ -318,7 +318,6 @@ void MainWindow::on_resolutionComBox_currentIndexChanged(const QString& text)
         videoThread->closeCamera();
     }
     ChangeResolution(text);
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::on_deviceComBox_currentIndexChanged(int index)
@@ -332,7 +331,6 @@ void MainWindow::on_deviceComBox_currentIndexChanged(int index)
     camid = camParams->geCameraID(ui->deviceComBox->currentIndex());
     camParams->setChangeDeviceMode(true);
     camParams->getResolutionCount(camid);
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::ToGetResCountResult2(int count)

@@ -9,12 +9,9 @@
 #include "capture/capture_job.h"
 #include "capture/capture_queue.h"
 #include "capture/file_naming.h"
-#include "capture/manual_rect.h"
 #include "imaging/enlarge.h"
 #include "modes/thumbnail_tile.h"
 #include "ui_mainwindow.h"
-#include "view/gr_camitem.h"
-#include "view/manualcutctl.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -148,10 +145,11 @@ void MainWindow::giveBackUnusedNumbers(const CaptureJob& job)
 
 void MainWindow::CalculateImgManualCutRect(int& x, int& y, int& w, int& h)
 {
-    const QRect m = ui->manualCutLabel->GetManualRect();
-    const QRect g = camItem ? camItem->getShowGeometry() : QRect();
+    if (!manualCrop.isSet()) {
+        keepManualRect();
+    }
     const int rot = videoThread ? videoThread->getRotateAngle() : 0;
-    const std::array<int, 4> r = manualRectInCamera(m, g, rot, op_width, op_height);
+    const std::array<int, 4> r = manualCrop.inTurnedFrame(rot, QSize(op_width, op_height));
     x = r[0];
     y = r[1];
     w = r[2];

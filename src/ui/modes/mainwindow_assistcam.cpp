@@ -25,13 +25,11 @@
 void MainWindow::on_checkBox_clicked(bool)
 {
     isCamCombine = ui->checkBox->isChecked();
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::on_positionComBox_currentIndexChanged(int index)
 {
     camCombinePos = index;
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::on_sizeComBox_currentIndexChanged(int index)
@@ -39,7 +37,6 @@ void MainWindow::on_sizeComBox_currentIndexChanged(int index)
     const QSize size = assistOverlaySize(index);
     const QRect shown = camItem ? camItem->getShowGeometry() : QRect();
     ui->camTwoLabel->setGeometry(QRect(clampOverlayPosition(ui->camTwoLabel->pos(), size, shown), size));
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::on_bt_cam2_on_clicked()
@@ -48,22 +45,26 @@ void MainWindow::on_bt_cam2_on_clicked()
     if (isOpenAssistCam && !assistCameraEnded) {
         return;
     }
+    // Without a second camera nothing is switched on: no overlay, no locked
+    // view buttons, no capture waiting for a picture that cannot come.
+    if (allCameraCount < 2 || !camParams) {
+        if (isOpenAssistCam) {
+            on_bt_cam2_off_clicked();
+        }
+        showNotice(QT_TRANSLATE_NOOP("MainWindow", "No assist camera is connected."));
+        return;
+    }
     isOpenAssistCam = true;
     assistCameraEnded = false;
     ui->bt_cam2_off->setEnabled(true);
     ui->bt_cam2_on->setEnabled(false);
     ui->camTwoLabel->clear();
-    if (allCameraCount >= 2 && camParams) {
-        probeAssistCamera(); // ToGetResCountResult2 opens it
-    } else {
-        showNotice(QT_TRANSLATE_NOOP("MainWindow", "No assist camera is connected."));
-    }
+    probeAssistCamera(); // ToGetResCountResult2 opens it
     if (isOpenCamera) {
         ui->graphicsView->toSuitable();
     }
     ui->camTwoLabel->move(camItem->getShowGeometry().topLeft());
     ui->camTwoLabel->show();
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }
 
 // The probe runs for one camera at a time: one still running (the main
@@ -101,7 +102,6 @@ void MainWindow::on_bt_cam2_off_clicked()
     ui->camTwoLabel->clear();
     ui->bt_cam2_off->setEnabled(false);
     ui->bt_cam2_on->setEnabled(true);
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::assistCameraStopped()

@@ -47,7 +47,6 @@ void MainWindow::on_Bt_StartRec_clicked()
         recTimerId = startTimer(1000, Qt::PreciseTimer);
         recorder->StartREC(getRecordPath());
     }
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }
 
 // Start comes back once the tool has finished the file (RecordEndedEvent).
@@ -58,7 +57,6 @@ void MainWindow::on_Bt_StopRec_clicked()
         recorder->StopREC();
         stopRecordClock();
     }
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::stopRecordClock()

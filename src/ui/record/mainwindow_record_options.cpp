@@ -5,7 +5,6 @@
 void MainWindow::on_v_formatComBox_currentIndexChanged(int index)
 {
     fRecformat = recordFormatAt(index);
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::on_v_nameComBox_currentIndexChanged(int index)
@@ -13,5 +12,4 @@ void MainWindow::on_v_nameComBox_currentIndexChanged(int index)
     recordNameType = RecordNameType::DateTime + index;
     ui->v_customLabel->setEnabled(index != 0);
     ui->v_customTextEdit->setEnabled(index != 0);
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }

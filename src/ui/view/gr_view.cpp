@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QGraphicsScene>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -72,6 +73,7 @@ void Gr_View::setShowRect(double x, double y, double w, double h)
 {
     if (Gr_CamItem* item = camItem())
         item->setShowRect(x, y, w, h);
+    emit pictureMoved();
 }
 
 void Gr_View::showAroundCenter()
@@ -224,7 +226,13 @@ void Gr_View::mouseReleaseEvent(QMouseEvent* event)
     QGraphicsView::mouseReleaseEvent(event);
 }
 
-void Gr_View::keyPressEvent(QKeyEvent*)
+void Gr_View::keyPressEvent(QKeyEvent* event)
 {
-    // Keys do nothing on the preview and go no further.
+    // A held key is one capture, not one per repeat. Other keys do nothing
+    // on the preview and go no further.
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat() &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        emit captureKeyPressed();
+    }
 }

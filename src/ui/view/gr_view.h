@@ -39,6 +39,14 @@ public:
     Gr_CamItem* camItem() const;
 
     static constexpr double minZoom = 0.4;
+
+signals:
+    // The picture is drawn elsewhere: fitted, zoomed, panned or turned.
+    void pictureMoved();
+    // Space or Return pressed on the preview.
+    void captureKeyPressed();
+
+public:
     static constexpr double maxZoom = 6.0;
 
 protected:

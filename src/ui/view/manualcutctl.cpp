@@ -120,6 +120,7 @@ void ManualCutCtl::mouseReleaseEvent(QMouseEvent* event)
     isMoveDrag = false;
     handleDrag.fill(false);
     CheckIsCrossBorder();
+    emit drawn();
 }
 
 // Each axis is pulled in from its low edge first. An overlay larger than its

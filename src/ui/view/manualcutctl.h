@@ -42,6 +42,10 @@ public:
     int getHandleSize() const { return handleSize; }
     int getMinSize() const { return minSize; }
 
+signals:
+    // The user has let go of the rectangle after moving or resizing it.
+    void drawn();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

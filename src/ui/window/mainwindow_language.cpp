@@ -97,7 +97,7 @@ void MainWindow::updateUiLanguage()
     ui->bt_assistcam->setText(translated("Assist cam"));
     ui->bt_set->setText(translated("Setting"));
     ui->bt_captrue->setText(translated("Captrue"));
-    ui->bt_wiseCaptrue->setText(translated("Start captrue"));
+    ui->bt_wiseCaptrue->setText(translated(isWiseCaptrue ? "Stop captrue" : "Start captrue"));
     ui->bt_selectpath->setText(translated("Select"));
     ui->bt_openpath->setText(translated("Open"));
     ui->bt_cam2_on->setText(translated("Open"));
@@ -142,12 +142,20 @@ void MainWindow::updateUiLanguage()
     ui->Bt_ZoomOut->setToolTip(translated("Zoom out"));
     ui->Bt_Focus->setToolTip(translated("Focus"));
     ui->Bt_BestSize->setToolTip(translated("Screen adaption"));
-    ui->wiseTimeLabel->setText(translated("Wait for the next page..."));
+    // A running countdown keeps its digit.
+    if (!isTimerDoing) {
+        ui->wiseTimeLabel->setText(translated("Wait for the next page..."));
+    }
+    if (aboutButton) {
+        aboutButton->setText(translated("About"));
+    }
     ui->pagesGpBox->setTitle(translated("Pages"));
     ui->orientGpBox->setTitle(translated("Orientation"));
     ui->verticalRadioBt->setText(translated("Vertical"));
     ui->horizontalRadioBt->setText(translated("Horizontal"));
 
+    showSaveFolder();
+    fitButtonTexts();
     // The eleven actions of the two list menus, while the translator is in.
     retranslateListMenus();
 
@@ -165,5 +173,4 @@ void MainWindow::on_languageComBox_currentIndexChanged(int index)
     }
     sLanguage = index;
     updateUiLanguage();
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }

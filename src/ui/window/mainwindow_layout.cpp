@@ -20,6 +20,9 @@ namespace {
 const bool iconsRegistered = (initUiResources(), true);
 
 const char* const kTransparentToolButton = "QToolButton{background-color: rgba(255, 255, 255, 0);}";
+// The countdown on a dark box: readable over a white page and a black desk.
+const char* const kCountdown =
+    "background-color: rgba(0, 0, 0, 200); color: rgb(66, 247, 255); border-radius: 8px;";
 const char* const kHighlightedModeButton = "QToolButton{background-color: #C0E5F0;}";
 // The open list of a drop-down: the side panel's grey background would
 // otherwise also paint the highlighted entry, under white text.
@@ -62,6 +65,7 @@ void useDesignedPixelSize(QWidget* label)
 void MainWindow::SetToolWidgetBtStyle()
 {
     useDesignedPixelSize(ui->wiseTimeLabel);
+    ui->wiseTimeLabel->setStyleSheet(kCountdown);
     for (QToolButton* button : {ui->Bt_LeftRotate, ui->Bt_RightRotate, ui->Bt_ZoomIn, ui->Bt_ZoomOut,
                                 ui->Bt_TrueSize, ui->Bt_BestSize}) {
         button->setStyleSheet(kTransparentToolButton);
@@ -70,6 +74,21 @@ void MainWindow::SetToolWidgetBtStyle()
     for (QComboBox* box : findChildren<QComboBox*>()) {
         box->setStyleSheet(kDropDownList);
     }
+}
+
+// The bottom bar's buttons are as wide as their texts need in the current
+// language (and no narrower than a thumb), so that the window's smallest width
+// shows every text whole (a narrower window narrows the mode buttons); Export
+// shows its text beside the icon, which its height holds.
+void MainWindow::fitButtonTexts()
+{
+    const QList<QToolButton*> modeButtons = {ui->bt_document, ui->bt_multipdf,  ui->bt_merge,
+                                             ui->bt_record,   ui->bt_assistcam, ui->bt_set};
+    for (QToolButton* button : modeButtons + QList<QToolButton*>{ui->bt_wiseCaptrue, ui->bt_captrue}) {
+        button->setMinimumWidth(qMax(button->sizeHint().width(), 64));
+    }
+    narrowModeButtons(modeButtons, width());
+    ui->bt_exportpdf->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
 void MainWindow::SetDocumentModeUI()
@@ -136,7 +155,8 @@ void MainWindow::SetSettingModeUI()
     ui->qualitySlider->setValue(ImgQuality);
     // The folder is chosen with "Select"; a typed path would go unchecked.
     ui->savepathLineEdit->setReadOnly(true);
-    ui->savepathLineEdit->setText(SaveFolderPath);
+    showSaveFolder();
+    addAboutButton();
 }
 
 void MainWindow::SetBottomFunWidgetBtStyle(int mode)

@@ -8,29 +8,22 @@
 #include "imaging/page_merge.h"
 #include "ui_mainwindow.h"
 
-#include <QDesktopServices>
-#include <QFileDialog>
-#include <QUrl>
-
 // --- Document page options
 
 void MainWindow::on_formatComBox_currentIndexChanged(int)
 {
     fImgformat = ui->formatComBox->currentIndex();
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::on_cropComBox_currentIndexChanged(int)
 {
     cutMode = ui->cropComBox->currentIndex();
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
     ui->manualCutLabel->setVisible(cutMode == CropMode::Manual);
 }
 
 void MainWindow::on_colorComBox_currentIndexChanged(int)
 {
     colorMode = ui->colorComBox->currentIndex();
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::on_TrimCheckBox_clicked(bool checked)
@@ -81,14 +74,12 @@ void MainWindow::on_nameComBox_currentIndexChanged(int)
         ui->barcodeRadioBt->setEnabled(false);
         ui->qrcodeRadioBt->setEnabled(false);
     }
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::on_barcodeRadioBt_clicked(bool checked)
 {
     if (checked) {
         BarQrCodeType = CodeKind::Barcode;
-        ui->centralWidget->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -96,7 +87,6 @@ void MainWindow::on_qrcodeRadioBt_clicked(bool checked)
 {
     if (checked) {
         BarQrCodeType = CodeKind::QrCode;
-        ui->centralWidget->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -109,7 +99,6 @@ void MainWindow::on_twoPageRadioBt_clicked(bool checked)
         ui->labelPage3->setEnabled(false);
         ui->labelPage4->setEnabled(false);
         completeMergeSetIfFull();
-        ui->centralWidget->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -120,7 +109,6 @@ void MainWindow::on_threePageRadioBt_clicked(bool checked)
         ui->labelPage3->setEnabled(true);
         ui->labelPage4->setEnabled(false);
         completeMergeSetIfFull();
-        ui->centralWidget->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -130,7 +118,6 @@ void MainWindow::on_fourPageRadioBt_clicked(bool checked)
         mergePages = 4;
         ui->labelPage3->setEnabled(true);
         ui->labelPage4->setEnabled(true);
-        ui->centralWidget->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -138,7 +125,6 @@ void MainWindow::on_verticalRadioBt_clicked(bool checked)
 {
     if (checked) {
         mergeDir = MergeDirection::Vertical;
-        ui->centralWidget->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -146,7 +132,6 @@ void MainWindow::on_horizontalRadioBt_clicked(bool checked)
 {
     if (checked) {
         mergeDir = MergeDirection::Horizontal;
-        ui->centralWidget->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -156,21 +141,4 @@ void MainWindow::on_qualitySlider_valueChanged(int value)
 {
     ImgQuality = value;
     ui->jpgQualityLabel->setText(QString::number(value) + "%");
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::on_bt_selectpath_clicked()
-{
-    const QString folder = QFileDialog::getExistingDirectory(this, "Select", "./", QFileDialog::ShowDirsOnly);
-    if (!folder.isEmpty()) {
-        ui->savepathLineEdit->setText(folder);
-        SaveFolderPath = folder;
-    }
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::on_bt_openpath_clicked()
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(SaveFolderPath));
-    ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }

@@ -1,0 +1,11 @@
+#include "app/about.h"
+
+QString applicationVersionText()
+{
+    return QStringLiteral(CALMERIX_VERSION);
+}
+
+QString applicationLicence()
+{
+    return QStringLiteral("GPL-3.0-or-later");
+}

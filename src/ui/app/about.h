@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The application's version, as the build names it, and its licence.
+QString applicationVersionText();
+QString applicationLicence();
