@@ -65,6 +65,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     for (const QString& leftover : removeStaleTemporaries(SaveFolderPath)) {
         logText("removed the leftover of a killed capture: " + leftover);
     }
+    resumeTextLayers();
     // Written at once: a first start creates the file, a damaged one is
     // mended, and a file that cannot be written is found while it can be said.
     storeSettings(this, iniPath);
