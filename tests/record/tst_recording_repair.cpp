@@ -104,7 +104,8 @@ private slots:
         }
         QVERIFY(recordtest::playsThrough(path));
         const double duration = recordtest::probeMovie(path).duration;
-        QVERIFY2(duration > kSeconds * keptShare - 1.5 && duration <= kSeconds + 0.1,
+        // About as long as what is left: no header still tells the whole length.
+        QVERIFY2(duration > kSeconds * keptShare - 1.5 && duration <= kSeconds * keptShare + 0.2,
                  qPrintable(QString("%1 s left").arg(duration)));
         if (keptShare == 1.0) {
             QCOMPARE(bytesOf(path), whole);

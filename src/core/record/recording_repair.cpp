@@ -93,15 +93,49 @@ Chunk aviChunk(QFile& file, qint64 pos)
     return chunk;
 }
 
-bool writeSize(QFile& file, qint64 at, qint64 size)
+bool writeLe32(QFile& file, qint64 at, qint64 value)
 {
     uchar bytes[4];
-    qToLittleEndian<quint32>(quint32(size), bytes);
+    qToLittleEndian<quint32>(quint32(value), bytes);
     return file.seek(at) && file.write(reinterpret_cast<const char*>(bytes), 4) == 4;
 }
 
+// Where the header keeps the picture's frame count (the main header, the
+// video stream's length, the extended header), which a cut file still has
+// as the writer left it at the start; and the video stream's chunk prefix.
+struct FrameCounts
+{
+    QList<qint64> at;
+    QByteArray video = "00";
+    int streams = 0;
+    bool videoFound = false;
+};
+
+void findFrameCounts(QFile& file, qint64 pos, qint64 end, FrameCounts* counts)
+{
+    while (pos + 8 <= end) {
+        const Chunk chunk = aviChunk(file, pos);
+        if (chunk.size > end - pos - 8) {
+            return;
+        }
+        if (chunk.id == "avih" && chunk.size >= 20) {
+            counts->at << pos + 8 + 16;
+        } else if (chunk.id == "strh" && chunk.form == "vids" && chunk.size >= 36 && !counts->videoFound) {
+            counts->videoFound = true;
+            counts->video = QByteArray::number(counts->streams).rightJustified(2, '0');
+            counts->at << pos + 8 + 32;
+        } else if (chunk.id == "dmlh" && chunk.size >= 4) {
+            counts->at << pos + 8;
+        } else if (chunk.id == "LIST" && (chunk.form == "strl" || chunk.form == "odml")) {
+            findFrameCounts(file, pos + 12, pos + 8 + chunk.size, counts);
+            counts->streams += chunk.form == "strl" ? 1 : 0;
+        }
+        pos += 8 + chunk.size + (chunk.size & 1);
+    }
+}
+
 // The complete chunks of a movi list from pos; where the last one ends.
-qint64 moviEnd(QFile& file, qint64 pos, qint64 listEnd, int* frames)
+qint64 moviEnd(QFile& file, qint64 pos, qint64 listEnd, const QByteArray& video, int* frames)
 {
     qint64 keep = pos;
     while (pos + 8 <= listEnd) {
@@ -109,7 +143,7 @@ qint64 moviEnd(QFile& file, qint64 pos, qint64 listEnd, int* frames)
         if (piece.size > listEnd - pos - 8) {
             break;
         }
-        if (piece.id.endsWith("dc") || piece.id.endsWith("db")) {
+        if (piece.id.startsWith(video) && (piece.id.endsWith("dc") || piece.id.endsWith("db"))) {
             ++*frames;
         }
         pos = qMin(listEnd, pos + 8 + piece.size + (piece.size & 1));
@@ -120,12 +154,14 @@ qint64 moviEnd(QFile& file, qint64 pos, qint64 listEnd, int* frames)
 
 // An AVI ended after its last complete chunk: the RIFF and the movi list
 // that were still open (their sizes the writer's placeholder) get the sizes
-// of what is kept. 0 when not one frame of picture is whole.
+// of what is kept, the header the number of frames kept. 0 when not one
+// frame of picture is whole.
 qint64 aviEnd(QFile& file)
 {
     const qint64 size = file.size();
     qint64 keep = 0;
     int frames = 0;
+    FrameCounts counts;
     for (qint64 riff = 0; riff + 12 <= size;) {
         const Chunk outer = aviChunk(file, riff);
         if (outer.id != "RIFF") {
@@ -138,9 +174,9 @@ qint64 aviEnd(QFile& file)
             const Chunk inner = aviChunk(file, pos);
             const qint64 innerEnd = pos + 8 + inner.size;
             if (inner.id == "LIST" && inner.form == "movi") {
-                keep = moviEnd(file, pos + 12, qMin(innerEnd, riffEnd), &frames);
+                keep = moviEnd(file, pos + 12, qMin(innerEnd, riffEnd), counts.video, &frames);
                 if (keep != innerEnd) {
-                    if (!writeSize(file, pos + 4, keep - pos - 8)) {
+                    if (!writeLe32(file, pos + 4, keep - pos - 8)) {
                         return 0;
                     }
                     cut = true;
@@ -149,12 +185,22 @@ qint64 aviEnd(QFile& file)
             } else if (innerEnd > riffEnd) {
                 cut = true;
                 break;
+            } else if (inner.id == "LIST" && inner.form == "hdrl") {
+                findFrameCounts(file, pos + 12, innerEnd, &counts);
             }
             pos = innerEnd + (inner.size & 1);
             keep = qMin(pos, riffEnd);
         }
         if (cut) {
-            return frames > 0 && writeSize(file, riff + 4, keep - riff - 8) ? keep : 0;
+            if (frames == 0 || !writeLe32(file, riff + 4, keep - riff - 8)) {
+                return 0;
+            }
+            for (const qint64 at : counts.at) {
+                if (!writeLe32(file, at, frames)) {
+                    return 0;
+                }
+            }
+            return keep;
         }
         keep = riffEnd;
         riff = declaredEnd + (outer.size & 1);

@@ -17,3 +17,7 @@ enum class CutRecording {
 // this works on a full disk. A file without a whole piece is removed: call it
 // only on a file that the recording itself created.
 CutRecording repairCutRecording(const QString& path);
+
+// The companion tool's reports of a cut run, each followed by the path.
+constexpr const char* kRepairedReport = "recording repaired: ";
+constexpr const char* kRemovedReport = "recording removed: ";

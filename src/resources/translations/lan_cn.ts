@@ -431,5 +431,13 @@
         <source>The merged picture is too large to be made: the pages stay in the save folder.</source>
         <translation>合并后的图片太大，无法生成：页面保留在保存文件夹中。</translation>
     </message>
+    <message>
+        <source>The recording was kept up to its last whole second.</source>
+        <translation>录像已保留到最后一整秒。</translation>
+    </message>
+    <message>
+        <source>Nothing of the recording could be kept; its file was removed.</source>
+        <translation>录像没有可保留的内容，其文件已删除。</translation>
+    </message>
 </context>
 </TS>

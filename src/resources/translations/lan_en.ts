@@ -431,5 +431,13 @@
         <source>The merged picture is too large to be made: the pages stay in the save folder.</source>
         <translation>The merged picture is too large to be made: the pages stay in the save folder.</translation>
     </message>
+    <message>
+        <source>The recording was kept up to its last whole second.</source>
+        <translation>The recording was kept up to its last whole second.</translation>
+    </message>
+    <message>
+        <source>Nothing of the recording could be kept; its file was removed.</source>
+        <translation>Nothing of the recording could be kept; its file was removed.</translation>
+    </message>
 </context>
 </TS>
