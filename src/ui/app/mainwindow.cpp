@@ -111,7 +111,8 @@ MainWindow::~MainWindow()
     closePanelPort();
     // PDF stills are complete already; their text layers are worth a short wait.
     if (!waitForTextLayers(15000)) {
-        logText("text layer: quitting before every PDF still got its text layer");
+        logText(
+            "text layer: quitting before every PDF still got its text layer; the next start makes the rest");
     }
     delete ui;
     // The scene has no parent: it goes with the view that showed it.
