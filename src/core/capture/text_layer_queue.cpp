@@ -249,7 +249,7 @@ int resumeTextLayers()
             logText("text layer: an unreadable record of a pending layer dropped: " + entry.fileName());
             QFile::remove(entry.filePath());
         } else if (!stillUnchanged(job)) {
-            logText(QString("text layer: %1 changed since it was written; kept without").arg(job.path));
+            logText(QString("text layer: %1 changed since it was written; left as it is").arg(job.path));
             QFile::remove(entry.filePath());
         } else {
             logText("text layer: redoing the layer a killed process left undone: " + job.path);
