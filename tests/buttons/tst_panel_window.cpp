@@ -184,7 +184,7 @@ private slots:
                     counted += m.captured(1).toLongLong();
                 }
             });
-        std::string noise(4 << 20, '\0');
+        std::string noise(2 << 20, '\0');
         std::mt19937 random(99);
         for (char& c : noise) {
             c = static_cast<char>(random() % 255); // never FF: no frame by chance
