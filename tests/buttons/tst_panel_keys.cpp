@@ -27,6 +27,20 @@ Q_DECLARE_METATYPE(std::vector<Read>)
 
 namespace {
 
+// Lower-case hexadecimal text of bytes, two digits each, no separators.
+std::string hexText(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
+
 std::string frame(PanelKey key)
 {
     return panelFrame(key);

@@ -46,19 +46,6 @@ std::string panelFrame(PanelKey key)
     return std::string(reinterpret_cast<const char*>(frame), frameSize);
 }
 
-std::string hexText(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        text += digits[byte >> 4];
-        text += digits[byte & 0x0F];
-    }
-    return text;
-}
-
 std::vector<PanelKey> PanelKeyMatcher::feed(const char* data, std::size_t size)
 {
     pending.append(data, size);

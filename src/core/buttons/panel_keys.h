@@ -15,9 +15,6 @@ const std::vector<PanelKey>& allPanelKeys();
 // The frame of a key, as the panel sends it.
 std::string panelFrame(PanelKey key);
 
-// Lower-case hexadecimal text of bytes, two digits each, no separators.
-std::string hexText(const std::string& bytes);
-
 // Turns the reads of one port into keys. A USB serial adapter splits its
 // reads at arbitrary bytes, so the bytes after the last complete frame (at
 // most six: one byte short of a frame) wait for the next read. Every
