@@ -38,7 +38,7 @@ std::vector<std::string> mixedReads(std::size_t* frames)
         for (int i = 0; i < noise; ++i) {
             stream += static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
         }
-        const auto& keys = panelKeyOrder();
+        const auto& keys = allPanelKeys();
         stream += panelFrame(keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(random)]);
         ++*frames;
     }

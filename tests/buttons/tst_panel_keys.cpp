@@ -2,6 +2,7 @@
 // repeated, split at any byte, damaged or buried in noise.
 
 #include "buttons/panel_keys.h"
+#include "buttons/panel_traffic.h"
 
 #include <QtTest>
 
@@ -11,6 +12,34 @@ Q_DECLARE_METATYPE(std::vector<PanelKey>)
 Q_DECLARE_METATYPE(std::vector<std::string>)
 
 namespace {
+
+// One read as the traffic log sees it: bytes, frames, the clock.
+struct Read
+{
+    std::size_t bytes;
+    std::size_t frames;
+    std::int64_t ms;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<Read>)
+
+namespace {
+
+// Lower-case hexadecimal text of bytes, two digits each, no separators.
+std::string hexText(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
 
 std::string frame(PanelKey key)
 {
@@ -51,15 +80,24 @@ private slots:
         QTest::addColumn<std::vector<std::string>>("reads");
         QTest::addColumn<std::vector<PanelKey>>("keys");
         using K = PanelKey;
-        for (const K key : panelKeyOrder()) {
+        for (const K key : allPanelKeys()) {
             QTest::addRow("key %s alone", hexText(frame(key)).c_str())
                 << std::vector<std::string>{frame(key)} << std::vector<K>{key};
         }
         QTest::newRow("zoom in twice in one read")
-            << std::vector<std::string>{frame(K::ZoomIn) + frame(K::ZoomIn)} << std::vector<K>{K::ZoomIn};
-        QTest::newRow("capture then rotate left: rotate first")
+            << std::vector<std::string>{frame(K::ZoomIn) + frame(K::ZoomIn)}
+            << std::vector<K>{K::ZoomIn, K::ZoomIn};
+        QTest::newRow("capture then rotate left: in arrival order")
             << std::vector<std::string>{frame(K::Capture) + frame(K::RotateLeft)}
-            << std::vector<K>{K::RotateLeft, K::Capture};
+            << std::vector<K>{K::Capture, K::RotateLeft};
+        QTest::newRow("focus, noise, zoom out, focus in one read")
+            << std::vector<std::string>{frame(K::Focus) + std::string("\xff\xaa\x00", 3) + frame(K::ZoomOut) +
+                                        frame(K::Focus)}
+            << std::vector<K>{K::Focus, K::ZoomOut, K::Focus};
+        QTest::newRow("a frame completed by a read that holds two more")
+            << std::vector<std::string>{frame(K::Capture).substr(0, 5),
+                                        frame(K::Capture).substr(5) + frame(K::TrueSize) + frame(K::Capture)}
+            << std::vector<K>{K::Capture, K::TrueSize, K::Capture};
         std::string damaged = frame(K::Capture);
         damaged[5] = static_cast<char>(0x1C);
         QTest::newRow("damaged check byte") << std::vector<std::string>{damaged} << std::vector<K>{};
@@ -126,6 +164,52 @@ private slots:
             }
             QCOMPARE(matcher.feed(bytes.data(), bytes.size()), std::vector<PanelKey>{});
         }
+    }
+
+    // Counts, at most one line a second; the timer's flush says the rest.
+    void trafficLog_data()
+    {
+        QTest::addColumn<std::vector<Read>>("reads");
+        QTest::addColumn<std::vector<std::string>>("lines");
+        QTest::addColumn<QString>("flushed");
+        QTest::newRow("one key press: at once")
+            << std::vector<Read>{{7, 1, 5000}} << std::vector<std::string>{"key panel: 7 bytes, 1 frame"}
+            << QString();
+        QTest::newRow("a burst within a second: one line, then the rest")
+            << std::vector<Read>{{7, 1, 0}, {64, 0, 10}, {1, 0, 999}}
+            << std::vector<std::string>{"key panel: 7 bytes, 1 frame"}
+            << QString("key panel: 65 bytes, 0 frames");
+        QTest::newRow("a second later the counts go out with the read")
+            << std::vector<Read>{{7, 1, 0}, {32, 0, 500}, {14, 2, 1000}}
+            << std::vector<std::string>{"key panel: 7 bytes, 1 frame", "key panel: 46 bytes, 2 frames"}
+            << QString();
+        QTest::newRow("an empty read is no traffic")
+            << std::vector<Read>{{0, 0, 0}, {1, 0, 1}}
+            << std::vector<std::string>{"key panel: 1 byte, 0 frames"} << QString();
+    }
+    void trafficLog()
+    {
+        QFETCH(std::vector<Read>, reads);
+        QFETCH(std::vector<std::string>, lines);
+        QFETCH(QString, flushed);
+        PanelTrafficLog log;
+        std::vector<std::string> written;
+        for (const Read& read : reads) {
+            const std::string line = log.add(read.bytes, read.frames, read.ms);
+            if (!line.empty()) {
+                written.push_back(line);
+            }
+        }
+        QCOMPARE(written, lines);
+        QCOMPARE(log.waiting(), !flushed.isEmpty());
+        if (log.waiting()) {
+            // Not before a second has passed since the last line.
+            const std::int64_t due = reads.back().ms + log.msUntilDue(reads.back().ms);
+            QVERIFY(due > reads.back().ms);
+            QCOMPARE(log.flush(due - 1), std::string());
+            QCOMPARE(QString::fromStdString(log.flush(due)), flushed);
+        }
+        QVERIFY(!log.waiting());
     }
 };
 

@@ -13,13 +13,19 @@
 #include <QDir>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSerialPort>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <random>
+#include <thread>
+
 #include <pty.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(std::vector<PanelKey>)
 
 namespace {
 
@@ -123,6 +129,91 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(view->getZoomScale(), 1.0, 3000);
     }
 
+    // Frames that arrive in one write run one by one, in their order: with
+    // a fixed key order "fit, zoom in" would end fitted and a repeated
+    // rotation would turn once.
+    void keysInOneWrite_data()
+    {
+        QTest::addColumn<std::vector<PanelKey>>("keys");
+        QTest::addColumn<int>("angle");
+        QTest::addColumn<QString>("zoom");
+        using K = PanelKey;
+        QTest::newRow("rotate left twice") << std::vector<K>{K::RotateLeft, K::RotateLeft} << 180 << "";
+        QTest::newRow("left three times, right once")
+            << std::vector<K>{K::RotateLeft, K::RotateLeft, K::RotateLeft, K::RotateRight} << 180 << "";
+        QTest::newRow("fit, then zoom in") << std::vector<K>{K::BestSize, K::ZoomIn} << 0 << "zoomed";
+        QTest::newRow("zoom in, then fit") << std::vector<K>{K::ZoomIn, K::BestSize} << 0 << "fitted";
+    }
+    void keysInOneWrite()
+    {
+        QFETCH(std::vector<PanelKey>, keys);
+        QFETCH(int, angle);
+        QFETCH(QString, zoom);
+        std::string frames;
+        for (const PanelKey key : keys) {
+            frames += panelFrame(key);
+        }
+        QCOMPARE(::write(master, frames.data(), frames.size()), ssize_t(frames.size()));
+        QTRY_COMPARE_WITH_TIMEOUT(view->getRotateAngle(), angle, 3000);
+        QTest::qWait(300);
+        QCOMPARE(view->getRotateAngle(), angle);
+        if (!zoom.isEmpty()) {
+            QCOMPARE(view->getZoomScale() > 1.0, zoom == "zoomed");
+        }
+    }
+
+    // Megabytes of line noise: the debug output holds counts, a line a
+    // second at most, never the bytes; every byte is counted.
+    void noiseFloodLogsCounts()
+    {
+        static QByteArray output;
+        static int panelLines = 0;
+        static qint64 counted = 0;
+        // The counts of the keys before go out first.
+        QTest::qWait(int(PanelTrafficLog::intervalMs) + 300);
+        output.clear();
+        panelLines = 0;
+        counted = 0;
+        const QtMessageHandler before =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+                output += text.toUtf8() + '\n';
+                const QRegularExpressionMatch m =
+                    QRegularExpression("^key panel: (\\d+) bytes?, \\d+ frames?$").match(text);
+                if (m.hasMatch()) {
+                    ++panelLines;
+                    counted += m.captured(1).toLongLong();
+                }
+            });
+        std::string noise(2 << 20, '\0');
+        std::mt19937 random(99);
+        for (char& c : noise) {
+            c = static_cast<char>(random() % 255); // never FF: no frame by chance
+        }
+        QElapsedTimer clock;
+        clock.start();
+        std::thread writer([&] {
+            for (std::size_t at = 0; at < noise.size();) {
+                const ssize_t n =
+                    ::write(master, noise.data() + at, std::min<std::size_t>(65536, noise.size() - at));
+                if (n <= 0) {
+                    return;
+                }
+                at += std::size_t(n);
+            }
+        });
+        const bool all = QTest::qWaitFor([&] { return counted == qint64(noise.size()); }, 60000);
+        writer.join();
+        const double seconds = clock.elapsed() / 1000.0;
+        qInstallMessageHandler(before);
+        QVERIFY2(all, qPrintable(QString("%1 of %2 bytes counted").arg(counted).arg(noise.size())));
+        QVERIFY2(panelLines <= int(seconds) + 2,
+                 qPrintable(QString("%1 lines in %2 s").arg(panelLines).arg(seconds)));
+        QVERIFY2(output.size() < 64 * 1024, output.left(2000).constData());
+        // The port still runs its keys.
+        press(PanelKey::RotateRight);
+        QTRY_COMPARE_WITH_TIMEOUT(view->getRotateAngle(), 90, 3000);
+    }
+
     void assistCameraLeavesOnlyFitAndCapture()
     {
         isOpenAssistCam = true;
@@ -177,7 +268,6 @@ private:
     {
         const std::string frame = panelFrame(key);
         QCOMPARE(::write(master, frame.data(), frame.size()), ssize_t(frame.size()));
-        // One read per key: the matcher runs a key once per read.
         QTest::qWait(150);
     }
 

@@ -7,6 +7,7 @@
 #include "modes/pdf_export.h"
 #include "ocr/text_recognizer.h"
 #include "support/pdf_probe.h"
+#include "support/test_env.h"
 #include "text_pages.h"
 
 #include <QBuffer>
@@ -291,6 +292,8 @@ private:
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pending layers are recorded beside the settings.
+    enterPrivateHome();
     QGuiApplication app(argc, argv);
     TestSearchablePdf test;
     return QTest::qExec(&test, argc, argv);

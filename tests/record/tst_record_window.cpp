@@ -2,6 +2,7 @@
 // and Stop runs the companion tool and the system ffmpeg, and what they leave
 // is read back with ffprobe, from the image list and from the log.
 
+#include "app/option_tables.h"
 #include "platform/audio_inputs.h"
 #include "record/recording_rules.h"
 #include "record_window.h"
@@ -10,15 +11,15 @@
 
 #include <csignal>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace recordtest;
 
 namespace {
 
-// The process id of this process's child running the companion tool, 0 when
-// there is none.
-pid_t toolChild()
+// The process id of parent's child running program, 0 when there is none.
+pid_t childNamed(const QByteArray& program, pid_t parent)
 {
     for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
         QFile stat("/proc/" + entry + "/stat");
@@ -29,11 +30,29 @@ pid_t toolChild()
         const int close = text.lastIndexOf(')');
         const QByteArray name = text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
         const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        if (name == "calmerix-avtool" && fields.size() > 1 && fields[1].toInt() == ::getpid()) {
+        if (name == program && fields.size() > 1 && fields[1].toInt() == parent) {
             return pid_t(entry.toInt());
         }
     }
     return 0;
+}
+
+// This process's child running the companion tool, 0 when there is none.
+pid_t toolChild()
+{
+    return childNamed("calmerix-avtool", ::getpid());
+}
+
+// No file of pid may grow past bytes from now on: its writes fail as on a
+// full disk (EFBIG, once SIGXFSZ is ignored before the children start).
+bool limitFileSize(pid_t pid, rlim_t bytes)
+{
+    rlimit limit{};
+    if (::prlimit(pid, RLIMIT_FSIZE, nullptr, &limit) != 0) {
+        return false;
+    }
+    limit.rlim_cur = bytes;
+    return ::prlimit(pid, RLIMIT_FSIZE, &limit, nullptr) == 0;
 }
 
 } // namespace
@@ -347,6 +366,68 @@ private slots:
         QVERIFY(!QFileInfo::exists(SaveFolderPath + "/failed.mov"));
         const QByteArray log = readLog();
         QVERIFY2(log.contains("Recording failed: ") && log.contains(reason), log.right(1500).constData());
+    }
+
+    void cutByAFullDisk_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("fullFromTheStart");
+        QTest::addColumn<QString>("notice");
+        const QString kept = "The recording was kept up to its last whole second.";
+        const QString removed = "Nothing of the recording could be kept; its file was removed.";
+        QTest::newRow("MP4 full after seconds") << 2 << false << kept;
+        QTest::newRow("AVI full after seconds") << 1 << false << kept;
+        QTest::newRow("QuickTime full after seconds") << 0 << false << kept;
+        QTest::newRow("MP4 full from the start") << 2 << true << removed;
+    }
+
+    // The disk fills while ffmpeg writes: the file ends after its last whole
+    // piece and plays through, listed once, or it is gone and not listed;
+    // "Recording failed!" says which.
+    void cutByAFullDisk()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, fullFromTheStart);
+        QFETCH(QString, notice);
+        choose(format, 1, "full disk");
+        const QString path = SaveFolderPath + "/full disk." + recordFormatAt(format);
+        const QStringList before = QDir(SaveFolderPath).entryList(QDir::Files | QDir::Hidden);
+        const int rows = list->count();
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (fullFromTheStart) {
+            rlimit saved{};
+            QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+            QVERIFY(limitFileSize(::getpid(), 2048));
+            start->click();
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &saved) == 0);
+        } else {
+            start->click();
+            // A few seconds on disk, then the disk is full.
+            QVERIFY(QTest::qWaitFor([&] { return QFileInfo(path).size() > 0; }, 20000));
+            QTest::qWait(3500);
+            const pid_t ffmpeg = childNamed("ffmpeg", toolChild());
+            QVERIFY(ffmpeg > 0);
+            QVERIFY(limitFileSize(ffmpeg, rlim_t(QFileInfo(path).size())));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return start->isEnabled() && failureBoxes(window) > 0; }, 30000));
+        QCOMPARE(failureBoxes(window), 1);
+        const QList<QMessageBox*> boxes = window->findChildren<QMessageBox*>();
+        QVERIFY(std::any_of(boxes.begin(), boxes.end(), [&](QMessageBox* box) {
+            return box->isVisible() && box->informativeText() == notice;
+        }));
+        QVERIFY(!isRecord);
+        if (fullFromTheStart) {
+            QVERIFY(!QFileInfo::exists(path));
+            QCOMPARE(list->count(), rows);
+        } else {
+            QVERIFY(playsThrough(path));
+            QVERIFY2(probeMovie(path).duration > 1.0, qPrintable(QString::number(probeMovie(path).duration)));
+            QCOMPARE(list->count(), rows + 1);
+            QCOMPARE(list->item(rows)->toolTip(), path);
+            QVERIFY(QFile::remove(path));
+        }
+        QCOMPARE(QDir(SaveFolderPath).entryList(QDir::Files | QDir::Hidden), before);
+        QVERIFY(readLog().contains("record: " + path.toUtf8() + " was cut short"));
     }
 
     // Quitting while recording finishes the file first.

@@ -2,6 +2,7 @@
 
 #include "platform/audio_inputs.h"
 #include "platform/camera_list.h"
+#include "record/recording_repair.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -214,7 +216,8 @@ QStringList ffmpegRecordingArguments(const QStringList& args, const QString& dis
         bitrate = bitrate || args[i] == QLatin1String("-b");
     }
 
-    QStringList ffmpeg = {"-hide_banner", "-nostats", "-loglevel", "error", "-n"};
+    // The file is created before ffmpeg runs (claimOutput), so ffmpeg may write over it.
+    QStringList ffmpeg = {"-hide_banner", "-nostats", "-loglevel", "error", "-y"};
     ffmpeg << "-f"
            << "x11grab"
            << "-thread_queue_size"
@@ -243,13 +246,55 @@ QStringList ffmpegRecordingArguments(const QStringList& args, const QString& dis
                << "veryfast"
                << "-c:a"
                << "aac";
+        // Fragments of about a second, each playable alone: a run cut short
+        // keeps all but its last (repairCutRecording).
+        ffmpeg << "-movflags"
+               << "+frag_keyframe+empty_moov"
+               << "-frag_duration"
+               << "1000000";
     }
+    // Each piece goes to the disk once muxed: a full disk or a crash costs
+    // at most the piece being written.
     ffmpeg << "-pix_fmt"
-           << "yuv420p" << options;
+           << "yuv420p"
+           << "-flush_packets"
+           << "1" << options;
     // "file:" keeps a name with a colon from being read as a protocol.
     ffmpeg << "file:" + output;
     return ffmpeg;
 }
+
+namespace {
+
+// Creates the output, which must not exist: a file the run created is one
+// it may shorten or remove when the run is cut short, never a user's.
+bool claimOutput(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        say("error: cannot create " + path.toUtf8() + ": " + QByteArray(std::strerror(errno)));
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+// What is left of a run that failed: nothing when ffmpeg wrote nothing,
+// else the file up to its last whole fragment, or no file.
+void finishCutRun(const QString& path)
+{
+    if (QFileInfo(path).size() == 0) {
+        QFile::remove(path);
+        return;
+    }
+    if (repairCutRecording(path) == CutRecording::Repaired) {
+        say(kRepairedReport + path.toUtf8());
+    } else {
+        say(kRemovedReport + path.toUtf8());
+    }
+}
+
+} // namespace
 
 int runRecording(const QStringList& args)
 {
@@ -264,5 +309,13 @@ int runRecording(const QStringList& args)
         say("error: ffmpeg not found in PATH; recording needs the ffmpeg program");
         return 1;
     }
-    return runFfmpeg(program, ffmpegArgs);
+    const QString output = args.last();
+    if (!claimOutput(output)) {
+        return 1;
+    }
+    const int status = runFfmpeg(program, ffmpegArgs);
+    if (status != 0) {
+        finishCutRun(output);
+    }
+    return status;
 }

@@ -11,7 +11,10 @@
 // the X11 screen of $DISPLAY at its full size and the microphone through
 // PulseAudio or ALSA into <output> (its container chosen by the extension,
 // never replacing a file). "q" or the end of standard input finishes the
-// file. Every failure is written as a line containing "error".
+// file. Every failure is written as a line containing "error". A run cut
+// short (a full disk) ends with "recording repaired: <output>" when the file
+// now ends after its last whole piece, or "recording removed: <output>" when
+// nothing whole was left; a run that wrote nothing leaves no file.
 
 // The ffmpeg arguments for a recording, or an empty list with *problem set.
 QStringList ffmpegRecordingArguments(const QStringList& args, const QString& display, QString* problem);

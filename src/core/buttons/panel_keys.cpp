@@ -13,14 +13,29 @@ unsigned char keyCode(PanelKey key)
     return codes[static_cast<std::size_t>(key)];
 }
 
+// The key whose whole frame starts at bytes[at], or null. Noise rarely holds
+// the first byte, so a flood is passed over without building frames.
+const PanelKey* keyAt(const std::string& bytes, std::size_t at)
+{
+    if (static_cast<unsigned char>(bytes[at]) != 0xFF) {
+        return nullptr;
+    }
+    for (const PanelKey& key : allPanelKeys()) {
+        if (bytes.compare(at, frameSize, panelFrame(key)) == 0) {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
-const std::vector<PanelKey>& panelKeyOrder()
+const std::vector<PanelKey>& allPanelKeys()
 {
-    static const std::vector<PanelKey> order = {
+    static const std::vector<PanelKey> keys = {
         PanelKey::RotateLeft, PanelKey::RotateRight, PanelKey::ZoomIn,  PanelKey::ZoomOut,
         PanelKey::TrueSize,   PanelKey::BestSize,    PanelKey::Capture, PanelKey::Focus};
-    return order;
+    return keys;
 }
 
 std::string panelFrame(PanelKey key)
@@ -31,38 +46,24 @@ std::string panelFrame(PanelKey key)
     return std::string(reinterpret_cast<const char*>(frame), frameSize);
 }
 
-std::string hexText(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        text += digits[byte >> 4];
-        text += digits[byte & 0x0F];
-    }
-    return text;
-}
-
 std::vector<PanelKey> PanelKeyMatcher::feed(const char* data, std::size_t size)
 {
     pending.append(data, size);
     // Frames are matched on whole bytes: a search in the hex text would also
-    // find a frame shifted by half a byte inside noise.
+    // find a frame shifted by half a byte inside noise. No frame can start
+    // inside another (its check byte is never FF), so the scan skips a frame
+    // it found.
     std::vector<PanelKey> found;
     std::size_t end = 0; // just after the last frame found
-    for (const PanelKey key : panelKeyOrder()) {
-        const std::string frame = panelFrame(key);
-        const std::size_t at = pending.find(frame);
-        if (at == std::string::npos) {
+    for (std::size_t at = 0; at + frameSize <= pending.size();) {
+        const PanelKey* key = keyAt(pending, at);
+        if (!key) {
+            ++at;
             continue;
         }
-        found.push_back(key);
-        std::size_t last = at;
-        for (std::size_t next = at; next != std::string::npos; next = pending.find(frame, next + 1)) {
-            last = next;
-        }
-        end = std::max(end, last + frameSize);
+        found.push_back(*key);
+        at += frameSize;
+        end = at;
     }
     // What follows the last frame may be the start of the next one.
     const std::size_t keep = std::min(pending.size() - end, frameSize - 1);

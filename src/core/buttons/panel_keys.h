@@ -9,19 +9,16 @@
 
 enum class PanelKey { RotateLeft, RotateRight, ZoomIn, ZoomOut, TrueSize, BestSize, Capture, Focus };
 
-// The keys in the order their actions run when one read holds several.
-const std::vector<PanelKey>& panelKeyOrder();
+// Every key, in the order of its code table.
+const std::vector<PanelKey>& allPanelKeys();
 
 // The frame of a key, as the panel sends it.
 std::string panelFrame(PanelKey key);
 
-// Lower-case hexadecimal text of bytes, two digits each, no separators.
-std::string hexText(const std::string& bytes);
-
 // Turns the reads of one port into keys. A USB serial adapter splits its
 // reads at arbitrary bytes, so the bytes after the last complete frame (at
-// most six: one byte short of a frame) wait for the next read. Every key
-// found in a read runs once, in panelKeyOrder(), however often it occurs.
+// most six: one byte short of a frame) wait for the next read. Every
+// complete frame is one press, reported once, in the order it arrived.
 class PanelKeyMatcher
 {
 public:

@@ -1,17 +1,24 @@
 #include "capture/text_layer_queue.h"
 
 #include "app/log.h"
+#include "app/paths.h"
 #include "capture/free_name.h"
 #include "capture/pdf_text_layer.h"
 #include "capture/pdf_writer.h"
 #include "ocr/text_recognizer.h"
+#include "platform/process_alive.h"
 
+#include <QCoreApplication>
+#include <QDataStream>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QString>
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -28,8 +35,70 @@ struct Job
     std::vector<unsigned char> jpeg;
     std::string languages;
     qint64 size = 0;
-    QDateTime modified;
+    qint64 modifiedMs = 0;
+    QString record; // what redoes the layer after a kill; empty when none could be written
 };
+
+// The still as it was written: a file that differs is no longer ours.
+bool stillUnchanged(const Job& job)
+{
+    const QFileInfo still(job.path);
+    return still.exists() && still.size() == job.size &&
+           still.lastModified().toMSecsSinceEpoch() == job.modifiedMs;
+}
+
+// Pending layers, one record each, beside the settings and the log: a
+// process killed before a layer was written leaves its record for the next
+// start. A record's name begins with the id of the process that queued it.
+constexpr quint32 kRecordMagic = 0x434c544c;
+
+QString recordFolder()
+{
+    return documentsFolder() + "/.calmerix-text-layers";
+}
+
+QString writeRecord(const Job& job)
+{
+    static std::atomic<int> count{0};
+    const QString folder = recordFolder();
+    const QString path = QString("%1/%2-%3-%4.layer")
+                             .arg(folder)
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QDateTime::currentMSecsSinceEpoch())
+                             .arg(count++);
+    QSaveFile file(path);
+    if (QDir().mkpath(folder) && file.open(QIODevice::WriteOnly)) {
+        QDataStream out(&file);
+        out << kRecordMagic << job.path << job.size << job.modifiedMs
+            << QByteArray::fromStdString(job.languages)
+            << QByteArray(reinterpret_cast<const char*>(job.jpeg.data()), int(job.jpeg.size()));
+        if (out.status() == QDataStream::Ok && file.commit()) {
+            return path;
+        }
+    }
+    logText(QString("text layer: %1 cannot be redone after a kill: %2").arg(job.path, file.errorString()));
+    return QString();
+}
+
+bool readRecord(const QString& path, Job* job)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QDataStream in(&file);
+    quint32 magic = 0;
+    QByteArray languages;
+    QByteArray jpeg;
+    in >> magic >> job->path >> job->size >> job->modifiedMs >> languages >> jpeg;
+    if (in.status() != QDataStream::Ok || magic != kRecordMagic || !in.atEnd() || jpeg.isEmpty()) {
+        return false;
+    }
+    job->languages = languages.toStdString();
+    job->jpeg.assign(jpeg.begin(), jpeg.end());
+    job->record = path;
+    return true;
+}
 
 QString layeredDocumentFor(const Job& job, const std::vector<RecognizedWord>& words,
                            std::vector<unsigned char>* pdfBytes)
@@ -51,8 +120,7 @@ QString replaceStill(const Job& job, const std::vector<unsigned char>& bytes)
     if (!file.prepare() || !file.write(bytes.data(), static_cast<qint64>(bytes.size()))) {
         return "the layered document could not be written: " + QString::fromStdString(file.failure().detail);
     }
-    const QFileInfo still(job.path);
-    if (!still.exists() || still.size() != job.size || still.lastModified() != job.modified) {
+    if (!stillUnchanged(job)) {
         return "the file changed meanwhile";
     }
     if (std::rename(QFile::encodeName(file.tempPath()).constData(),
@@ -100,6 +168,9 @@ private:
                 engine = std::make_unique<TextRecognizer>(job.languages);
             }
             handle(*engine, job);
+            if (!job.record.isEmpty()) {
+                QFile::remove(job.record);
+            }
             std::lock_guard<std::mutex> lock(mutex);
             --pending;
             idle.notify_all();
@@ -156,10 +227,37 @@ void addTextLayerLater(const std::string& pdfPath, std::vector<unsigned char> jp
     job.path = QString::fromStdString(pdfPath);
     const QFileInfo still(job.path);
     job.size = still.size();
-    job.modified = still.lastModified();
+    job.modifiedMs = still.lastModified().toMSecsSinceEpoch();
     job.jpeg = std::move(jpeg);
     job.languages = languages;
+    job.record = writeRecord(job);
     queue().add(std::move(job));
+}
+
+int resumeTextLayers()
+{
+    int queued = 0;
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const QFileInfo& entry : QDir(recordFolder()).entryInfoList({"*.layer"}, QDir::Files, QDir::Name)) {
+        // A running process (this one too) makes its own layers.
+        const qint64 pid = entry.fileName().section('-', 0, 0).toLongLong();
+        if (pid == self || processIsRunning(pid)) {
+            continue;
+        }
+        Job job;
+        if (!readRecord(entry.filePath(), &job)) {
+            logText("text layer: an unreadable record of a pending layer dropped: " + entry.fileName());
+            QFile::remove(entry.filePath());
+        } else if (!stillUnchanged(job)) {
+            logText(QString("text layer: %1 changed since it was written; left as it is").arg(job.path));
+            QFile::remove(entry.filePath());
+        } else {
+            logText("text layer: redoing the layer a killed process left undone: " + job.path);
+            queue().add(std::move(job));
+            ++queued;
+        }
+    }
+    return queued;
 }
 
 bool waitForTextLayers(int timeoutMs)

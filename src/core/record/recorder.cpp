@@ -5,6 +5,7 @@
 #include "capture/free_name.h"
 #include "platform/audio_inputs.h"
 #include "platform/camera_list.h"
+#include "record/recording_repair.h"
 #include "record/recording_rules.h"
 
 #include <QDebug>
@@ -167,6 +168,8 @@ void Recorder::StartREC(const QString& path)
     recording = true;
     stopAsked = false;
     failureShown = false;
+    outputTail.clear();
+    lastFile = RecordedFile::Finished;
     process->start(program, args, QIODevice::ReadWrite);
 }
 
@@ -179,6 +182,7 @@ void Recorder::getStartRecResult()
     if (text.isEmpty()) {
         return;
     }
+    outputTail = (outputTail + text).right(4096);
     qDebug() << text;
     if (text.contains(QLatin1String("error"))) {
         fail(text.trimmed());
@@ -208,6 +212,18 @@ void Recorder::recordingOver()
     }
     recording = false;
     stopTimer->stop();
+    // The output is read byte for byte; the path in it is UTF-8.
+    const QString path = QString::fromLatin1(recordFile.toUtf8());
+    if (outputTail.contains(QLatin1String(kRepairedReport) + path)) {
+        lastFile = RecordedFile::Repaired;
+    } else if (outputTail.contains(QLatin1String(kRemovedReport) + path)) {
+        lastFile = RecordedFile::Removed;
+    }
+    if (lastFile != RecordedFile::Finished) {
+        logText(QStringLiteral("record: %1 was cut short and %2")
+                    .arg(recordFile, lastFile == RecordedFile::Repaired ? "ends after its last whole second"
+                                                                        : "held nothing whole; removed"));
+    }
     emit recordEnded(recordFile);
 }
 

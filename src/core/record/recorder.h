@@ -6,6 +6,13 @@
 class QProcess;
 class QTimer;
 
+// What a recording run left of its file.
+enum class RecordedFile {
+    Finished, // whole, or never made
+    Repaired, // cut short, ends after its last whole piece
+    Removed,  // cut short with nothing whole: no file
+};
+
 // Records the screen, with the camera's microphone when one is found, through
 // the external tool: builds its arguments, starts it, watches its output for
 // "error" and finishes the file by typing "q". Everything runs on the thread
@@ -38,6 +45,8 @@ public:
     const QString& recordPath() const { return recordFile; }
     const QString& screenId() const { return screenDevID; }
     const QString& audioId() const { return audioDevID; }
+    // Of the run that ended last (known at recordEnded).
+    RecordedFile recordedFile() const { return lastFile; }
 
     // How long the tool may take to finish the file after "q", and to list
     // the devices again at a Start after a camera came or went.
@@ -69,6 +78,8 @@ private:
     QString frameRate = QStringLiteral("30");
     QString audioDevID = QStringLiteral("0");
     QByteArray listing;
+    QString outputTail; // the end of the run's output, where its reports are
+    RecordedFile lastFile = RecordedFile::Finished;
     bool listingQuitSent = false;
     int listedCameras = -1;
     bool recording = false;

@@ -459,5 +459,13 @@ Licence: %2</source>
 用于 USB 文档摄像头。
 许可证：%2</translation>
     </message>
+    <message>
+        <source>The recording was kept up to its last whole second.</source>
+        <translation>录像已保留到最后一整秒。</translation>
+    </message>
+    <message>
+        <source>Nothing of the recording could be kept; its file was removed.</source>
+        <translation>录像没有可保留的内容，其文件已删除。</translation>
+    </message>
 </context>
 </TS>

@@ -459,5 +459,13 @@ Licence: %2</source>
 For USB document cameras.
 Licence: %2</translation>
     </message>
+    <message>
+        <source>The recording was kept up to its last whole second.</source>
+        <translation>The recording was kept up to its last whole second.</translation>
+    </message>
+    <message>
+        <source>Nothing of the recording could be kept; its file was removed.</source>
+        <translation>Nothing of the recording could be kept; its file was removed.</translation>
+    </message>
 </context>
 </TS>

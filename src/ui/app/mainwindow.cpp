@@ -62,6 +62,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     for (const QString& leftover : removeStaleTemporaries(SaveFolderPath)) {
         logText("removed the leftover of a killed capture: " + leftover);
     }
+    resumeTextLayers();
     // Written at once: a first start creates the file, a damaged one is
     // mended, and a file that cannot be written is found while it can be said.
     storeSettings(this, iniPath);
@@ -107,7 +108,8 @@ MainWindow::~MainWindow()
     closePanelPort();
     // PDF stills are complete already; their text layers are worth a short wait.
     if (!waitForTextLayers(15000)) {
-        logText("text layer: quitting before every PDF still got its text layer");
+        logText(
+            "text layer: quitting before every PDF still got its text layer; the next start makes the rest");
     }
     delete ui;
     // The scene has no parent: it goes with the view that showed it.

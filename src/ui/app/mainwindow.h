@@ -7,6 +7,7 @@
 // and the data members it chiefly works on.
 
 #include "buttons/panel_keys.h"
+#include "buttons/panel_traffic.h"
 #include "capture/manual_rect.h"
 #include "capture/still_options.h"
 
@@ -475,5 +476,9 @@ public slots:
     void panelPortError(int error);
 
 private:
+    void logPanelTraffic(const std::string& line);
+
     PanelKeyMatcher panelKeys;
+    PanelTrafficLog panelTraffic;
+    bool panelTrafficFlushQueued = false;
 };

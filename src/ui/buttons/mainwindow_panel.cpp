@@ -10,6 +10,19 @@
 
 #include <QDebug>
 #include <QSerialPort>
+#include <QTimer>
+
+#include <chrono>
+
+namespace {
+
+std::int64_t monotonicMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
 
 void MainWindow::openPanelPort()
 {
@@ -75,9 +88,27 @@ void MainWindow::receiveInfo()
         return;
     }
     const QByteArray bytes = serial->readAll();
-    qDebug() << "key panel:" << hexText(bytes.toStdString()).c_str();
-    for (const PanelKey key : panelKeys.feed(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+    const std::vector<PanelKey> keys =
+        panelKeys.feed(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    logPanelTraffic(panelTraffic.add(static_cast<std::size_t>(bytes.size()), keys.size(), monotonicMs()));
+    for (const PanelKey key : keys) {
         runPanelKey(key);
+    }
+}
+
+// Counts that are not due yet go out when they are, by a timer: the last
+// read of a burst is counted too.
+void MainWindow::logPanelTraffic(const std::string& line)
+{
+    if (!line.empty()) {
+        qDebug().noquote() << line.c_str();
+    }
+    if (panelTraffic.waiting() && !panelTrafficFlushQueued) {
+        panelTrafficFlushQueued = true;
+        QTimer::singleShot(int(panelTraffic.msUntilDue(monotonicMs())), this, [this] {
+            panelTrafficFlushQueued = false;
+            logPanelTraffic(panelTraffic.flush(monotonicMs()));
+        });
     }
 }
 

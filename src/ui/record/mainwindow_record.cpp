@@ -68,6 +68,12 @@ void MainWindow::stopRecordClock()
     }
 }
 
+namespace {
+
+const char* kFailureBox = "recordingFailure";
+
+} // namespace
+
 void MainWindow::RecordResultEvent(bool result)
 {
     if (result) {
@@ -76,17 +82,33 @@ void MainWindow::RecordResultEvent(bool result)
     auto* box = new QMessageBox(QMessageBox::Information, QString(),
                                 messageText(QT_TRANSLATE_NOOP("MainWindow", "Recording failed!")),
                                 QMessageBox::Ok, this);
+    box->setObjectName(kFailureBox);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
 
 // The tool has ended: asked to by Stop, or by itself (a failure), when the
-// page goes back to Idle here. Whatever file it left is listed.
+// page goes back to Idle here. Whatever file it left is listed; of a run cut
+// short the failure notice tells what became of the file.
 void MainWindow::RecordEndedEvent(const QString& path)
 {
     stopRecordClock();
     ui->Bt_StartRec->setEnabled(true);
     ui->Bt_StopRec->setEnabled(false);
+    const RecordedFile left = recorder->recordedFile();
+    if (left != RecordedFile::Finished) {
+        auto* box = findChild<QMessageBox*>(kFailureBox);
+        if (!box || !box->isVisible()) {
+            RecordResultEvent(false);
+            box = findChild<QMessageBox*>(kFailureBox);
+        }
+        box->setInformativeText(
+            left == RecordedFile::Repaired
+                ? messageText(
+                      QT_TRANSLATE_NOOP("MainWindow", "The recording was kept up to its last whole second."))
+                : messageText(QT_TRANSLATE_NOOP(
+                      "MainWindow", "Nothing of the recording could be kept; its file was removed.")));
+    }
     if (QFileInfo::exists(path)) {
         addToImageList(path, QFileInfo(path).fileName());
     }
