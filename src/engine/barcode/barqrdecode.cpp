@@ -41,21 +41,52 @@ struct ScanOutcome
     bool nothingFound = false; // the scan reported no symbol at all (or failed)
 };
 
-// One zbar scan, printing nothing, so that the parallel cascade can report the
-// scans of the rungs in cascade order afterwards.
-ScanOutcome scanQuietly(const cv::Mat& image, int type)
+// True when text is well-formed UTF-8 (no overlong forms, surrogates or
+// values past U+10FFFF).
+bool isUtf8(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+        const unsigned char lead = byte(i);
+        size_t length = 1;
+        unsigned char low = 0x80, high = 0xBF; // range of the first continuation byte
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high)
+            return false;
+        for (size_t k = i + 2; k < i + length; ++k)
+            if (byte(k) < 0x80 || byte(k) > 0xBF)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+// One zbar scan of pixels, which zbar reads without gaps; text mode lets zbar
+// turn a QR code's bytes into text by its own guess of their encoding.
+ScanOutcome scanOnce(const cv::Mat& pixels, int type, bool textMode)
 {
     ScanOutcome outcome;
-    if (image.empty() || image.type() != CV_8UC1) {
-        std::fprintf(stderr, "ZbarDecoder: needs a non-empty 8-bit one-channel picture\n");
-        outcome.nothingFound = true;
-        return outcome;
-    }
-    // zbar reads rows x cols bytes without gaps; a sub-picture has gaps.
-    const cv::Mat pixels = image.isContinuous() ? image : image.clone();
-
     zbar_image_scanner_t* scanner = zbar_image_scanner_create();
     zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 1);
+    // The SQ code reader loses three small blocks on some noisy pictures at
+    // every scan; no page of ours carries an SQ code.
+    zbar_image_scanner_set_config(scanner, ZBAR_SQCODE, ZBAR_CFG_ENABLE, 0);
+    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_BINARY, textMode ? 0 : 1);
     zbar_image_t* zimage = zbar_image_create();
     zbar_image_set_format(zimage, zbar_fourcc('Y', '8', '0', '0'));
     zbar_image_set_size(zimage, static_cast<unsigned>(pixels.cols), static_cast<unsigned>(pixels.rows));
@@ -79,6 +110,27 @@ ScanOutcome scanQuietly(const cv::Mat& image, int type)
     zbar_image_destroy(zimage);
     zbar_image_scanner_destroy(scanner);
     return outcome;
+}
+
+// One zbar scan, printing nothing, so that the parallel cascade can report the
+// scans of the rungs in cascade order afterwards. A QR code's bytes are read
+// as they are and kept when they are UTF-8 (zbar's own guess takes UTF-8
+// for Shift-JIS); other bytes get zbar's guess.
+ScanOutcome scanQuietly(const cv::Mat& image, int type)
+{
+    if (image.empty() || image.type() != CV_8UC1) {
+        std::fprintf(stderr, "ZbarDecoder: needs a non-empty 8-bit one-channel picture\n");
+        ScanOutcome none;
+        none.nothingFound = true;
+        return none;
+    }
+    // zbar reads rows x cols bytes without gaps; a sub-picture has gaps.
+    const cv::Mat pixels = image.isContinuous() ? image : image.clone();
+    const ScanOutcome raw = scanOnce(pixels, type, false);
+    if (type == CodeKind::Barcode || raw.text.empty() || isUtf8(raw.text))
+        return raw;
+    const ScanOutcome guessed = scanOnce(pixels, type, true);
+    return guessed.text.empty() ? raw : guessed;
 }
 
 cv::Mat openBinary(const cv::Mat& binImg)
