@@ -133,6 +133,9 @@ private:
 public:
     QString getNameForFile(int type);
     QString getPath_NameByFolder();
+    // The running number goes on after the highest one taken in the save
+    // folder: at start and when the folder changes.
+    void continueRunningNumbers();
 
     // --- src/ui/capture/mainwindow_searchable.cpp: the "Searchable PDF" boxes of the
     // Document and Multi-pdf pages, one option shown twice

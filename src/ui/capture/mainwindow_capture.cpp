@@ -72,7 +72,7 @@ void MainWindow::on_bt_captrue_clicked()
         if (videoThread) {
             videoThread->setRecogCodeType(BarQrCodeType);
         }
-    } else {
+    } else if (!job->multipdf) {
         // The number is the press's: the next press, queued behind it, gets the next one.
         UpdateNumberIndex();
     }

@@ -165,6 +165,7 @@ void MainWindow::on_bt_selectpath_clicked()
     if (!folder.isEmpty()) {
         ui->savepathLineEdit->setText(folder);
         SaveFolderPath = folder;
+        continueRunningNumbers();
     }
     ui->centralWidget->setFocus(Qt::OtherFocusReason);
 }
