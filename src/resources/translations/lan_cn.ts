@@ -431,5 +431,13 @@
         <source>The merged picture is too large to be made: the pages stay in the save folder.</source>
         <translation>合并后的图片太大，无法生成：页面保留在保存文件夹中。</translation>
     </message>
+    <message>
+        <source>%1 (interpolated)</source>
+        <translation>%1（插值）</translation>
+    </message>
+    <message>
+        <source>No code was found on the page: saved as %1</source>
+        <translation>页面上未找到条码：已保存为 %1</translation>
+    </message>
 </context>
 </TS>

@@ -431,5 +431,13 @@
         <source>The merged picture is too large to be made: the pages stay in the save folder.</source>
         <translation>The merged picture is too large to be made: the pages stay in the save folder.</translation>
     </message>
+    <message>
+        <source>%1 (interpolated)</source>
+        <translation>%1 (interpolated)</translation>
+    </message>
+    <message>
+        <source>No code was found on the page: saved as %1</source>
+        <translation>No code was found on the page: saved as %1</translation>
+    </message>
 </context>
 </TS>

@@ -63,6 +63,8 @@ public:
     void CheckPhotoIsNeedInsert(int width, int height);
     void GetActualOpenResolution(int& width, int& height);
     void ChangeResolution(QString text);
+    // Marks the list's interpolated entries, in the interface language.
+    void labelInterpolatedResolutions();
     // Shutdown: closes both cameras and frees their capture threads.
     void releaseCameras();
 
@@ -80,6 +82,7 @@ private:
     QTimer* timer = nullptr;
     QStringList resList;
     QStringList fpsList;
+    int interpolatedResolutions = 0; // the first entries of resList
 
     // --- src/ui/view/mainwindow_view.cpp: the view tool bar
 
@@ -105,7 +108,7 @@ public:
 
 private:
     // A still uncropped at an interpolated resolution is enlarged to it by
-    // the worker: the job learns to which size and turn.
+    // the worker: the press's request learns to which size, turned.
     void planEnlargement(CaptureJob& job);
     // Why a still wrote nothing, or wrote it smaller than chosen.
     void showStillNotices(const CaptureJob& job);

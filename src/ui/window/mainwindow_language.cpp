@@ -156,6 +156,7 @@ void MainWindow::updateUiLanguage()
     refill(ui->nameComBox, nameTypeItems());
     refill(ui->v_nameComBox, recordNameItems());
     refill(ui->positionComBox, assistPositionItems());
+    labelInterpolatedResolutions();
 }
 
 void MainWindow::on_languageComBox_currentIndexChanged(int index)
