@@ -1,6 +1,7 @@
 #include "capture/file_naming.h"
 
 #include "app/option_tables.h"
+#include "barcode/utf8_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,46 +23,6 @@ bool refusedInNames(char32_t c)
            c == '?' || c == '<' || c == '>' || c == '|' || c == '"';
 }
 
-// The length of the UTF-8 sequence at text[i] and its value; 0 when the
-// bytes there are no well-formed sequence.
-size_t utf8Sequence(const std::string& text, size_t i, char32_t& value)
-{
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) {
-        value = lead;
-        return 1;
-    }
-    size_t length = 0;
-    char32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        value = lead & 0x1F;
-        least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-        least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        value = lead & 0x07;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) {
-        return 0;
-    }
-    for (size_t k = i + 1; k < i + length; ++k) {
-        if ((byte(k) & 0xC0) != 0x80) {
-            return 0;
-        }
-        value = (value << 6) | (byte(k) & 0x3F);
-    }
-    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-    return value < least || value > 0x10FFFF || surrogate ? 0 : length;
-}
-
 bool dotOrBlank(char c)
 {
     return c == '.' || c == ' ';
@@ -70,11 +31,20 @@ bool dotOrBlank(char c)
 // text cut to at most bytes UTF-8 bytes, at the end of a character.
 QString cutToUtf8Bytes(const QString& text, int bytes)
 {
-    QString cut = text;
-    while (cut.toUtf8().size() > bytes) {
-        cut.chop(cut.size() >= 2 && cut.at(cut.size() - 1).isLowSurrogate() ? 2 : 1);
+    int used = 0;
+    int end = 0;
+    while (end < text.size()) {
+        const bool pair =
+            text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
+        const ushort unit = text.at(end).unicode();
+        const int length = pair ? 4 : unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        if (used + length > bytes) {
+            break;
+        }
+        used += length;
+        end += pair ? 2 : 1;
     }
-    return cut;
+    return text.left(end);
 }
 
 // "<prefix><n>" with optional " (k)" and "_k" after it: a running number's
@@ -149,7 +119,7 @@ std::string cleanCodeText(const std::string& code)
     clean.reserve(code.size());
     for (size_t i = 0; i < code.size();) {
         char32_t c = 0;
-        const size_t length = utf8Sequence(code, i, c);
+        const size_t length = utf8SequenceAt(code, i, &c);
         const bool replaced = length == 0 || refusedInNames(c);
         if (clean.size() + (replaced ? 1 : length) > static_cast<size_t>(kMaxStemBytes)) {
             break;

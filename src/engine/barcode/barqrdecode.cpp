@@ -1,5 +1,6 @@
 #include "barcode/barqrdecode.h"
 
+#include "barcode/utf8_text.h"
 #include "imaging/luma.h"
 
 #include <opencv2/imgproc.hpp>
@@ -40,41 +41,6 @@ struct ScanOutcome
     std::string text;
     bool nothingFound = false; // the scan reported no symbol at all (or failed)
 };
-
-// True when text is well-formed UTF-8 (no overlong forms, surrogates or
-// values past U+10FFFF).
-bool isUtf8(const std::string& text)
-{
-    for (size_t i = 0; i < text.size();) {
-        const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-        const unsigned char lead = byte(i);
-        size_t length = 1;
-        unsigned char low = 0x80, high = 0xBF; // range of the first continuation byte
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high)
-            return false;
-        for (size_t k = i + 2; k < i + length; ++k)
-            if (byte(k) < 0x80 || byte(k) > 0xBF)
-                return false;
-        i += length;
-    }
-    return true;
-}
 
 // One zbar scan of pixels, which zbar reads without gaps; text mode lets zbar
 // turn a QR code's bytes into text by its own guess of their encoding.
