@@ -118,6 +118,12 @@ private slots:
         QTest::newRow("C1 control U+0085") << QByteArray("a\xC2\x85"
                                                          "b")
                                            << QByteArray("a_b");
+        QTest::newRow("line separator U+2028") << QByteArray("a\xE2\x80\xA8"
+                                                             "b")
+                                               << QByteArray("a_b");
+        QTest::newRow("byte-order mark first") << QByteArray("\xEF\xBB\xBF"
+                                                             "b")
+                                               << QByteArray("_b");
         QTest::newRow("U+00A0 is no control") << QByteArray("a\xC2\xA0"
                                                             "b")
                                               << QByteArray("a\xC2\xA0"

@@ -16,11 +16,14 @@ QString dateTimeStem(const QDateTime& when)
 
 namespace {
 
-// Characters that FAT, NTFS or a path would take for something else.
+// Characters that FAT, NTFS or a path would take for something else, and
+// those that break a name's one line or hide in it (a byte-order mark, which
+// text readers drop at a name's start).
 bool refusedInNames(char32_t c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == '/' || c == '\\' || c == ':' || c == '*' ||
-           c == '?' || c == '<' || c == '>' || c == '|' || c == '"';
+           c == '?' || c == '<' || c == '>' || c == '|' || c == '"' || c == 0x2028 || c == 0x2029 ||
+           c == 0xFEFF;
 }
 
 bool dotOrBlank(char c)

@@ -36,11 +36,11 @@ int nextRunningNumber(const QString& folder, const QString& customText);
 QString nameByFolderPath(const QString& saveFolder, const QString& customText);
 
 // A decoded code or a typed text as one file or folder name inside the save
-// folder, one that FAT and NTFS take too: "/", "\\" and : * ? < > | " and
-// control characters (C0, DEL, C1) become "_", as do bytes that are not
-// UTF-8; leading dots and blanks go (no hidden names), trailing dots and
-// blanks go, and the name is cut to kMaxStemBytes at a character's end.
-// Empty when nothing usable remains.
+// folder, one that FAT and NTFS take too: "/", "\\" and : * ? < > | ",
+// control characters (C0, DEL, C1), line and paragraph separators and the
+// byte-order mark become "_", as do bytes that are not UTF-8; leading dots and blanks go (no hidden names),
+// trailing dots and blanks go, and the name is cut to kMaxStemBytes at a character's end. Empty when nothing
+// usable remains.
 std::string cleanCodeText(const std::string& code);
 QString cleanNameText(const QString& text);
 
