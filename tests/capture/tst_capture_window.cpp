@@ -16,9 +16,11 @@
 #include "support/pdf_probe.h"
 #include "support/test_main.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -258,6 +260,33 @@ private slots:
         imageList()->clear();
         QCOMPARE(pressAndTakeOne(imageList()), QString("Page3.jpg"));
         QCOMPARE(line("numTextEdit")->text(), QString("4"));
+    }
+
+    // Choosing another save folder continues the numbers taken there.
+    void newSaveFolderContinuesItsNumbers()
+    {
+        fNameType = 0;
+        const QString kept = SaveFolderPath;
+        const QString other = kept + "/other-folder";
+        QDir(other).removeRecursively();
+        QVERIFY(QDir().mkpath(other));
+        writeFile(other + "/41 (2).jpg", "x");
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog) {
+                dialog->setDirectory(other);
+                static_cast<QDialog*>(dialog)->accept(); // the folder shown is the choice
+            }
+        });
+        window->findChild<QAbstractButton*>("bt_selectpath")->click();
+        const QString chosen = SaveFolderPath;
+        const QString shown = line("numTextEdit")->text();
+        const QString name = chosen == other ? pressAndTakeOne(imageList()) : QString();
+        SaveFolderPath = kept;
+        line("savepathLineEdit")->setText(kept);
+        QCOMPARE(chosen, other);
+        QCOMPARE(shown, QString("42"));
+        QCOMPARE(name, QString("42.jpg"));
     }
 
     // A Multi-pdf page is named by date and time: the running number stays.
