@@ -1,7 +1,7 @@
 // A decoded code's text as a file name: whatever the code holds, the file
 // lands in the save folder under one plain name, which the system accepts
 // unless it is too long for a file name (the capture then keeps its planned
-// name).
+// name). Cleaned names are never hidden and copy to FAT and NTFS sticks.
 
 #include "capture/file_naming.h"
 #include "fuzz_support.h"
@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <climits>
+#include <cstring>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -25,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     const std::string clean = cleanCodeText(code);
     FUZZ_CHECK(clean.size() <= code.size());
     for (const char c : clean)
-        FUZZ_CHECK(c != '/' && c != '\0');
+        FUZZ_CHECK(c != '/' && c != '\0' && std::strchr("\\:*?<>|\"\x7F", c) == nullptr);
+    // Never hidden, nothing FAT or NTFS would drop at the end, room for the suffixes.
+    FUZZ_CHECK(clean.empty() || (clean.front() != '.' && clean.front() != ' '));
+    FUZZ_CHECK(clean.empty() || (clean.back() != '.' && clean.back() != ' '));
+    FUZZ_CHECK(clean.size() <= size_t(kMaxStemBytes));
+    FUZZ_CHECK(QString::fromStdString(clean).toStdString() == clean); // well-formed UTF-8
 
     const std::string named = codeNamedPath(folder + "0.jpg", code);
     if (named.empty())

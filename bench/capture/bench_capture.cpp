@@ -189,12 +189,12 @@ int main(int argc, char** argv)
                     req.options = currentStillOptions();
                     req.manualCutRect = {c.frame.width / 8, c.frame.height / 8, c.frame.width * 3 / 4,
                                          c.frame.height * 3 / 4};
+                    if (c.enlarge) {
+                        req.enlargeTo = enlargedSize("4208x3120", 0);
+                    }
                     QElapsedTimer t;
                     t.start();
                     const StillResult res = captureStill(snap, req);
-                    if (c.enlarge && !res.savePath.empty()) {
-                        enlargeToResolution(res.savePath, "4208x3120", 0);
-                    }
                     const double elapsed = t.nsecsElapsed() / 1e6;
                     files = res.written.size();
                     for (const std::string& f : res.written) {

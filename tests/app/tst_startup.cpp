@@ -2,6 +2,7 @@
 #include "app/log.h"
 #include "app/mainwindow.h"
 #include "app/paths.h"
+#include "camera/ivideotread.h"
 #include "stored_options.h"
 #include "support/test_main.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 
 #include <memory>
@@ -231,7 +233,7 @@ private slots:
     {
         const QString folder = documentsFolder() + "/Image";
         QVERIFY(QDir().mkpath(folder));
-        const QString leftover = folder + QString("/.0.enlarging-%1-0.jpg").arg(endedProcessId());
+        const QString leftover = folder + QString("/.calmerix-%1-aB3xYz.part").arg(endedProcessId());
         const QString still = folder + "/0.jpg";
         for (const QString& path : {leftover, still}) {
             QFile file(path);
@@ -242,6 +244,31 @@ private slots:
         QVERIFY(!QFileInfo::exists(leftover));
         QVERIFY(QFileInfo::exists(still));
         QVERIFY(readLog().contains("removed the leftover of a killed capture: " + leftover.toUtf8()));
+    }
+
+    // The running number goes on after the files an earlier start wrote (and
+    // any other numbered file there), never from 0 beside them.
+    void numbersGoOnAcrossStarts()
+    {
+        const QString folder = documentsFolder() + "/Image";
+        for (const int start : {0, 1}) {
+            fNumIndex = 0; // as a new process has it
+            MainWindow window;
+            QVERIFY(QTest::qWaitFor(
+                [] { return isOpenCamera && videoThread && !videoThread->takeSnapshot().empty(); }, 30000));
+            QCOMPARE(window.findChild<QLineEdit*>("numTextEdit")->text(), QString(start == 0 ? "0" : "6"));
+            for (int press = 0; press < 2; ++press) {
+                window.on_bt_captrue_clicked();
+                window.waitForCaptures();
+            }
+            if (start == 0) {
+                QFile other(folder + "/5 (2).png");
+                QVERIFY(other.open(QIODevice::WriteOnly));
+            }
+        }
+        const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(QSet<QString>(files.begin(), files.end()),
+                 (QSet<QString>{"0.jpg", "1.jpg", "5 (2).png", "6.jpg", "7.jpg"}));
     }
 
     void recordingFormatSelection_data()

@@ -156,6 +156,15 @@ void TestBarcode::decodesWantedKind_data()
                                 "d\x1f";
     QTest::newRow("Code 128 slash and controls") << Symbology::Code128 << awkward << 0 << awkward;
     QTest::newRow("QR slash and controls") << Symbology::Qr << awkward << 1 << awkward;
+
+    // A QR code's bytes that are UTF-8 are that text; other bytes are read by
+    // zbar's guess of their encoding (Shift-JIS here).
+    const std::string street = "M\xC3\xBCller Stra\xC3\x9F\x65";
+    QTest::newRow("QR UTF-8 text") << Symbology::Qr << street << 1 << street;
+    QTest::newRow("QR UTF-8 Japanese") << Symbology::Qr << std::string("\xE6\x97\xA5\xE6\x9C\xAC") << 1
+                                       << std::string("\xE6\x97\xA5\xE6\x9C\xAC");
+    QTest::newRow("QR Shift-JIS text")
+        << Symbology::Qr << std::string("\x93\xFA\x96\x7B") << 1 << std::string("\xE6\x97\xA5\xE6\x9C\xAC");
 }
 
 void TestBarcode::decodesWantedKind()

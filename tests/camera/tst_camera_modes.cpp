@@ -132,6 +132,8 @@ private slots:
     void resolutionList();
     void openSizeForChoice_data();
     void openSizeForChoice();
+    void interpolatedEntries_data();
+    void interpolatedEntries();
     void assistMode_data();
     void assistMode();
 
@@ -473,6 +475,40 @@ void TestCameraModes::resolutionList()
     QCOMPARE(QString("%1x%2").arg(plan.openWidth).arg(plan.openHeight), opened);
     QCOMPARE(plan.openFps, fps);
     QCOMPARE(selectionFlags(), selection);
+}
+
+// The entries the list marks "(interpolated)" are those a smaller native
+// size is enlarged to; the marked text means the same as the entry.
+void TestCameraModes::interpolatedEntries_data()
+{
+    QTest::addColumn<QStringList>("flags");
+    QTest::addColumn<int>("count");
+    QTest::newRow("none") << QStringList{} << 0;
+    QTest::newRow("one") << QStringList{"is800wTo1300w"} << 1;
+    QTest::newRow("three of one family") << QStringList{"is1100wTo1800w"} << 3;
+    QTest::newRow("two families") << QStringList{"is1100wTo1600w", "is1300wTo1800w"} << 3;
+    QTest::newRow("the size of a native mode") << QStringList{"is500wTo800w"} << 1;
+}
+
+void TestCameraModes::interpolatedEntries()
+{
+    QFETCH(QStringList, flags);
+    QFETCH(int, count);
+    setModelFlags(flags);
+    const ResolutionPlan plan = planResolutions(modes("1280x720@30, 1920x1080@30, 3264x2448@15"), true);
+    QCOMPARE(plan.interpolated, count);
+    for (int i = 0; i < count; ++i) {
+        const QString entry = plan.resList[i];
+        int w = 0, h = 0, markedW = 0, markedH = 0;
+        QString fps, markedFps;
+        QVERIFY(planChange(entry, plan.resList, plan.fpsList, w, h, fps));
+        QVERIFY(QString("%1x%2").arg(w).arg(h) != entry); // opens a smaller native size
+        QVERIFY(
+            planChange(entry + " (interpolated)", plan.resList, plan.fpsList, markedW, markedH, markedFps));
+        QCOMPARE(QSize(markedW, markedH), QSize(w, h));
+        QCOMPARE(markedFps, fps);
+        QCOMPARE(resolutionEntry(entry + " (interpolated)"), entry);
+    }
 }
 
 void TestCameraModes::openSizeForChoice_data()

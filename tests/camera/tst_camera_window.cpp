@@ -157,10 +157,18 @@ void TestCameraWindow::demoCameraOpensAtLargestMode()
     QCOMPARE(allCameraCount, 2);
     QCOMPARE(items(combo("deviceComBox")),
              (QStringList{"Calmerix demo camera", "Calmerix demo assist camera"}));
-    // The tool lists the largest mode first; the list holds the modes in reverse.
+    // The tool lists the largest mode first; the list holds the modes in
+    // reverse, the interpolated size on top and marked.
     QCOMPARE(items(combo("resolutionComBox")),
-             (QStringList{"4208x3120", "1280x720", "1920x1080", "3264x2448"}));
-    QCOMPARE(combo("resolutionComBox")->currentText(), QString("4208x3120"));
+             (QStringList{"4208x3120 (interpolated)", "1280x720", "1920x1080", "3264x2448"}));
+    QCOMPARE(combo("resolutionComBox")->currentText(), QString("4208x3120 (interpolated)"));
+    // The mark follows the language, and the camera stays as it is.
+    const int closes = logCount("closeCamera start");
+    combo("languageComBox")->setCurrentIndex(1);
+    QCOMPARE(combo("resolutionComBox")->itemText(0), QString("4208x3120（插值）"));
+    combo("languageComBox")->setCurrentIndex(0);
+    QCOMPARE(combo("resolutionComBox")->itemText(0), QString("4208x3120 (interpolated)"));
+    QCOMPARE(logCount("closeCamera start"), closes);
     QVERIFY(isPhoto800wTo1300w);
     QVERIFY(isCanDo);
     QCOMPARE(logCount("camera models: 1 problem(s)"), 1); // read once at start
@@ -179,7 +187,7 @@ void TestCameraWindow::resolutionChoiceReopens()
     QVERIFY(waitForSize(QSize(1920, 1080)));
 
     // The interpolated entry opens the native size again.
-    combo("resolutionComBox")->setCurrentText("4208x3120");
+    combo("resolutionComBox")->setCurrentText("4208x3120 (interpolated)");
     QCOMPARE(QSize(op_width, op_height), QSize(3264, 2448));
     QVERIFY(isPhoto800wTo1300w);
     QVERIFY(waitForSize(QSize(3264, 2448)));
@@ -220,7 +228,7 @@ void TestCameraWindow::deviceChoice()
     QTRY_COMPARE_WITH_TIMEOUT(combo("deviceComBox")->currentIndex(), 0, 5000);
     QCOMPARE(camid, 0);
     QVERIFY(waitForSize(QSize(3264, 2448)));
-    QCOMPARE(items(combo("resolutionComBox")).first(), QString("4208x3120"));
+    QCOMPARE(items(combo("resolutionComBox")).first(), QString("4208x3120 (interpolated)"));
     QVERIFY(boxes.texts.isEmpty());
 }
 

@@ -8,15 +8,19 @@
 #include "barcode/code_fixtures.h"
 #include "camera/ivideotread.h"
 #include "capture/capture_queue.h"
+#include "capture/file_naming.h"
 #include "capture/text_layer_queue.h"
 #include "desk_scenes.h"
 #include "still_folder.h"
 #include "support/message_boxes.h"
+#include "support/pdf_probe.h"
 #include "support/test_main.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -76,6 +80,34 @@ QByteArray logSince(qint64 offset)
 {
     QFile log(logFilePath());
     return log.open(QIODevice::ReadOnly) && log.seek(offset) ? log.readAll() : QByteArray();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The quality whose tables libjpeg writes into the first JPEG in bytes: its
+// luminance table's first and last entries are the standard table's 16 and
+// 99 scaled by 5000 / quality % below 50, by 200 - 2 quality % from 50. -1
+// when no table or no quality matches.
+int jpegQualityOf(const QByteArray& bytes)
+{
+    const int at = bytes.indexOf(QByteArray("\xFF\xDB", 2));
+    if (at < 0 || at + 5 + 64 > bytes.size() || (uchar(bytes[at + 4]) >> 4) != 0) {
+        return -1;
+    }
+    const uchar first = uchar(bytes[at + 5]);
+    const uchar last = uchar(bytes[at + 5 + 63]);
+    for (int quality = 1; quality <= 100; ++quality) {
+        const int scale = quality < 50 ? 5000 / quality : 200 - 2 * quality;
+        auto entry = [scale](int base) { return qBound(1, (base * scale + 50) / 100, 255); };
+        if (first == entry(16) && last == entry(99)) {
+            return quality;
+        }
+    }
+    return -1;
 }
 
 QSize sizeOf(const QString& path)
@@ -217,11 +249,57 @@ private slots:
         fNumIndex = 7;
         line("customTextEdit")->setText("Page");
         QCOMPARE(pressAndTakeOne(imageList()), QString("Page7.jpg"));
-        QCOMPARE(line("numTextEdit")->text(), QString("7"));
+        // The field shows the number the next capture gets.
+        QCOMPARE(line("numTextEdit")->text(), QString("8"));
         QCOMPARE(fNumIndex, 8);
         imageList()->clear();
         QCOMPARE(pressAndTakeOne(imageList()), QString("Page8.jpg"));
         QCOMPARE(fNumIndex, 9);
+        // A number typed into the field is the next one.
+        line("numTextEdit")->setText("3");
+        imageList()->clear();
+        QCOMPARE(pressAndTakeOne(imageList()), QString("Page3.jpg"));
+        QCOMPARE(line("numTextEdit")->text(), QString("4"));
+    }
+
+    // Choosing another save folder continues the numbers taken there.
+    void newSaveFolderContinuesItsNumbers()
+    {
+        fNameType = 0;
+        const QString kept = SaveFolderPath;
+        const QString other = kept + "/other-folder";
+        QDir(other).removeRecursively();
+        QVERIFY(QDir().mkpath(other));
+        writeFile(other + "/41 (2).jpg", "x");
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog) {
+                dialog->setDirectory(other);
+                static_cast<QDialog*>(dialog)->accept(); // the folder shown is the choice
+            }
+        });
+        window->findChild<QAbstractButton*>("bt_selectpath")->click();
+        const QString chosen = SaveFolderPath;
+        const QString shown = line("numTextEdit")->text();
+        const QString name = chosen == other ? pressAndTakeOne(imageList()) : QString();
+        SaveFolderPath = kept;
+        line("savepathLineEdit")->setText(kept);
+        QCOMPARE(chosen, other);
+        QCOMPARE(shown, QString("42"));
+        QCOMPARE(name, QString("42.jpg"));
+    }
+
+    // A Multi-pdf page is named by date and time: the running number stays.
+    void multipdfPageKeepsTheNumber()
+    {
+        currentFunMode = FunctionMode::Multipdf;
+        fNameType = 0;
+        fNumIndex = 7;
+        line("numTextEdit")->setText("7");
+        const QString name = pressAndTakeOne(pdfList());
+        QVERIFY2(QRegularExpression("^\\d{17}\\.jpg$").match(name).hasMatch(), qPrintable(name));
+        QCOMPARE(fNumIndex, 7);
+        QCOMPARE(line("numTextEdit")->text(), QString("7"));
     }
 
     // Presses in quick succession queue behind each other: each writes its
@@ -394,7 +472,7 @@ private slots:
         fNameType = nameType;
         fNumIndex = 7;
         line("customTextEdit")->setText(custom);
-        line("numTextEdit")->setText("6");
+        line("numTextEdit")->setText("7");
         const auto before = filesIn(kept);
         const qint64 logBefore = logSize();
         window->on_bt_captrue_clicked();
@@ -402,7 +480,7 @@ private slots:
         SaveFolderPath = kept;
         QCOMPARE(imageList()->count(), 0);
         QCOMPARE(fNumIndex, 7);
-        QCOMPARE(line("numTextEdit")->text(), QString("6"));
+        QCOMPARE(line("numTextEdit")->text(), QString("7"));
         QCOMPARE(filesIn(kept), before);
         QVERIFY(!QFileInfo::exists(kept + "/gone"));
         QCOMPARE(window->currentNotice(), QString("Nothing saved: the folder is not writable"));
@@ -466,8 +544,24 @@ private slots:
                                         << "";
         QTest::newRow("leftover custom text before the number") << 0 << "x/y"
                                                                 << "x_y7.jpg";
+        QTest::newRow("custom on two lines") << 2 << "Lecture one\npart2"
+                                             << "Lecture one_part2.jpg";
+        QTest::newRow("custom climbing out") << 2 << "../../escaped"
+                                             << "_.._escaped.jpg";
+        QTest::newRow("custom refused by FAT") << 2 << "a:b*c?d<e>f|g\"h"
+                                               << "a_b_c_d_e_f_g_h.jpg";
+        QTest::newRow("custom with trailing dots and blanks") << 2 << "Report. . "
+                                                              << "Report.jpg";
+        QTest::newRow("custom naming a hidden file") << 2 << ".calmerix-1-aB3xYz.part"
+                                                     << "calmerix-1-aB3xYz.part.jpg";
+        QTest::newRow("custom of 300 characters")
+            << 2 << QString(300, 'n') << QString(kMaxStemBytes, 'n') + ".jpg";
+        QTest::newRow("prefix climbing out") << 0 << "../../"
+                                             << "_.._7.jpg";
         QTest::newRow("folder with slash") << 3 << "../escape"
-                                           << ".._escape/";
+                                           << "_escape/";
+        QTest::newRow("folder climbing out") << 3 << "../../escdir"
+                                             << "_.._escdir/";
         QTest::newRow("folder of dots") << 3 << ".."
                                         << "";
     }
@@ -522,6 +616,18 @@ private slots:
         fNumIndex = 3;
         QCOMPARE(pressAndTakeOne(imageList()), QString(kCode) + ".jpg");
         QCOMPARE(fNumIndex, 3);
+        QCOMPARE(window->currentNotice(), QString());
+    }
+
+    // The page carries no QR code: the still keeps its date-and-time name and
+    // the notice says so, naming the file.
+    void noCodeFoundSaysWhichName()
+    {
+        fNameType = 4;
+        BarQrCodeType = 1;
+        const QString name = pressAndTakeOne(imageList());
+        QVERIFY2(QRegularExpression("^\\d{17}\\.jpg$").match(name).hasMatch(), qPrintable(name));
+        QCOMPARE(window->currentNotice(), "No code was found on the page: saved as " + name);
     }
 
     void automaticCropTakesTheLargestCard()
@@ -576,42 +682,80 @@ private slots:
         }
     }
 
+    // An uncropped still at an interpolated resolution is enlarged and
+    // encoded once: at the slider's quality, with the colour treatment's
+    // channels. PDF stills keep the frame's size and honour the slider too.
     void interpolatedResolutionEnlargesUncroppedStills_data()
     {
+        QTest::addColumn<int>("mode");
         QTest::addColumn<int>("crop");
         QTest::addColumn<int>("format");
-        QTest::addColumn<bool>("enlarged");
-        QTest::newRow("no crop, jpg") << 0 << 0 << true;
-        QTest::newRow("no crop, png") << 0 << 2 << true;
-        QTest::newRow("automatic crop") << 1 << 0 << false;
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<QSize>("size"); // empty: a cropped card, smaller than the frame
+        QTest::addColumn<int>("channels");
+        const QSize enlarged(1600, 1200);
+        QTest::newRow("jpg, quality 30") << 0 << 0 << 0 << 0 << 30 << enlarged << 3;
+        QTest::newRow("jpg, quality 80") << 0 << 0 << 0 << 0 << 80 << enlarged << 3;
+        QTest::newRow("jpg, gray") << 0 << 0 << 0 << 1 << 30 << enlarged << 1;
+        QTest::newRow("png, binarised") << 0 << 0 << 2 << 2 << 80 << enlarged << 1;
+        QTest::newRow("pdf, quality 30") << 0 << 0 << 4 << 0 << 30 << QSize(kWidth, kHeight) << 3;
+        QTest::newRow("Multi-pdf page, quality 30") << 1 << 0 << 4 << 0 << 30 << enlarged << 3;
+        QTest::newRow("automatic crop") << 0 << 1 << 0 << 0 << 30 << QSize() << 3;
     }
     void interpolatedResolutionEnlargesUncroppedStills()
     {
+        QFETCH(int, mode);
         QFETCH(int, crop);
         QFETCH(int, format);
-        QFETCH(bool, enlarged);
+        QFETCH(int, colour);
+        QFETCH(int, quality);
+        QFETCH(QSize, size);
+        QFETCH(int, channels);
+        currentFunMode = mode == 1 ? FunctionMode::Multipdf : FunctionMode::Document;
         cutMode = crop;
         fImgformat = format;
+        colorMode = colour;
+        ImgQuality = quality;
+        if (crop == 1) {
+            QVERIFY(QTest::qWaitFor([] { return videoThread->takeSnapshot().areaCount >= 1; }, 5000));
+        }
         QComboBox* resolutions = window->findChild<QComboBox*>("resolutionComBox");
         const int kept = resolutions->currentIndex();
         {
             const QSignalBlocker block(resolutions); // choosing it must not reopen the camera
-            resolutions->addItem("1600x1200");
+            resolutions->addItem("1600x1200 (interpolated)");
             resolutions->setCurrentIndex(resolutions->count() - 1);
         }
         is1100wTo1300w = true;
-        const QString name = pressAndTakeOne(imageList());
+        const QString name = pressAndTakeOne(mode == 1 ? pdfList() : imageList());
         is1100wTo1300w = false;
+        ImgQuality = 80;
         {
             const QSignalBlocker block(resolutions);
             resolutions->removeItem(resolutions->count() - 1);
             resolutions->setCurrentIndex(kept);
         }
-        const QSize size = sizeOf(SaveFolderPath + "/" + name);
-        if (enlarged) {
-            QCOMPARE(size, QSize(1600, 1200));
+        QVERIFY(!name.isEmpty());
+        const QString path = SaveFolderPath + "/" + name;
+        const QByteArray bytes = fileBytes(path);
+        if (name.endsWith(".pdf")) {
+            QCOMPARE(pdfPageSizes(path), QVector<QSize>{size});
+            QCOMPARE(jpegQualityOf(bytes), quality);
+            return;
+        }
+        const cv::Mat back = cv::imread(path.toStdString(), cv::IMREAD_UNCHANGED);
+        if (size.isEmpty()) {
+            QVERIFY(back.cols < kWidth);
         } else {
-            QVERIFY(size.width() < kWidth);
+            QCOMPARE(QSize(back.cols, back.rows), size);
+        }
+        QCOMPARE(back.channels(), channels);
+        if (name.endsWith(".jpg")) {
+            QCOMPARE(jpegQualityOf(bytes), quality);
+        }
+        if (colour == 2) { // black and white only
+            QCOMPARE(cv::countNonZero(back == 0) + cv::countNonZero(back == 255), int(back.total()));
         }
     }
 

@@ -21,24 +21,34 @@ private slots:
         QTest::addColumn<QString>("stem");
         QTest::addColumn<int>("indexAfter");
         const QString dt = "20261218142233045";
-        QTest::newRow("No., field shows the last number") << 0 << "Page"
-                                                          << "11" << 12 << "Page12" << 12;
+        QTest::newRow("No., field shows the next number") << 0 << "Page"
+                                                          << "12" << 12 << "Page12" << 12;
         QTest::newRow("No., start number typed") << 0 << ""
                                                  << "50" << 12 << "50" << 50;
-        QTest::newRow("No., typed number equal to next") << 0 << ""
-                                                         << "12" << 12 << "12" << 12;
+        QTest::newRow("No., one below the next typed") << 0 << ""
+                                                       << "11" << 12 << "11" << 11;
         QTest::newRow("No., empty field") << 0 << "A"
                                           << "" << 7 << "A7" << 7;
         QTest::newRow("No., field not a number") << 0 << ""
                                                  << "x" << 7 << "0" << 0;
         QTest::newRow("No., first capture") << 0 << ""
                                             << "" << 0 << "0" << 0;
+        QTest::newRow("No., prefix ending in a blank") << 0 << "Page "
+                                                       << "3" << 3 << "Page 3" << 3;
+        QTest::newRow("No., prefix climbing out") << 0 << "../"
+                                                  << "3" << 3 << "_3" << 3;
+        QTest::newRow("No., long prefix keeps the number")
+            << 0 << QString(300, 'p') << "42" << 42 << QString(kMaxStemBytes - 2, 'p') + "42" << 42;
         QTest::newRow("Date and time") << 1 << "Page"
                                        << "3" << 4 << dt << 4;
         QTest::newRow("Custom") << 2 << "Contract"
                                 << "" << 4 << "Contract" << 4;
         QTest::newRow("Custom, empty text") << 2 << ""
                                             << "" << 4 << dt << 4;
+        QTest::newRow("Custom, cleaned") << 2 << " Term/Week 3. "
+                                         << "" << 4 << "Term_Week 3" << 4;
+        QTest::newRow("Custom, dots only") << 2 << "..."
+                                           << "" << 4 << dt << 4;
         QTest::newRow("Name as folder") << 3 << "Invoices"
                                         << "" << 4 << dt << 4;
         QTest::newRow("Barcode number") << 4 << "X"
@@ -72,32 +82,113 @@ private slots:
         QCOMPARE(nameByFolderPath(save.path(), ""), save.path());
         QCOMPARE(nameByFolderPath(save.path(), "Invoices"), save.path() + "/Invoices");
         QVERIFY(QFileInfo(save.path() + "/Invoices").isDir());
-        // Only one level is made; the path comes back all the same.
-        QCOMPARE(nameByFolderPath(save.path(), "a/b"), save.path() + "/a/b");
-        QVERIFY(!QFileInfo::exists(save.path() + "/a"));
+        // One folder inside the save folder, whatever was typed.
+        QCOMPARE(nameByFolderPath(save.path(), "a/b"), save.path() + "/a_b");
+        QVERIFY(QFileInfo(save.path() + "/a_b").isDir());
+        QCOMPARE(nameByFolderPath(save.path(), "../../escdir"), save.path() + "/_.._escdir");
+        QCOMPARE(nameByFolderPath(save.path(), "../.."), save.path() + "/_");
+        QCOMPARE(nameByFolderPath(save.path(), " .. "), save.path());
+        const QStringList made = QDir(save.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(QSet<QString>(made.begin(), made.end()),
+                 (QSet<QString>{"_", "_.._escdir", "a_b", "Invoices"}));
     }
 
-    void codeNames_data()
+    // Typed names and codes alike: one plain name that FAT and NTFS take,
+    // never hidden, never a path.
+    void cleanNames_data()
     {
-        QTest::addColumn<QByteArray>("code");
-        QTest::addColumn<QString>("path");
-        QTest::newRow("digits") << QByteArray("4711") << "/s/Image/4711.jpg";
-        QTest::newRow("slashes stay in the folder")
-            << QByteArray("../../etc/x") << "/s/Image/.._.._etc_x.jpg";
-        QTest::newRow("control characters") << QByteArray("A\tB\r\nC\x01", 7) << "/s/Image/A_B__C_.jpg";
-        QTest::newRow("nul byte") << QByteArray("ab\0cd", 5) << "/s/Image/ab_cd.jpg";
-        QTest::newRow("dots only") << QByteArray("..") << "";
-        QTest::newRow("one dot") << QByteArray(".") << "";
-        QTest::newRow("empty") << QByteArray() << "";
-        QTest::newRow("dotted text") << QByteArray("v1.2") << "/s/Image/v1.2.jpg";
-        QTest::newRow("utf-8 kept") << QByteArray("Zoll\xC3\xA4") << "/s/Image/Zoll\xC3\xA4.jpg";
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("clean");
+        QTest::newRow("plain") << QByteArray("Contract 7") << QByteArray("Contract 7");
+        QTest::newRow("newline") << QByteArray("Lecture one\npart2") << QByteArray("Lecture one_part2");
+        QTest::newRow("slash") << QByteArray("Term/Week 3") << QByteArray("Term_Week 3");
+        QTest::newRow("backslash") << QByteArray("a\\b") << QByteArray("a_b");
+        QTest::newRow("refused by FAT") << QByteArray("a:b*c?d<e>f|g\"h") << QByteArray("a_b_c_d_e_f_g_h");
+        QTest::newRow("trailing dots and blanks") << QByteArray("Report. . ") << QByteArray("Report");
+        QTest::newRow("leading dot") << QByteArray(".x.enlarging-999999-1")
+                                     << QByteArray("x.enlarging-999999-1");
+        QTest::newRow("temporary's name")
+            << QByteArray(".calmerix-1-aB3xYz.part") << QByteArray("calmerix-1-aB3xYz.part");
+        QTest::newRow("climbing out") << QByteArray("../../escaped") << QByteArray("_.._escaped");
+        QTest::newRow("only dots") << QByteArray("...") << QByteArray();
+        QTest::newRow("only blanks") << QByteArray("   ") << QByteArray();
+        QTest::newRow("DEL") << QByteArray("a\x7F"
+                                           "b")
+                             << QByteArray("a_b");
+        QTest::newRow("C1 control U+0085") << QByteArray("a\xC2\x85"
+                                                         "b")
+                                           << QByteArray("a_b");
+        QTest::newRow("line separator U+2028") << QByteArray("a\xE2\x80\xA8"
+                                                             "b")
+                                               << QByteArray("a_b");
+        QTest::newRow("byte-order mark first") << QByteArray("\xEF\xBB\xBF"
+                                                             "b")
+                                               << QByteArray("_b");
+        QTest::newRow("U+00A0 is no control") << QByteArray("a\xC2\xA0"
+                                                            "b")
+                                              << QByteArray("a\xC2\xA0"
+                                                            "b");
+        QTest::newRow("not UTF-8") << QByteArray("M\xFCller") << QByteArray("M_ller");
+        QTest::newRow("overlong slash") << QByteArray("a\xC0\xAF"
+                                                      "b")
+                                        << QByteArray("a__b");
+        QTest::newRow("UTF-8 kept") << QByteArray("M\xC3\xBCller Stra\xC3\x9F"
+                                                  "e")
+                                    << QByteArray("M\xC3\xBCller Stra\xC3\x9F"
+                                                  "e");
+        // Cut to what a file name takes, at a character's end: 100 two-byte
+        // characters after one byte fill 201 bytes, one too many.
+        QByteArray umlauts = "x";
+        for (int i = 0; i < 100; ++i)
+            umlauts += "\xC3\xA4";
+        QTest::newRow("long, cut at a character") << umlauts << umlauts.left(kMaxStemBytes - 1);
+        QTest::newRow("long, cut before a trailing blank")
+            << QByteArray(kMaxStemBytes - 1, 'a') + "  b" << QByteArray(kMaxStemBytes - 1, 'a');
     }
-    void codeNames()
+    void cleanNames()
     {
-        QFETCH(QByteArray, code);
-        QFETCH(QString, path);
-        const std::string got = codeNamedPath("/s/Image/20261218142233045.jpg", code.toStdString());
-        QCOMPARE(QString::fromStdString(got), path);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, clean);
+        QCOMPARE(QByteArray::fromStdString(cleanCodeText(text.toStdString())), clean);
+        // Cleaning twice changes nothing more.
+        QCOMPARE(QByteArray::fromStdString(cleanCodeText(clean.toStdString())), clean);
+        if (QString::fromUtf8(text).toUtf8() == text) {
+            QCOMPARE(cleanNameText(QString::fromUtf8(text)).toUtf8(), clean);
+        }
+    }
+
+    // The running number goes on after the highest one taken in the folder.
+    void nextRunningNumbers_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("next");
+        QTest::newRow("empty folder") << QStringList() << "" << 0;
+        QTest::newRow("after the highest") << QStringList{"0.jpg", "1.jpg", "7.png"} << "" << 8;
+        QTest::newRow("a gap is not filled") << QStringList{"0.jpg", "5.jpg"} << "" << 6;
+        QTest::newRow("free names and pieces")
+            << QStringList{"3 (2).jpg", "4_2.jpg", "5 (2)_1 (3).tif"} << "" << 6;
+        QTest::newRow("date and time stems") << QStringList{"2.jpg", "20270103101500123.jpg"} << "" << 3;
+        QTest::newRow("other names") << QStringList{"Page9.jpg", "9a.jpg", "a9.jpg", "notes.txt"} << "" << 0;
+        QTest::newRow("prefix") << QStringList{"Page9.jpg", "Page12.pdf", "13.jpg"} << "Page" << 13;
+        QTest::newRow("prefix ending in a blank") << QStringList{"Page 4.jpg"} << "Page " << 5;
+        QTest::newRow("a folder takes it too") << QStringList{"6/"} << "" << 7;
+    }
+    void nextRunningNumbers()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, prefix);
+        QFETCH(int, next);
+        QTemporaryDir save;
+        for (const QString& name : files) {
+            if (name.endsWith('/')) {
+                QVERIFY(QDir(save.path()).mkdir(name.chopped(1)));
+            } else {
+                QFile file(save.path() + "/" + name);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
+        }
+        QCOMPARE(nextRunningNumber(save.path(), prefix), next);
     }
 
     void pieceNames_data()

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "barcode/code_fixtures.h"
 #include "camera/ivideotread.h"
+#include "capture/file_naming.h"
 #include "capture/still_pipeline.h"
 #include "desk_scenes.h"
 #include "still_folder.h"
@@ -205,20 +206,24 @@ private slots:
     }
 
     // The decoded text names the file in the planned folder; "/" and control
-    // characters never leave it, a text of dots or one that makes no valid
-    // file name names nothing.
+    // characters never leave it, it never names a hidden file, a text of dots
+    // names nothing and a long one is cut.
     void codeNaming_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("file");
         QTest::newRow("barcode digits") << 0 << QByteArray("4711") << "4711.jpg";
-        QTest::newRow("QR with slashes") << 1 << QByteArray("../up/and away") << ".._up_and away.jpg";
+        QTest::newRow("QR with slashes") << 1 << QByteArray("../up/and away") << "_up_and away.jpg";
+        QTest::newRow("QR naming a hidden file")
+            << 1 << QByteArray(".x.enlarging-999999-1") << "x.enlarging-999999-1.jpg";
         QTest::newRow("QR with control characters") << 1 << QByteArray("A\tB\nC") << "A_B_C.jpg";
         QTest::newRow("QR of dots only") << 1 << QByteArray("..") << "planned.jpg";
         QTest::newRow("QR wanted, barcode shown") << 1 << QByteArray("") << "planned.jpg";
         // No file system takes a name of 300 bytes; the capture keeps its own.
-        QTest::newRow("QR too long for a file name") << 1 << QByteArray(300, 'L') << "planned.jpg";
+        // Cut to what a file name takes, with room for " (2)" and "_1".
+        QTest::newRow("QR too long for a file name")
+            << 1 << QByteArray(300, 'L') << QString(kMaxStemBytes, 'L') + ".jpg";
     }
     void codeNaming()
     {
@@ -269,10 +274,11 @@ private slots:
             << 1 << 0 << QByteArray("C7") << QStringList{"X.jpg", "C7_1.jpg", "C7_2.jpg"};
         QTest::newRow("code on the last card")
             << 2 << 0 << QByteArray("C7") << QStringList{"X.jpg", "X_1.jpg", "C7_2.jpg"};
+        const QString cut(kMaxStemBytes, 'L');
         QTest::newRow("code too long for a name on the largest card")
-            << 0 << 1 << QByteArray(300, 'L') << QStringList{"X.jpg", "X_1.jpg", "X_2.jpg"};
+            << 0 << 1 << QByteArray(300, 'L') << QStringList{cut + ".jpg", cut + "_1.jpg", cut + "_2.jpg"};
         QTest::newRow("code too long for a name on the second card")
-            << 1 << 1 << QByteArray(300, 'L') << QStringList{"X.jpg", "X_1.jpg", "X_2.jpg"};
+            << 1 << 1 << QByteArray(300, 'L') << QStringList{"X.jpg", cut + "_1.jpg", cut + "_2.jpg"};
     }
     void multiGraphWithCodeNaming()
     {

@@ -216,7 +216,7 @@ private slots:
         const bool pdf = ext == "pdf";
         std::vector<unsigned char> colourFile;
         QVERIFY(cv::imencode(pdf ? ".jpg" : "." + u8(ext), treated, colourFile,
-                             {cv::IMWRITE_JPEG_QUALITY, pdf ? 100 : options.jpegQuality}));
+                             {cv::IMWRITE_JPEG_QUALITY, options.jpegQuality}));
         const cv::Mat expected = cv::imdecode(colourFile, cv::IMREAD_COLOR);
 
         options.colorMode = mode;
@@ -229,7 +229,7 @@ private slots:
             picture = jpegs[0];
             // The rendered page equals that of the same picture placed in colour.
             const QString colourPdf = folder + "/colour.pdf";
-            QCOMPARE(TempImgToPdf(u8(colourPdf).c_str(), treated), 0);
+            QCOMPARE(TempImgToPdf(u8(colourPdf).c_str(), treated, nullptr, {}, options.jpegQuality), 0);
             runTool("pdftoppm", {"-r", "72", "-singlefile", path, folder + "/shown"});
             runTool("pdftoppm", {"-r", "72", "-singlefile", colourPdf, folder + "/colour"});
             const cv::Mat shown = cv::imread(u8(folder + "/shown.ppm"), cv::IMREAD_COLOR);
@@ -328,17 +328,18 @@ private slots:
     {
         QTest::addColumn<QString>("name"); // {dead}, {live}, {own}: process ids
         QTest::addColumn<bool>("removed");
-        QTest::newRow("enlargement of a killed capture") << ".0.enlarging-{dead}-0.jpg" << true;
-        QTest::newRow("enlargement, stem with spaces") << ".Page 3 (2).enlarging-{dead}-12.png" << true;
         QTest::newRow("writer of a killed capture") << ".calmerix-{dead}-aB3xYz.part" << true;
         QTest::newRow("in a name-as-folder folder") << "Invoices/.calmerix-{dead}-aB3xYz.part" << true;
         QTest::newRow("an earlier process of ours") << ".calmerix-{own}-aB3xYz.part" << true;
         QTest::newRow("writer still running") << ".calmerix-{live}-aB3xYz.part" << false;
-        QTest::newRow("enlargement still running") << ".0.enlarging-{live}-0.jpg" << false;
+        // Enlarged stills are encoded once, with no temporary of their own: a
+        // file of that old form is the user's (a code may have named it).
+        QTest::newRow("old enlargement form") << ".0.enlarging-{dead}-0.jpg" << false;
+        QTest::newRow("a code's name of that form") << "x.enlarging-{dead}-1.jpg" << false;
         QTest::newRow("two folders down") << "a/b/.calmerix-{dead}-aB3xYz.part" << false;
         QTest::newRow("user's still") << "0.jpg" << false;
-        QTest::newRow("not hidden") << "0.enlarging-{dead}-0.jpg" << false;
-        QTest::newRow("no process id") << ".0.enlarging-x-0.jpg" << false;
+        QTest::newRow("not hidden") << "calmerix-{dead}-aB3xYz.part" << false;
+        QTest::newRow("no process id") << ".calmerix-x-aB3xYz.part" << false;
         QTest::newRow("user's part file") << "notes.part" << false;
         QTest::newRow("longer random part") << ".calmerix-{dead}-aB3xYz9.part" << false;
         QTest::newRow("something after part") << ".calmerix-{dead}-aB3xYz.part.bak" << false;
@@ -378,12 +379,13 @@ private slots:
         QCOMPARE(fileBytes(target), QByteArray("user's"));
     }
 
-    void pdfStillIsOnePageOfThePictureSizeWithAQuality100Jpeg()
+    // The page's JPEG is the picture encoded once, at the chosen quality.
+    void pdfStillIsOnePageOfThePictureSizeAtTheChosenQuality()
     {
-        options.jpegQuality = 10; // the page's JPEG is quality 100 regardless
+        options.jpegQuality = 30;
         const cv::Mat page = drawnPage(3264, 2448);
-        std::vector<unsigned char> q100;
-        QVERIFY(cv::imencode(".jpg", page, q100, {cv::IMWRITE_JPEG_QUALITY, 100}));
+        std::vector<unsigned char> q30;
+        QVERIFY(cv::imencode(".jpg", page, q30, {cv::IMWRITE_JPEG_QUALITY, 30}));
         writeBytes(privateDocuments() + "/scan.jpg", "not to be touched");
 
         const QString path = folder + "/scan.pdf";
@@ -398,8 +400,7 @@ private slots:
         QCOMPARE(QSize(images[0].width, images[0].height), QSize(3264, 2448));
         const QStringList jpegs = extractJpegs(path, dir.path() + "-x");
         QCOMPARE(jpegs.size(), 1);
-        QCOMPARE(fileBytes(jpegs[0]),
-                 QByteArray(reinterpret_cast<const char*>(q100.data()), int(q100.size())));
+        QCOMPARE(fileBytes(jpegs[0]), QByteArray(reinterpret_cast<const char*>(q30.data()), int(q30.size())));
         QDir(dir.path() + "-x").removeRecursively();
         // No intermediate file beside the user's one in the documents folder.
         QCOMPARE(entries(privateDocuments()), QStringList{"scan.jpg"});

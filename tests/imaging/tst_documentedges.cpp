@@ -61,6 +61,8 @@ using Outlines = std::vector<std::array<cv::Point, 4>>;
 
 Q_DECLARE_METATYPE(std::vector<Card>)
 Q_DECLARE_METATYPE(Outlines)
+Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(std::vector<cv::Rect>)
 
 class TestDocumentEdges : public QObject
 {
@@ -69,6 +71,8 @@ class TestDocumentEdges : public QObject
 private slots:
     void detectsCards_data();
     void detectsCards();
+    void readingOrderOfBoxes_data();
+    void readingOrderOfBoxes();
     void oneSheetCorners();
     void nothingQualifies_data();
     void nothingQualifies();
@@ -88,6 +92,7 @@ void TestDocumentEdges::detectsCards_data()
     QTest::addColumn<std::vector<Card>>("cards");
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("count");
+    QTest::addColumn<std::vector<int>>("reading"); // multi-graph: the card in each slot
 
     const std::vector<Card> three = {{{400, 300}, {300, 200}, 10},
                                      {{1300, 350}, {520, 360}, -8}, // the largest
@@ -100,12 +105,23 @@ void TestDocumentEdges::detectsCards_data()
     // Identical cards on the 4-pixel grid of the working scale enclose exactly equal areas.
     const std::vector<Card> twins = {{{402, 402}, {400, 240}, 0}, {{1202, 602}, {400, 240}, 0}};
 
-    QTest::newRow("three cards, multi-graph") << three << 3 << 3;
-    QTest::newRow("identical cards, multi-graph") << twins << 3 << 2;
-    QTest::newRow("identical cards, automatic") << twins << 1 << 1;
-    QTest::newRow("three cards, automatic") << three << 1 << 1;
-    QTest::newRow("ten cards, multi-graph") << ten << 3 << 8;
-    QTest::newRow("ten cards, automatic") << ten << 1 << 1;
+    // The largest lies below; the higher right card shares a row with the
+    // lower left one, whose vertical extent it overlaps.
+    const std::vector<Card> rows = {{{1000, 250}, {300, 200}, 0},
+                                    {{800, 820}, {700, 360}, 2},
+                                    {{350, 420}, {260, 300}, -4},
+                                    {{1600, 240}, {220, 160}, 5}};
+
+    const std::vector<int> none;
+    QTest::newRow("three cards, multi-graph") << three << 3 << 3 << std::vector<int>{0, 1, 2};
+    QTest::newRow("identical cards, multi-graph") << twins << 3 << 2 << std::vector<int>{0, 1};
+    QTest::newRow("identical cards, automatic") << twins << 1 << 1 << none;
+    QTest::newRow("three cards, automatic") << three << 1 << 1 << none;
+    QTest::newRow("ten cards, multi-graph: the eight largest")
+        << ten << 3 << 8 << std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9};
+    QTest::newRow("ten cards, automatic") << ten << 1 << 1 << none;
+    QTest::newRow("rows, multi-graph") << rows << 3 << 4 << std::vector<int>{2, 0, 3, 1};
+    QTest::newRow("rows, automatic") << rows << 1 << 1 << none;
 }
 
 void TestDocumentEdges::detectsCards()
@@ -113,18 +129,30 @@ void TestDocumentEdges::detectsCards()
     QFETCH(std::vector<Card>, cards);
     QFETCH(int, mode);
     QFETCH(int, count);
+    QFETCH(std::vector<int>, reading);
 
     cv::Mat rgb = drawFrame(cv::Size(1920, 1080), cards);
     int areas[8][4][2];
     QCOMPARE(findAndOutlineDocuments(rgb.data, rgb.cols, rgb.rows, mode, areas), count);
 
-    // Slot i holds the i-th largest card; cards of equal size each get a slot of their own.
+    const int stored = std::min<int>(cards.size(), 8);
+    std::vector<int> slotOf(cards.size(), -1);
+    if (!reading.empty()) {
+        // Multi-graph: slot i holds the i-th of the eight largest cards in reading order.
+        QCOMPARE(int(reading.size()), stored);
+        for (int i = 0; i < stored; ++i) {
+            const cv::Point2f c = centreOf(areas[i]);
+            QVERIFY2(cv::norm(c - cards[reading[i]].centre) < 6,
+                     qPrintable(QString("slot %1 centre %2,%3").arg(i).arg(c.x).arg(c.y)));
+            slotOf[reading[i]] = i;
+        }
+    }
+    // Automatic: slot i holds the i-th largest card; cards of equal size each
+    // get a slot of their own.
     std::vector<Card> bySize = cards;
     std::stable_sort(bySize.begin(), bySize.end(),
                      [](const Card& a, const Card& b) { return a.size.area() > b.size.area(); });
-    const int stored = std::min<int>(cards.size(), 8);
-    std::vector<int> slotOf(cards.size(), -1);
-    for (int i = 0; i < stored; ++i) {
+    for (int i = 0; i < stored && reading.empty(); ++i) {
         const cv::Point2f c = centreOf(areas[i]);
         bool found = false;
         for (size_t j = 0; j < cards.size() && !found; ++j) {
@@ -143,6 +171,34 @@ void TestDocumentEdges::detectsCards()
         for (const cv::Point2f& m : sideMidpoints(cards[j]))
             QCOMPARE(greenNear(rgb, m), slotOf[j] >= 0 && slotOf[j] < outlined);
     }
+}
+
+void TestDocumentEdges::readingOrderOfBoxes_data()
+{
+    QTest::addColumn<std::vector<cv::Rect>>("boxes");
+    QTest::addColumn<std::vector<int>>("reading");
+    QTest::newRow("none") << std::vector<cv::Rect>{} << std::vector<int>{};
+    QTest::newRow("one row, right to left given")
+        << std::vector<cv::Rect>{{500, 10, 100, 80}, {300, 30, 100, 80}, {100, 0, 100, 80}}
+        << std::vector<int>{2, 1, 0};
+    QTest::newRow("two rows") << std::vector<cv::Rect>{{500, 300, 100, 80},
+                                                       {100, 300, 100, 80},
+                                                       {300, 0, 100, 80}}
+                              << std::vector<int>{2, 1, 0};
+    QTest::newRow("touching is no overlap")
+        << std::vector<cv::Rect>{{500, 0, 100, 100}, {100, 100, 100, 100}} << std::vector<int>{0, 1};
+    QTest::newRow("a tall box joins two rows")
+        << std::vector<cv::Rect>{{300, 0, 100, 80}, {0, 50, 100, 300}, {600, 300, 100, 80}}
+        << std::vector<int>{1, 0, 2};
+    QTest::newRow("equal centres keep their order")
+        << std::vector<cv::Rect>{{100, 0, 100, 80}, {100, 40, 100, 80}} << std::vector<int>{0, 1};
+}
+
+void TestDocumentEdges::readingOrderOfBoxes()
+{
+    QFETCH(std::vector<cv::Rect>, boxes);
+    QFETCH(std::vector<int>, reading);
+    QCOMPARE(readingOrder(boxes), reading);
 }
 
 void TestDocumentEdges::oneSheetCorners()
@@ -366,9 +422,9 @@ void TestDocumentEdges::largeFramesKeepTheirCorners_data()
                              {{2300, 700}, {1000, 700}, -8},
                              {{1600, 1800}, {800, 520}, 3}}
         << 3
-        << Outlines{{{{1851, 1115}, {1753, 420}, {2745, 282}, {2842, 976}}},
-                    {{{1985, 2080}, {1184, 2038}, {1211, 1517}, {2012, 1559}}},
-                    {{{960, 848}, {367, 744}, {436, 349}, {1029, 452}}}};
+        << Outlines{{{{960, 848}, {367, 744}, {436, 349}, {1029, 452}}},
+                    {{{1851, 1115}, {1753, 420}, {2745, 282}, {2842, 976}}},
+                    {{{1985, 2080}, {1184, 2038}, {1211, 1517}, {2012, 1559}}}};
     QTest::newRow("4208x3120") << QSize(4208, 3120) << std::vector<Card>{{{2104, 1560}, {2600, 1900}, 7}} << 1
                                << Outlines{{{{3278, 2660}, {695, 2343}, {926, 456}, {3509, 773}}}};
     QTest::newRow("only crumbs") << big

@@ -1,12 +1,9 @@
 #include "imaging/enlarge.h"
 #include "support/test_main.h"
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QSize>
 
 namespace {
 
@@ -19,12 +16,6 @@ cv::Mat still(int width, int height)
     return image;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestEnlarge : public QObject
@@ -34,11 +25,12 @@ class TestEnlarge : public QObject
 private slots:
     void resolutionText_data();
     void resolutionText();
-    void enlargesFile_data();
-    void enlargesFile();
-    void unreadableFileIsLeftAlone_data();
-    void unreadableFileIsLeftAlone();
-    void failedWriteKeepsFirstVersion();
+    void enlargedSizes_data();
+    void enlargedSizes();
+    void enlargesPicture_data();
+    void enlargesPicture();
+    void nothingToEnlarge_data();
+    void nothingToEnlarge();
 };
 
 void TestEnlarge::resolutionText_data()
@@ -80,95 +72,68 @@ void TestEnlarge::resolutionText()
     }
 }
 
-void TestEnlarge::enlargesFile_data()
+void TestEnlarge::enlargedSizes_data()
 {
-    QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("resolution");
     QTest::addColumn<int>("rotation");
-    QTest::addColumn<QSize>("written");
+    QTest::addColumn<QSize>("size");
 
-    QTest::newRow("jpg") << "jpg"
-                         << "4208x3120" << 0 << QSize(4208, 3120);
-    QTest::newRow("jpg turned 90") << "jpg"
-                                   << "4208x3120" << 90 << QSize(3120, 4208);
-    QTest::newRow("png turned 270") << "png"
-                                    << "3264x2448" << 270 << QSize(2448, 3264);
-    QTest::newRow("bmp turned 180") << "bmp"
-                                    << "3264x2448" << 180 << QSize(3264, 2448);
-    QTest::newRow("tif") << "tif"
-                         << "1600x1200" << 0 << QSize(1600, 1200);
-    QTest::newRow("no size named") << "png"
-                                   << "Auto" << 0 << QSize(400, 300);
+    QTest::newRow("unturned") << "4208x3120" << 0 << QSize(4208, 3120);
+    QTest::newRow("turned 90") << "4208x3120" << 90 << QSize(3120, 4208);
+    QTest::newRow("turned 180") << "3264x2448" << 180 << QSize(3264, 2448);
+    QTest::newRow("turned 270") << "3264x2448" << 270 << QSize(2448, 3264);
+    QTest::newRow("no size named") << "Auto" << 0 << QSize(0, 0);
 }
 
-void TestEnlarge::enlargesFile()
+void TestEnlarge::enlargedSizes()
 {
-    QFETCH(QString, extension);
     QFETCH(QString, resolution);
     QFETCH(int, rotation);
-    QFETCH(QSize, written);
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QString::fromUtf8("Seite-ä.") + extension);
-    QVERIFY(cv::imwrite(path.toStdString(), still(400, 300)));
-
-    const int result = enlargeToResolution(path.toStdString(), resolution.toStdString(), rotation);
-    QCOMPARE(result, written == QSize(400, 300) ? 1 : 0);
-
-    const cv::Mat back = cv::imread(path.toStdString(), cv::IMREAD_COLOR);
-    QCOMPARE(QSize(back.cols, back.rows), written);
-    // Stretched, not garbled: the halves keep their colours.
-    const cv::Vec3b left = back.at<cv::Vec3b>(back.rows / 2, back.cols / 4);
-    const cv::Vec3b right = back.at<cv::Vec3b>(back.rows / 2, back.cols * 3 / 4);
-    QVERIFY(cv::norm(cv::Vec3d(left[0], left[1], left[2]) - cv::Vec3d(40, 90, 200)) < 12);
-    QVERIFY(cv::norm(cv::Vec3d(right[0], right[1], right[2]) - cv::Vec3d(220, 180, 30)) < 12);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // nothing left beside it
+    QFETCH(QSize, size);
+    const cv::Size got = enlargedSize(resolution.toStdString(), rotation);
+    QCOMPARE(QSize(got.width, got.height), size);
 }
 
-void TestEnlarge::unreadableFileIsLeftAlone_data()
+void TestEnlarge::enlargesPicture_data()
 {
-    QTest::addColumn<QByteArray>("content"); // empty: no file at all
-    QTest::addColumn<int>("width");
-    QTest::newRow("no file") << QByteArray() << 800;
-    QTest::newRow("not a picture") << QByteArray("this is no JPEG") << 800;
-    QTest::newRow("zero size asked") << QByteArray() << 0;
+    QTest::addColumn<int>("type");
+    QTest::newRow("colour") << CV_8UC3;
+    QTest::newRow("gray") << CV_8UC1;
 }
 
-void TestEnlarge::unreadableFileIsLeftAlone()
+void TestEnlarge::enlargesPicture()
 {
-    QFETCH(QByteArray, content);
-    QFETCH(int, width);
+    QFETCH(int, type);
+    cv::Mat picture = still(400, 300);
+    if (type == CV_8UC1)
+        cv::cvtColor(picture, picture, cv::COLOR_BGR2GRAY);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath("capture.jpg");
-    if (!content.isEmpty()) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    } else if (width == 0) {
-        QVERIFY(cv::imwrite(path.toStdString(), still(40, 30)));
-        content = readAll(path);
+    const cv::Mat big = enlargePicture(picture, cv::Size(1600, 1200));
+    QCOMPARE(QSize(big.cols, big.rows), QSize(1600, 1200));
+    QCOMPARE(big.type(), type);
+    // Stretched, not garbled: the halves keep their levels.
+    for (const double x : {0.25, 0.75}) {
+        const cv::Mat small = picture(cv::Rect(int(x * 400) - 1, 149, 2, 2));
+        const cv::Mat large = big(cv::Rect(int(x * 1600) - 1, 599, 2, 2));
+        QVERIFY(cv::norm(cv::mean(small) - cv::mean(large)) < 3);
     }
-
-    QCOMPARE(ImageResizeEx(path.toUtf8().constData(), width, 600), -1);
-    QCOMPARE(readAll(path), content);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), content.isEmpty() ? 0 : 1);
 }
 
-void TestEnlarge::failedWriteKeepsFirstVersion()
+void TestEnlarge::nothingToEnlarge_data()
 {
-    // A PNG under a name no encoder writes: it decodes by content, but the
-    // enlarged copy cannot be encoded, and the first version must survive.
-    QTemporaryDir dir;
-    const QString png = dir.filePath("first.png");
-    QVERIFY(cv::imwrite(png.toStdString(), still(64, 48)));
-    const QString path = dir.filePath("first.unknown");
-    QVERIFY(QFile::rename(png, path));
-    const QByteArray before = readAll(path);
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("no size") << QSize(40, 30) << QSize(0, 0);
+    QTest::newRow("no width") << QSize(40, 30) << QSize(0, 600);
+    QTest::newRow("no picture") << QSize(0, 0) << QSize(800, 600);
+}
 
-    QCOMPARE(ImageResizeEx(path.toUtf8().constData(), 640, 480), -2);
-    QCOMPARE(readAll(path), before);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"first.unknown"});
+void TestEnlarge::nothingToEnlarge()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, size);
+    const cv::Mat from = picture.isEmpty() ? cv::Mat() : still(picture.width(), picture.height());
+    QVERIFY(enlargePicture(from, cv::Size(size.width(), size.height())).empty());
 }
 
 CALMERIX_TEST_MAIN(TestEnlarge, QCoreApplication)

@@ -394,15 +394,16 @@ void TestListWindow::pdfListSelectAndDelete()
 void TestListWindow::runningNumber()
 {
     auto* field = window->findChild<QLineEdit*>("numTextEdit");
+    // The field shows the number the next capture gets.
     fNameType = 0;
     fNumIndex = 7;
     window->UpdateNumberIndex();
-    QCOMPARE(field->text(), QString("7"));
+    QCOMPARE(field->text(), QString("8"));
     QCOMPARE(fNumIndex, 8);
 
     fNameType = 1;
     window->UpdateNumberIndex();
-    QCOMPARE(field->text(), QString("7"));
+    QCOMPARE(field->text(), QString("8"));
     QCOMPARE(fNumIndex, 8);
 }
 
@@ -478,11 +479,11 @@ void TestListWindow::exportButtonNamesTheDocument_data()
     QTest::addColumn<int>("numIndexAfter");
 
     QTest::newRow("No. with custom text") << 0 << "Scan"
-                                          << "4" << 5 << "Scan5\\.pdf"
-                                          << "5" << 6;
+                                          << "5" << 5 << "Scan5\\.pdf"
+                                          << "6" << 6;
     QTest::newRow("No. alone") << 0 << ""
                                << "" << 5 << "5\\.pdf"
-                               << "5" << 6;
+                               << "6" << 6;
     QTest::newRow("date and time") << 1 << "Scan"
                                    << "4" << 5 << "\\d{17}\\.pdf"
                                    << "4" << 5;
@@ -545,7 +546,7 @@ void TestListWindow::exportButtonTwiceKeepsBothDocuments()
     // No checked page: no document, no number used.
     fNameType = 0;
     fNumIndex = 9;
-    window->findChild<QLineEdit*>("numTextEdit")->setText("8"); // the last number used
+    window->findChild<QLineEdit*>("numTextEdit")->setText("9"); // the next number
     click("bt_selectall2");                                     // the first press unchecks every page
     QVERIFY(!hasCheckedEntry(list("pdflistWidget")));
     const QStringList files = QDir(folder()).entryList(QDir::Files);
@@ -554,7 +555,7 @@ void TestListWindow::exportButtonTwiceKeepsBothDocuments()
     QCOMPARE(images->count(), 2);
     QCOMPARE(QDir(folder()).entryList(QDir::Files), files);
     QCOMPARE(fNumIndex, 9);
-    QCOMPARE(window->findChild<QLineEdit*>("numTextEdit")->text(), QString("8"));
+    QCOMPARE(window->findChild<QLineEdit*>("numTextEdit")->text(), QString("9"));
 
     // An empty page list exports nothing.
     list("pdflistWidget")->clear();

@@ -218,7 +218,7 @@ private slots:
         combo("nameComBox")->setCurrentIndex(0);
         line("customTextEdit")->clear();
         fNumIndex = 12;
-        line("numTextEdit")->setText("11");
+        line("numTextEdit")->setText("12");
         button("bt_captrue")->click();
         window->waitForCaptures();
         QCOMPARE(fNumIndex, 12);
@@ -226,7 +226,7 @@ private slots:
         window->waitForCaptures();
         QVERIFY(QTest::qWaitFor([this] { return images()->count() == 1; }, 5000));
         QCOMPARE(images()->item(0)->text(), QString("12.jpg"));
-        QCOMPARE(line("numTextEdit")->text(), QString("12"));
+        QCOMPARE(line("numTextEdit")->text(), QString("13"));
         QCOMPARE(fNumIndex, 13);
     }
 
@@ -396,7 +396,7 @@ private slots:
         combo("languageComBox")->setCurrentIndex(language);
         combo("nameComBox")->setCurrentIndex(0);
         fNumIndex = 5;
-        line("numTextEdit")->setText("4");
+        line("numTextEdit")->setText("5");
         button("bt_captrue")->click();
         window->waitForCaptures();
         const QString kept = SaveFolderPath;

@@ -17,10 +17,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTextEdit>
 #include <QToolButton>
 
 namespace recordtest {

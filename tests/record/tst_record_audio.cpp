@@ -76,7 +76,7 @@ private slots:
         QFETCH(QString, suffix);
         widget<QComboBox>(window, "v_formatComBox")->setCurrentIndex(format);
         widget<QComboBox>(window, "v_nameComBox")->setCurrentIndex(1);
-        widget<QTextEdit>(window, "v_customTextEdit")->setPlainText("voice");
+        widget<QLineEdit>(window, "v_customTextEdit")->setText("voice");
         auto* list = widget<QListWidget>(window, "listWidget1");
         const int rows = list->count();
 

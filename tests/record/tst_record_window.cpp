@@ -70,7 +70,7 @@ class TestRecordWindow : public QObject
     {
         widget<QComboBox>(window, "v_formatComBox")->setCurrentIndex(format);
         widget<QComboBox>(window, "v_nameComBox")->setCurrentIndex(nameType);
-        widget<QTextEdit>(window, "v_customTextEdit")->setPlainText(text);
+        widget<QLineEdit>(window, "v_customTextEdit")->setText(text);
     }
 
     QString relative(const QString& path) const { return QDir(SaveFolderPath).relativeFilePath(path); }
@@ -126,6 +126,17 @@ private slots:
                                         << "^talk/\\d{17}\\.mp4$";
         QTest::newRow("name as folder without text") << 1 << 2 << ""
                                                      << "^\\d{17}\\.avi$";
+        // A typed name is one plain name inside the save folder.
+        QTest::newRow("custom on two lines") << 2 << 1 << "Lecture one\npart2"
+                                             << "^Lecture one_part2\\.mp4$";
+        QTest::newRow("custom with a slash") << 2 << 1 << "Term/Week 3"
+                                             << "^Term_Week 3\\.mp4$";
+        QTest::newRow("custom climbing out") << 2 << 1 << "../../escaped-rec"
+                                             << "^_\\.\\._escaped-rec\\.mp4$";
+        QTest::newRow("custom of dots only") << 2 << 1 << " .. "
+                                             << "^\\d{17}\\.mp4$";
+        QTest::newRow("folder climbing out") << 2 << 2 << "../../escdir"
+                                             << "^_\\.\\._escdir/\\d{17}\\.mp4$";
     }
 
     void recordPath()

@@ -160,7 +160,9 @@ ResolutionPlan planResolutions(const QList<ProbeMode>& modes, bool mainDevice)
     splitResolution(plan.resList[best], plan.openWidth, plan.openHeight);
     plan.openFps = plan.fpsList.value(best);
     if (mainDevice) {
+        const int natives = plan.resList.size();
         addInsertResolution(plan.resList, plan.fpsList, plan.openFps);
+        plan.interpolated = plan.resList.size() - natives;
     }
     plan.selected = firstOfGreatestHeight(plan.resList);
     if (mainDevice) {
@@ -171,10 +173,15 @@ ResolutionPlan planResolutions(const QList<ProbeMode>& modes, bool mainDevice)
     return plan;
 }
 
+QString resolutionEntry(const QString& shown)
+{
+    return shown.section(QLatin1Char(' '), 0, 0);
+}
+
 bool planChange(const QString& text, const QStringList& resList, const QStringList& fpsList, int& width,
                 int& height, QString& fps)
 {
-    const QStringList parts = text.split('x');
+    const QStringList parts = resolutionEntry(text).split('x');
     if (parts.size() != 2) {
         return false;
     }

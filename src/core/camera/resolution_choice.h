@@ -17,10 +17,11 @@ struct ProbeMode
 
 struct ResolutionPlan
 {
-    QStringList resList; // offered entries, the order of resolutionComBox
-    QStringList fpsList; // frame rate of each entry
-    int selected = -1;   // entry selected in the list
-    int openWidth = 0;   // largest native size: where the camera opens
+    QStringList resList;  // offered entries, the order of resolutionComBox
+    QStringList fpsList;  // frame rate of each entry
+    int selected = -1;    // entry selected in the list
+    int interpolated = 0; // the first entries: sizes a native one is enlarged to
+    int openWidth = 0;    // largest native size: where the camera opens
     int openHeight = 0;
     QString openFps;
 };
@@ -44,7 +45,11 @@ void GetActualOpenResolution(int& width, int& height, const QStringList& resList
 // height selected and its selection flags set. Empty resList: nothing to open.
 ResolutionPlan planResolutions(const QList<ProbeMode>& modes, bool mainDevice);
 
-// Size and rate at which to open for a chosen entry text; false when the text
+// The list shows an interpolated entry marked ("4208x3120 (interpolated)",
+// in the interface language): the entry of a shown text is its first word.
+QString resolutionEntry(const QString& shown);
+
+// Size and rate at which to open for a chosen entry (or its shown text); false when the text
 // is not two parts joined by "x". fps is empty when the size is not offered.
 bool planChange(const QString& text, const QStringList& resList, const QStringList& fpsList, int& width,
                 int& height, QString& fps);

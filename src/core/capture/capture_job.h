@@ -37,9 +37,6 @@ struct CaptureJob
     // nothing (the main still's number). Empty for none.
     std::string assistPath;
     std::string assistPathAlone;
-    // The resolution to enlarge the written still to; empty for none.
-    std::string enlargeTo;
-    int rotation = 0;
     // The running number before the press, after the main still's number
     // and after the assist file's.
     NumberState numberBefore;
@@ -48,11 +45,11 @@ struct CaptureJob
 
     StillResult still;
     bool noAssistPicture = false;
-    int enlarged = 0;
     std::string assistWritten;
     FailureReport assistFailure;
 };
 
 // The worker's part of a press: the still (with the assist picture inset
-// when combined), its enlargement, then the assist camera's own file.
+// when combined, enlarged when its request asks), then the assist camera's
+// own file.
 void runCapture(CaptureJob& job);

@@ -10,22 +10,38 @@
 // "yyyyMMddHHmmsszzz": 17 digits, local time.
 QString dateTimeStem(const QDateTime& when);
 
-// The stem for name type type. For NameType::Number a number field that differs from
-// numIndex - 1 is a start number typed by the user and becomes numIndex.
+// The longest stem a cleaned name keeps, in UTF-8 bytes. A file name may
+// have 255; the extension, a free name's " (n)" and a piece's "_k" (twice
+// when a piece takes a free name too) need the rest.
+constexpr int kMaxStemBytes = 200;
+
+// The stem for name type type, cleaned (cleanNameText). For NameType::Number
+// the number field shows the number this capture gets: a value other than
+// numIndex was typed by the user and becomes numIndex; customText is the
+// prefix. A custom text that cleans to nothing gives the date-and-time stem.
 QString fileNameStem(int type, const QString& customText, const QString& numberField, int& numIndex,
                      const QDateTime& now);
 
-// The folder of "Name as folder": saveFolder/customText, created (one level)
-// when missing; saveFolder itself when the custom text is empty.
+// The highest running number the field accepts.
+constexpr int kMaxRunningNumber = 100000;
+
+// The number the next numbered capture into folder gets: one after the
+// highest number that a file or folder there takes ("<prefix><n>", its free
+// names " (k)" and pieces "_k", any extension), 0 when none does. Date and
+// time stems lie beyond kMaxRunningNumber and take none.
+int nextRunningNumber(const QString& folder, const QString& customText);
+
+// The folder of "Name as folder": saveFolder/<cleaned customText>, created
+// (one level) when missing; saveFolder itself when nothing usable remains.
 QString nameByFolderPath(const QString& saveFolder, const QString& customText);
 
-// A decoded code as file name: "/" and control characters become "_". Empty
-// when nothing usable remains (a text of dots only names no file).
+// A decoded code or a typed text as one file or folder name inside the save
+// folder, one that FAT and NTFS take too: "/", "\\" and : * ? < > | ",
+// control characters (C0, DEL, C1), line and paragraph separators and the
+// byte-order mark become "_", as do bytes that are not UTF-8; leading dots and blanks go (no hidden names),
+// trailing dots and blanks go, and the name is cut to kMaxStemBytes at a character's end. Empty when nothing
+// usable remains.
 std::string cleanCodeText(const std::string& code);
-
-// Typed text (custom name, "Name as folder") cleaned like a code: it can
-// then name one file or folder inside the save folder, never a path; empty
-// when nothing usable remains.
 QString cleanNameText(const QString& text);
 
 // path with its file name replaced by the cleaned code and the path's own

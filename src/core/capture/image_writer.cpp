@@ -67,7 +67,7 @@ int writeStillFile(const std::string& path, const cv::Mat& image, const StillOpt
     const std::string ext = path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
     const std::vector<int> params{cv::IMWRITE_JPEG_QUALITY, options.jpegQuality};
     if (ext == "pdf") {
-        if (TempImgToPdf(path.c_str(), image, written, options.textLanguages) == 0) {
+        if (TempImgToPdf(path.c_str(), image, written, options.textLanguages, options.jpegQuality) == 0) {
             return 0;
         }
         // The PDF writer does not say why; the folder tells whether it was the cause.

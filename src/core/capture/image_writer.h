@@ -11,7 +11,8 @@
 // (trimming, document optimisation, gray, binarisation; the first two not for
 // merged pictures, which were treated when their pages were written) and
 // encodes it by the path's extension: jpg at options.jpegQuality, bmp, png,
-// tif, or a one-page pdf (with a text layer when options name languages).
+// tif, or a one-page pdf at options.jpegQuality (with a text layer when
+// options name languages).
 // Gray and binarised pictures are written with one channel. image is BGR, may be a sub-picture, and may be
 // changed in place.
 //

@@ -196,7 +196,8 @@ int pdf_endToMemory(std::vector<unsigned char>* bytes)
     return saved ? 0 : -1;
 }
 
-int TempImgToPdf(const char* pdfPath, cv::Mat image, std::string* written, const std::string& textLanguages)
+int TempImgToPdf(const char* pdfPath, cv::Mat image, std::string* written, const std::string& textLanguages,
+                 int jpegQuality)
 {
     if (written) {
         written->clear();
@@ -208,7 +209,7 @@ int TempImgToPdf(const char* pdfPath, cv::Mat image, std::string* written, const
     // with a file of the user or be left behind.
     std::vector<unsigned char> jpeg;
     try {
-        if (!cv::imencode(".jpg", image, jpeg, {cv::IMWRITE_JPEG_QUALITY, 100})) {
+        if (!cv::imencode(".jpg", image, jpeg, {cv::IMWRITE_JPEG_QUALITY, jpegQuality})) {
             return -1;
         }
     } catch (const cv::Exception& e) {

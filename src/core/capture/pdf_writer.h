@@ -53,9 +53,9 @@ int pdf_endToMemory(std::vector<unsigned char>* bytes);
 void error_handler(HPDF_STATUS error_no, HPDF_STATUS detail_no, void* user_data);
 
 // image (BGR, or one channel of gray levels) as a one-page PDF holding a
-// quality-100 JPEG of as many channels. 0 when written;
+// JPEG of as many channels at jpegQuality. 0 when written;
 // the path written (pdfPath or a free name beside it) goes to *written.
 // With textLanguages (as the recognition engine names them) its text layer
 // follows when recognition has read the page (addTextLayerLater).
 int TempImgToPdf(const char* pdfPath, cv::Mat image, std::string* written = nullptr,
-                 const std::string& textLanguages = {});
+                 const std::string& textLanguages = {}, int jpegQuality = 100);

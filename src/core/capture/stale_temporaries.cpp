@@ -14,15 +14,8 @@ namespace {
 qint64 writerOf(const QString& name)
 {
     static const QRegularExpression part(QStringLiteral("^\\.calmerix-(\\d+)-[A-Za-z0-9]{6}\\.part$"));
-    static const QRegularExpression enlarging(
-        QStringLiteral("^\\..+\\.enlarging-(\\d+)-\\d+(\\.[A-Za-z0-9]+)?$"));
-    for (const QRegularExpression* pattern : {&part, &enlarging}) {
-        const QRegularExpressionMatch match = pattern->match(name);
-        if (match.hasMatch()) {
-            return match.captured(1).toLongLong();
-        }
-    }
-    return 0;
+    const QRegularExpressionMatch match = part.match(name);
+    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
 }
 
 void removeIn(const QString& folder, QStringList& removed)

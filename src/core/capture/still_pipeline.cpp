@@ -4,6 +4,7 @@
 #include "capture/file_naming.h"
 #include "capture/image_writer.h"
 #include "imaging/deskew.h"
+#include "imaging/enlarge.h"
 #include "platform/usable_cpus.h"
 
 #include <QDebug>
@@ -68,7 +69,9 @@ std::string decodeAndName(const cv::Mat& picture, const StillRequest& request, c
     return named;
 }
 
-// One picture, named after its code when asked.
+// One picture, named after its code when asked (read at the frame's size),
+// enlarged when asked; when the enlarged picture cannot be written, the
+// still is written as it is rather than lost.
 void writeWhole(cv::Mat picture, const StillRequest& request, StillResult& result)
 {
     std::string path = request.path;
@@ -78,7 +81,19 @@ void writeWhole(cv::Mat picture, const StillRequest& request, StillResult& resul
             path = named;
         }
     }
-    writeCodeNamed(path, request.path, picture, request.options, result);
+    if (!request.enlargeTo.empty()) {
+        const cv::Mat enlarged = enlargePicture(picture, request.enlargeTo);
+        if (!enlarged.empty() &&
+            !writeCodeNamed(path, request.path, enlarged, request.options, result).empty()) {
+            return;
+        }
+        qDebug() << "capture: the enlarged still cannot be written, keeping the frame's size";
+        result.failure = {};
+        result.notEnlarged = true;
+    }
+    if (writeCodeNamed(path, request.path, picture, request.options, result).empty()) {
+        result.notEnlarged = false;
+    }
 }
 
 } // namespace

@@ -22,6 +22,9 @@ struct StillRequest
     int recogCodeType = 0;
     std::array<int, 4> manualCutRect{}; // x, y, w, h in frame pixels
     StillOptions options;
+    // A whole still (no crop, manual crop, the assist inset) is enlarged to
+    // this size before its treatment and its one encoding; empty for none.
+    cv::Size enlargeTo;
 };
 
 struct StillResult
@@ -39,6 +42,9 @@ struct StillResult
     // Why a file the capture meant to write was not: nothing at all, or one
     // piece of a multi-graph crop. None when every planned file was written.
     FailureReport failure;
+    // The enlarged still could not be written (no memory, no room): it was
+    // written at the frame's size instead.
+    bool notEnlarged = false;
 };
 
 // Fits a manual rectangle into a width x height frame: the origin is moved

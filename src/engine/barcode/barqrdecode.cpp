@@ -1,5 +1,6 @@
 #include "barcode/barqrdecode.h"
 
+#include "barcode/utf8_text.h"
 #include "imaging/luma.h"
 
 #include <opencv2/imgproc.hpp>
@@ -41,21 +42,17 @@ struct ScanOutcome
     bool nothingFound = false; // the scan reported no symbol at all (or failed)
 };
 
-// One zbar scan, printing nothing, so that the parallel cascade can report the
-// scans of the rungs in cascade order afterwards.
-ScanOutcome scanQuietly(const cv::Mat& image, int type)
+// One zbar scan of pixels, which zbar reads without gaps; text mode lets zbar
+// turn a QR code's bytes into text by its own guess of their encoding.
+ScanOutcome scanOnce(const cv::Mat& pixels, int type, bool textMode)
 {
     ScanOutcome outcome;
-    if (image.empty() || image.type() != CV_8UC1) {
-        std::fprintf(stderr, "ZbarDecoder: needs a non-empty 8-bit one-channel picture\n");
-        outcome.nothingFound = true;
-        return outcome;
-    }
-    // zbar reads rows x cols bytes without gaps; a sub-picture has gaps.
-    const cv::Mat pixels = image.isContinuous() ? image : image.clone();
-
     zbar_image_scanner_t* scanner = zbar_image_scanner_create();
     zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 1);
+    // The SQ code reader loses three small blocks on some noisy pictures at
+    // every scan; no page of ours carries an SQ code.
+    zbar_image_scanner_set_config(scanner, ZBAR_SQCODE, ZBAR_CFG_ENABLE, 0);
+    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_BINARY, textMode ? 0 : 1);
     zbar_image_t* zimage = zbar_image_create();
     zbar_image_set_format(zimage, zbar_fourcc('Y', '8', '0', '0'));
     zbar_image_set_size(zimage, static_cast<unsigned>(pixels.cols), static_cast<unsigned>(pixels.rows));
@@ -79,6 +76,27 @@ ScanOutcome scanQuietly(const cv::Mat& image, int type)
     zbar_image_destroy(zimage);
     zbar_image_scanner_destroy(scanner);
     return outcome;
+}
+
+// One zbar scan, printing nothing, so that the parallel cascade can report the
+// scans of the rungs in cascade order afterwards. A QR code's bytes are read
+// as they are and kept when they are UTF-8 (zbar's own guess takes UTF-8
+// for Shift-JIS); other bytes get zbar's guess.
+ScanOutcome scanQuietly(const cv::Mat& image, int type)
+{
+    if (image.empty() || image.type() != CV_8UC1) {
+        std::fprintf(stderr, "ZbarDecoder: needs a non-empty 8-bit one-channel picture\n");
+        ScanOutcome none;
+        none.nothingFound = true;
+        return none;
+    }
+    // zbar reads rows x cols bytes without gaps; a sub-picture has gaps.
+    const cv::Mat pixels = image.isContinuous() ? image : image.clone();
+    const ScanOutcome raw = scanOnce(pixels, type, false);
+    if (type == CodeKind::Barcode || raw.text.empty() || isUtf8(raw.text))
+        return raw;
+    const ScanOutcome guessed = scanOnce(pixels, type, true);
+    return guessed.text.empty() ? raw : guessed;
 }
 
 cv::Mat openBinary(const cv::Mat& binImg)

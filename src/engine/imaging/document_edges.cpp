@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -256,6 +257,27 @@ void reduceToEighth(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned s
     }
 }
 
+std::vector<int> readingOrder(const std::vector<cv::Rect>& boxes)
+{
+    std::vector<int> byTop(boxes.size());
+    std::iota(byTop.begin(), byTop.end(), 0);
+    std::stable_sort(byTop.begin(), byTop.end(), [&](int a, int b) { return boxes[a].y < boxes[b].y; });
+    std::vector<int> reading;
+    reading.reserve(boxes.size());
+    for (size_t first = 0; first < byTop.size();) {
+        int bottom = boxes[byTop[first]].br().y;
+        size_t end = first + 1;
+        for (; end < byTop.size() && boxes[byTop[end]].y < bottom; ++end)
+            bottom = std::max(bottom, boxes[byTop[end]].br().y);
+        std::stable_sort(byTop.begin() + first, byTop.begin() + end, [&](int a, int b) {
+            return 2 * boxes[a].x + boxes[a].width < 2 * boxes[b].x + boxes[b].width;
+        });
+        reading.insert(reading.end(), byTop.begin() + first, byTop.begin() + end);
+        first = end;
+    }
+    return reading;
+}
+
 bool Comp_int(int a, int b)
 {
     return a > b;
@@ -346,6 +368,16 @@ int DocumentEdgeDetector::detect(unsigned char* rgb, int width, int height, int 
             return Comp_int(areaList[a], areaList[b]);
         return a > b;
     });
+    if (mode == CropMode::MultiGraph) {
+        // The pieces are numbered as the pages are read.
+        std::vector<cv::Rect> boxes;
+        for (int i = 0; i < k; ++i)
+            boxes.push_back(cv::minAreaRect(contours[kept[order[i]]]).boundingRect());
+        const std::vector<int> largest(order.begin(), order.begin() + k);
+        const std::vector<int> reading = readingOrder(boxes);
+        for (int i = 0; i < k; ++i)
+            order[i] = largest[reading[i]];
+    }
 
     for (int i = 0; i < k; ++i) {
         cv::Point2f p[4];

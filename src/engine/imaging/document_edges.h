@@ -9,7 +9,8 @@
 //
 // rgb is the frame, R, G, B per pixel, rows of width * 3 bytes without gaps.
 // Finds the bright regions on the darker desk as rotated rectangles, stores
-// up to eight of them, largest first, as four corners (x, y) in full-frame
+// the eight largest of them (in automatic crop the largest first, in
+// multi-graph crop in reading order, readingOrder) as four corners (x, y) in full-frame
 // pixels in box-point order (areaPoints[slot][corner][0 = x, 1 = y]) and
 // draws the outlines that a capture would cut into rgb in green (all in
 // multi-graph crop, the largest in automatic crop).
@@ -89,6 +90,11 @@ void reduceToQuarter(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned 
 // that three rows in four are never read. Columns and rows past the last
 // whole block are left out; empty when a side is shorter than eight.
 void reduceToEighth(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned short>& rowSums);
+
+// Indexes of boxes in reading order: rows from top to bottom, a row being
+// the boxes whose vertical extents overlap, one after another; each row from
+// left to right by the boxes' centres.
+std::vector<int> readingOrder(const std::vector<cv::Rect>& boxes);
 
 // The ordering that puts the largest area first.
 bool Comp_int(int a, int b);

@@ -467,5 +467,13 @@ Licence: %2</source>
         <source>Nothing of the recording could be kept; its file was removed.</source>
         <translation>录像没有可保留的内容，其文件已删除。</translation>
     </message>
+    <message>
+        <source>%1 (interpolated)</source>
+        <translation>%1（插值）</translation>
+    </message>
+    <message>
+        <source>No code was found on the page: saved as %1</source>
+        <translation>页面上未找到条码：已保存为 %1</translation>
+    </message>
 </context>
 </TS>

@@ -467,5 +467,13 @@ Licence: %2</translation>
         <source>Nothing of the recording could be kept; its file was removed.</source>
         <translation>Nothing of the recording could be kept; its file was removed.</translation>
     </message>
+    <message>
+        <source>%1 (interpolated)</source>
+        <translation>%1 (interpolated)</translation>
+    </message>
+    <message>
+        <source>No code was found on the page: saved as %1</source>
+        <translation>No code was found on the page: saved as %1</translation>
+    </message>
 </context>
 </TS>

@@ -78,6 +78,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     ui->cropComBox->setCurrentIndex(cutMode);
     ui->colorComBox->setCurrentIndex(colorMode);
     ui->nameComBox->setCurrentIndex(fNameType);
+    continueRunningNumbers();
     ui->languageComBox->setCurrentIndex(sLanguage);
     ui->v_formatComBox->setCurrentIndex(recordFormatIndex(fRecformat));
     on_qualitySlider_valueChanged(ImgQuality);

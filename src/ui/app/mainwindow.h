@@ -78,6 +78,8 @@ public:
     void CheckPhotoIsNeedInsert(int width, int height);
     void GetActualOpenResolution(int& width, int& height);
     void ChangeResolution(QString text);
+    // Marks the list's interpolated entries, in the interface language.
+    void labelInterpolatedResolutions();
     // Shutdown: closes both cameras and frees their capture threads.
     void releaseCameras();
 
@@ -95,6 +97,7 @@ private:
     QTimer* timer = nullptr;
     QStringList resList;
     QStringList fpsList;
+    int interpolatedResolutions = 0; // the first entries of resList
 
     // --- src/ui/view/mainwindow_view.cpp: the view tool bar
 
@@ -132,7 +135,7 @@ public:
 
 private:
     // A still uncropped at an interpolated resolution is enlarged to it by
-    // the worker: the job learns to which size and turn.
+    // the worker: the press's request learns to which size, turned.
     void planEnlargement(CaptureJob& job);
     // Why a still wrote nothing, or wrote it smaller than chosen.
     void showStillNotices(const CaptureJob& job);
@@ -160,6 +163,9 @@ private:
 public:
     QString getNameForFile(int type);
     QString getPath_NameByFolder();
+    // The running number goes on after the highest one taken in the save
+    // folder: at start and when the folder changes.
+    void continueRunningNumbers();
 
     // --- src/ui/capture/mainwindow_searchable.cpp: the "Searchable PDF" boxes of the
     // Document and Multi-pdf pages, one option shown twice

@@ -236,6 +236,8 @@ void MainWindow::ToGetResCountResult(int count)
                 resList = plan.resList;
                 fpsList = plan.fpsList;
                 ui->resolutionComBox->addItems(resList);
+                interpolatedResolutions = plan.interpolated;
+                labelInterpolatedResolutions();
                 ui->resolutionComBox->setCurrentIndex(plan.selected);
 
                 const QString size = QString("%1x%2").arg(op_width).arg(op_height);
@@ -282,6 +284,15 @@ void MainWindow::CheckPhotoIsNeedInsert(int width, int height)
 void MainWindow::GetActualOpenResolution(int& width, int& height)
 {
     ::GetActualOpenResolution(width, height, resList);
+}
+
+void MainWindow::labelInterpolatedResolutions()
+{
+    const int count = qMin(interpolatedResolutions, qMin(resList.size(), ui->resolutionComBox->count()));
+    for (int i = 0; i < count; ++i) {
+        ui->resolutionComBox->setItemText(
+            i, messageText(QT_TRANSLATE_NOOP("MainWindow", "%1 (interpolated)")).arg(resList[i]));
+    }
 }
 
 void MainWindow::ChangeResolution(QString text)

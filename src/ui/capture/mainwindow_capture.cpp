@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "camera/ivideotread.h"
+#include "camera/resolution_choice.h"
 #include "capture/assist_capture.h"
 #include "capture/capture_job.h"
 #include "capture/capture_queue.h"
@@ -69,14 +70,14 @@ void MainWindow::on_bt_captrue_clicked()
         if (videoThread) {
             videoThread->setRecogCodeType(BarQrCodeType);
         }
-    } else {
+    } else if (!job->multipdf) {
         // The number is the press's: the next press, queued behind it, gets the next one.
         UpdateNumberIndex();
     }
     job->numberMain = {fNumIndex, ui->numTextEdit->text()};
     if (videoThread) {
-        planEnlargement(*job);
         job->pending = takeMainStill(*videoThread, path.toStdString(), job->byCode);
+        planEnlargement(*job);
     } else {
         job->pending.request.options = currentStillOptions(); // for the assist file
     }
@@ -181,9 +182,11 @@ void MainWindow::addMultiCropImgToList(QString path, int funMode, int crop)
 
 void MainWindow::planEnlargement(CaptureJob& job)
 {
-    if (videoThread && job.cutMode == CropMode::None && interpolatedResolutionSelected()) {
-        job.enlargeTo = ui->resolutionComBox->currentText().toStdString();
-        job.rotation = videoThread->getRotateAngle();
+    // Multi-pdf writes JPEG pages whatever the format; PDF stills keep the frame's size.
+    const bool pdf = !job.multipdf && job.ext == QStringLiteral(".pdf");
+    if (videoThread && job.cutMode == CropMode::None && !pdf && interpolatedResolutionSelected()) {
+        const QString entry = resolutionEntry(ui->resolutionComBox->currentText());
+        job.pending.request.enlargeTo = enlargedSize(entry.toStdString(), videoThread->getRotateAngle());
     }
 }
 
@@ -193,7 +196,11 @@ void MainWindow::showStillNotices(const CaptureJob& job)
     if (failure.kind != CaptureFailure::None) {
         showNotice(captureFailureText(failure.kind), QString::fromStdString(failure.detail));
     }
-    if (job.enlarged < 0) {
+    if (job.byCode && job.still.codeResult.empty() && !job.still.savePath.empty()) {
+        showNotice(QT_TRANSLATE_NOOP("MainWindow", "No code was found on the page: saved as %1"),
+                   fileNameOfPath(QString::fromStdString(job.still.savePath)));
+    }
+    if (job.still.notEnlarged) {
         // The still is there at the camera's size; the user should know it is smaller than chosen.
         showNotice(QT_TRANSLATE_NOOP("MainWindow",
                                      "Saved without enlargement: the enlarged picture could not be written"),

@@ -8,11 +8,17 @@
 
 QString MainWindow::getNameForFile(int type)
 {
-    return fileNameStem(type, cleanNameText(ui->customTextEdit->text()), ui->numTextEdit->text(), fNumIndex,
+    return fileNameStem(type, ui->customTextEdit->text(), ui->numTextEdit->text(), fNumIndex,
                         QDateTime::currentDateTime());
 }
 
 QString MainWindow::getPath_NameByFolder()
 {
-    return nameByFolderPath(SaveFolderPath, cleanNameText(ui->customTextEdit->text()));
+    return nameByFolderPath(SaveFolderPath, ui->customTextEdit->text());
+}
+
+void MainWindow::continueRunningNumbers()
+{
+    fNumIndex = nextRunningNumber(SaveFolderPath, ui->customTextEdit->text());
+    ui->numTextEdit->setText(QString::number(fNumIndex));
 }

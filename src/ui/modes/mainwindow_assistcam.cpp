@@ -154,7 +154,9 @@ void MainWindow::planAssistFile(CaptureJob& job, const QString& alonePath)
     job.assistPath = (SaveFolderPath + QLatin1Char('/') + name).toStdString();
     job.assistPathAlone = alonePath.toStdString();
     job.assistFrame = takeAssistFrame(videoTwoThread);
-    UpdateNumberIndex();
+    if (!job.multipdf) {
+        UpdateNumberIndex();
+    }
 }
 
 void MainWindow::listAssistFile(const CaptureJob& job)

@@ -22,8 +22,9 @@ void MainWindow::UpdateNumberIndex()
 {
     if (fNameType != NameType::Number)
         return;
-    ui->numTextEdit->setText(QString::number(fNumIndex));
+    // The field shows the number the next capture gets.
     ++fNumIndex;
+    ui->numTextEdit->setText(QString::number(fNumIndex));
 }
 
 namespace {

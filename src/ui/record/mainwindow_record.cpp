@@ -26,10 +26,11 @@ void MainWindow::closeRecorder()
 
 QString MainWindow::getRecordPath()
 {
-    const QString text = ui->v_customTextEdit->toPlainText();
+    const QString text = ui->v_customTextEdit->text();
     const QString stamped = dateTimeStem(QDateTime::currentDateTime()) + "." + fRecformat;
-    if (recordNameType == RecordNameType::Custom && !text.isEmpty()) {
-        return SaveFolderPath + "/" + text + "." + fRecformat;
+    const QString custom = cleanNameText(text);
+    if (recordNameType == RecordNameType::Custom && !custom.isEmpty()) {
+        return SaveFolderPath + "/" + custom + "." + fRecformat;
     }
     if (recordNameType == RecordNameType::ByFolder) {
         return nameByFolderPath(SaveFolderPath, text) + "/" + stamped;

@@ -164,6 +164,7 @@ void MainWindow::updateUiLanguage()
     refill(ui->nameComBox, nameTypeItems());
     refill(ui->v_nameComBox, recordNameItems());
     refill(ui->positionComBox, assistPositionItems());
+    labelInterpolatedResolutions();
 }
 
 void MainWindow::on_languageComBox_currentIndexChanged(int index)

@@ -70,6 +70,7 @@ void MainWindow::on_bt_selectpath_clicked()
         QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty()) {
         SaveFolderPath = folder;
+        continueRunningNumbers();
         showSaveFolder();
     }
 }
