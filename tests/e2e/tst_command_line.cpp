@@ -4,6 +4,7 @@
 
 #include "support/test_main.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -94,6 +95,81 @@ private slots:
         }
         // Nothing was started: no settings, no save folder.
         QVERIFY(!QFileInfo::exists(home.path() + "/Documents/scanner.ini"));
+    }
+
+    void unusableOptionValuesAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("missing camera file")
+            << QStringList{"--camera-file", "no-such.ini"} << "no camera file";
+        QTest::newRow("save folder under a file")
+            << QStringList{"--save-folder", "plain-file/inside"} << "cannot save in";
+    }
+    void unusableOptionValuesAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, told);
+        QTemporaryDir home;
+        QFile plain(home.filePath("plain-file"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QProcessEnvironment env = privateEnvironment(home.path());
+        env.remove("DISPLAY");
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setWorkingDirectory(home.path());
+        app.start(program(), arguments);
+        QVERIFY2(app.waitForFinished(20000), "the application did not end by itself");
+        QCOMPARE(app.exitCode(), 2);
+        const QString err = QString::fromLocal8Bit(app.readAllStandardError());
+        QVERIFY2(err.startsWith("calmerix: " + told), qPrintable(err));
+        QVERIFY(!QFileInfo::exists(home.path() + "/Documents/scanner.ini"));
+    }
+
+    // A script's run: the cameras and the save folder from the command line, a
+    // key press on the window, the still in that folder.
+    void cameraFileAndSaveFolderAreUsed()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable("xdotool").isEmpty()) {
+            QSKIP("needs the X server and xdotool that scripts/test provides");
+        }
+        QTemporaryDir home;
+        QProcessEnvironment env = privateEnvironment(home.path());
+        env.remove("CALMERIX_VIRTUAL_CAMERAS");
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setWorkingDirectory(home.path());
+        app.start(program(),
+                  {"--camera-file", builtBinDir() + "/demo/cameras.ini", "--save-folder", "scans"});
+        QVERIFY2(app.waitForStarted(10000), qPrintable(app.errorString()));
+        const QDir scans(home.filePath("scans"));
+        QString window;
+        // F5 captures from anywhere in the window once the demo camera shows a picture.
+        const bool captured = QTest::qWaitFor(
+            [&] {
+                if (window.isEmpty()) {
+                    const QString ids = run("xdotool", {"search", "--pid", QString::number(app.processId()),
+                                                        "--onlyvisible", "--name", "^Calmerix$"});
+                    window = ids.section('\n', 0, 0).trimmed();
+                }
+                // The keys a user types go to the window that has the focus.
+                if (!window.isEmpty()) {
+                    run("xdotool", {"windowfocus", window});
+                    run("xdotool", {"key", "F5"});
+                }
+                return !scans.entryList({"*.jpg"}, QDir::Files).isEmpty();
+            },
+            60000);
+        app.terminate();
+        if (!app.waitForFinished(10000)) {
+            app.kill();
+            app.waitForFinished(5000);
+        }
+        QVERIFY2(captured, qPrintable("window " + window + ", folder " + scans.entryList().join(',') + "\n" +
+                                      QString::fromLocal8Bit(app.readAllStandardError()).right(3000)));
+        QVERIFY(scans.entryList({"*.jpg"}, QDir::Files).first() == "0.jpg");
+        QVERIFY(!QFileInfo::exists(home.path() + "/Documents/Image/0.jpg"));
     }
 
     void unknownOptionIsToldAndTheWindowOpens()

@@ -249,6 +249,11 @@ public:
 public slots:
     void openSaveFolder();
 
+public:
+    // The save folder the user chose (the Select dialog, --save-folder):
+    // numbering goes on from that folder's files.
+    void chooseSaveFolder(const QString& folder);
+
 private:
     QAction* openFolderAction = nullptr;
     QLabel* saveFolderLabel = nullptr;

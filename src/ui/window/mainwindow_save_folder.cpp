@@ -63,15 +63,20 @@ void MainWindow::openSaveFolder()
     QDesktopServices::openUrl(QUrl::fromLocalFile(SaveFolderPath));
 }
 
+void MainWindow::chooseSaveFolder(const QString& folder)
+{
+    SaveFolderPath = folder;
+    continueRunningNumbers();
+    showSaveFolder();
+}
+
 void MainWindow::on_bt_selectpath_clicked()
 {
     const QString folder = QFileDialog::getExistingDirectory(
         this, messageText(QT_TRANSLATE_NOOP("MainWindow", "Select the save folder")), SaveFolderPath,
         QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty()) {
-        SaveFolderPath = folder;
-        continueRunningNumbers();
-        showSaveFolder();
+        chooseSaveFolder(folder);
     }
 }
 
