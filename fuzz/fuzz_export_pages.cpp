@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     const std::string file = QFile::encodeName(path).toStdString();
     const PageRecognition read = recognizeFiles({file}, "eng", 1, nullptr, nullptr);
     FUZZ_CHECK(!read.cancelled && read.words.size() == 1);
-    checkWords(read.words[0], cv::imread(file, cv::IMREAD_GRAYSCALE));
+    if (!read.words[0].empty()) // words come only from a picture OpenCV decoded
+        checkWords(read.words[0], cv::imread(file, cv::IMREAD_GRAYSCALE));
     return 0;
 }
