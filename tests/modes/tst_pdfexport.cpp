@@ -138,7 +138,9 @@ void TestPdfExport::canPlace_data()
     QTest::newRow("png") << png << true;
     QTest::newRow("bmp") << writePicture("good.bmp", 120, 80) << false;
     QTest::newRow("tif") << writePicture("good.tif", 120, 80) << false;
-    QTest::newRow("upper-case JPG") << writePicture("upper.JPG", 120, 80) << false;
+    QTest::newRow("upper-case JPG") << writePicture("upper.JPG", 120, 80) << true;
+    QTest::newRow("jpeg") << writePicture("long.jpeg", 120, 80) << true;
+    QTest::newRow("upper-case PNG") << writePicture("upper.PNG", 120, 80) << true;
     QTest::newRow("text named jpg") << writeBytes("text.jpg", "not a picture at all") << false;
     QTest::newRow("empty jpg") << writeBytes("empty.jpg", QByteArray()) << false;
     QTest::newRow("truncated png") << truncatedCopy(png, "truncated.png") << false;

@@ -143,11 +143,9 @@ void TestThumbnails::tileSource_data()
     QTest::newRow("avi") << "/d/clip.avi" << video;
     QTest::newRow("mp4") << "/d/clip.mp4" << video;
     QTest::newRow("wmv") << "/d/clip.wmv" << video;
-    QTest::newRow("MOV is read as a picture") << "/d/clip.MOV"
-                                              << "/d/clip.MOV";
+    QTest::newRow("upper-case MOV") << "/d/clip.MOV" << video;
     QTest::newRow("pdf") << "/d/doc.pdf" << pdf;
-    QTest::newRow("PDF is read as a picture") << "/d/doc.PDF"
-                                              << "/d/doc.PDF";
+    QTest::newRow("upper-case PDF") << "/d/doc.PDF" << pdf;
     QTest::newRow("jpg") << "/d/page.jpg"
                          << "/d/page.jpg";
 }
@@ -170,11 +168,17 @@ void TestThumbnails::addableExtension_data()
     QTest::newRow("png") << "/d/a.png" << true << false;
     QTest::newRow("tif") << "/d/a.tif" << true << false;
     QTest::newRow("pdf") << "/d/a.pdf" << true << false;
-    QTest::newRow("jpeg") << "/d/a.jpeg" << false << false;
-    QTest::newRow("tiff") << "/d/a.tiff" << false << false;
-    QTest::newRow("upper-case JPG") << "/d/a.JPG" << false << false;
+    QTest::newRow("jpeg") << "/d/a.jpeg" << true << true;
+    QTest::newRow("tiff") << "/d/a.tiff" << true << false;
+    QTest::newRow("upper-case JPG") << "/d/PHONE_0001.JPG" << true << true;
+    QTest::newRow("mixed-case Jpeg") << "/d/a.Jpeg" << true << true;
+    QTest::newRow("upper-case TIFF") << "/d/a.TIFF" << true << false;
+    QTest::newRow("recording") << "/d/a.mp4" << true << false;
+    QTest::newRow("other movie") << "/d/a.WMV" << true << false;
     QTest::newRow("gif") << "/d/a.gif" << false << false;
-    QTest::newRow("no extension") << "/d/jpg" << false << true;
+    QTest::newRow("no extension") << "/d/jpg" << false << false;
+    QTest::newRow("dot in the folder only") << "/d.jpg/a" << false << false;
+    QTest::newRow("extension and more") << "/d/a.jpg.txt" << false << false;
 }
 
 void TestThumbnails::addableExtension()
@@ -182,8 +186,8 @@ void TestThumbnails::addableExtension()
     QFETCH(QString, path);
     QFETCH(bool, addable);
     QFETCH(bool, pdfPage);
-    QCOMPARE(hasImageFormatExtension(path), addable);
-    QCOMPARE(isPdfListPage(path), pdfPage);
+    QCOMPARE(isListFile(path, ThumbnailList::Image), addable);
+    QCOMPARE(isListFile(path, ThumbnailList::Pdf), pdfPage);
 }
 
 void TestThumbnails::pathParts()

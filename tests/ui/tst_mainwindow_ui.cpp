@@ -1195,8 +1195,8 @@ void TestMainWindowUi::messagesFollowTheLanguage_data()
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QString>("chinese");
     QTest::newRow("no camera") << QByteArray("No camera!") << QString::fromUtf8("没有摄像头！");
-    QTest::newRow("delete question") << QByteArray("Are you sure to delete?")
-                                     << QString::fromUtf8("确定要删除吗？");
+    QTest::newRow("delete question") << QByteArray("Delete the selected file %1?")
+                                     << QString::fromUtf8("删除选中的文件 %1？");
     QTest::newRow("warning") << QByteArray("Warning") << QString::fromUtf8("警告");
     QTest::newRow("export failed") << QByteArray("Export PDF failed!") << QString::fromUtf8("导出PDF失败！");
 }

@@ -65,8 +65,9 @@ void addLayer(const std::vector<RecognizedWord>& words, const QString& page)
 
 bool pdfCanPlacePage(const QString& path)
 {
-    const QString ext = path.right(3);
-    if (ext != "jpg" && ext != "png")
+    const QString ext = QFileInfo(path).suffix().toLower();
+    const bool jpeg = ext == "jpg" || ext == "jpeg";
+    if (!jpeg && ext != "png")
         return false;
     if (!QFileInfo(path).isFile())
         return false;
@@ -75,15 +76,15 @@ bool pdfCanPlacePage(const QString& path)
     // the process inside it.
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    if (reader.format() != (ext == "jpg" ? "jpeg" : "png") || !pictureDecodesCompletely(path))
+    if (reader.format() != (jpeg ? "jpeg" : "png") || !pictureDecodesCompletely(path))
         return false;
 
     HPDF_Doc doc = HPDF_New(ignoreError, nullptr);
     if (!doc)
         return false;
     const QByteArray file = path.toUtf8();
-    HPDF_Image image = ext == "jpg" ? HPDF_LoadJpegImageFromFile(doc, file.constData())
-                                    : HPDF_LoadPngImageFromFile(doc, file.constData());
+    HPDF_Image image = jpeg ? HPDF_LoadJpegImageFromFile(doc, file.constData())
+                            : HPDF_LoadPngImageFromFile(doc, file.constData());
     bool ok = false;
     if (image) {
         const HPDF_UINT w = HPDF_Image_GetWidth(image);

@@ -4,6 +4,7 @@
 #include "app/log.h"
 #include "app/mainwindow.h"
 #include "capture/free_name.h"
+#include "modes/kept_focus.h"
 #include "modes/pdf_export.h"
 #include "modes/pdf_export_job.h"
 #include "modes/picture_file.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QShortcut>
 
 namespace {
 
@@ -51,7 +53,7 @@ void MainWindow::on_pdflistWidget_doubleClicked(const QModelIndex&)
 
 void MainWindow::on_bt_delete2_clicked()
 {
-    deleteCheckedEntries(this, ui->pdflistWidget, isSeletAllFlagB, true);
+    deleteListEntries(ui->pdflistWidget, isSeletAllFlagB, true);
 }
 
 void MainWindow::on_bt_selectall2_clicked()
@@ -61,15 +63,12 @@ void MainWindow::on_bt_selectall2_clicked()
 
 void MainWindow::addFilesToPdfList(const QStringList& files)
 {
-    for (const QString& path : files) {
-        if (hasImageFormatExtension(path))
-            addToPdfImageList(path, fileNameOfPath(path));
-    }
+    addFilesToList(files, ThumbnailList::Pdf);
 }
 
 void MainWindow::on_bt_addfile2_clicked()
 {
-    addFilesToPdfList(askFilesToAdd());
+    addFilesToPdfList(askFilesToAdd(ThumbnailList::Pdf));
 }
 
 bool MainWindow::exportCheckedEntriesToPdf(QListWidget* list, const QString& name)
@@ -82,10 +81,12 @@ bool MainWindow::exportCheckedEntriesToPdf(QListWidget* list, const QString& nam
     const QString path = freeFileName(SaveFolderPath + "/" + name);
     lastExportPath.clear();
     enableExportEdits(false);
+    exportFocus = QApplication::focusWidget();
     pdfExport =
         new PdfExportJob(this, path, checkedEntryPaths(list),
                          isSearchablePdf ? recognitionLanguages(sLanguage) : std::string(),
                          [this, path](const PdfExportResult& result) { finishPdfExport(path, result); });
+    giveFocusBack(exportFocus); // the progress dialog shows beside the window, not in its way
     return true;
 }
 
@@ -101,6 +102,7 @@ void MainWindow::finishPdfExport(const QString& path, const PdfExportResult& res
     pdfExport->deleteLater();
     pdfExport = nullptr;
     enableExportEdits(true);
+    giveFocusBack(exportFocus); // once its dialog has gone
     if (result.cancelled) {
         showNotice(QT_TRANSLATE_NOOP("MainWindow", "Export cancelled: nothing was written"));
         return;
@@ -144,6 +146,8 @@ void MainWindow::cancelExportAtQuit()
 
 void MainWindow::enableExportEdits(bool enabled)
 {
+    if (exportCancelKey)
+        exportCancelKey->setEnabled(!enabled);
     for (QWidget* button : {ui->bt_exportpdf, ui->bt_delete, ui->bt_delete2})
         button->setEnabled(enabled);
     for (ListAction which : {ImageExportPdf, ImageDelete, PdfDelete}) {

@@ -1,5 +1,6 @@
 #include "modes/thumbnail_list.h"
 
+#include "modes/list_deletion.h"
 #include "modes/picture_decoder.h"
 #include "modes/picture_file.h"
 #include "window/message_text.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QListWidget>
@@ -80,6 +80,7 @@ void setUpThumbnailList(QListWidget* list)
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->verticalScrollBar()->setStyleSheet(kListScrollBar);
     list->setItemDelegate(new VisibleWidthDelegate(list));
+    trackUserTicks(list);
 }
 
 QString entryPath(const QListWidgetItem* item)
@@ -91,7 +92,7 @@ bool appendListEntry(QListWidget* list, const QString& path, const QString& text
 {
     if (!QFileInfo::exists(path))
         return false;
-    if (kind == ThumbnailList::Pdf && !isPdfListPage(path))
+    if (kind == ThumbnailList::Pdf && !isListFile(path, kind))
         return false;
 
     auto* item = new QListWidgetItem();
@@ -108,34 +109,6 @@ bool appendListEntry(QListWidget* list, const QString& path, const QString& text
     return true;
 }
 
-bool confirmDelete(QWidget* parent)
-{
-    const auto answer =
-        QMessageBox::question(parent, messageText(QT_TRANSLATE_NOOP("MainWindow", "Warning")),
-                              messageText(QT_TRANSLATE_NOOP("MainWindow", "Are you sure to delete?")),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-    return answer == QMessageBox::Yes;
-}
-
-int removeCheckedEntries(QListWidget* list)
-{
-    int removed = 0;
-    for (int row = 0; row < list->count();) {
-        QListWidgetItem* item = list->item(row);
-        if (item->checkState() != Qt::Checked) {
-            ++row;
-            continue;
-        }
-        const QString path = entryPath(item);
-        delete item;
-        ++removed;
-        // An entry whose file is already gone still leaves the list.
-        if (!path.isEmpty() && QFileInfo::exists(path))
-            QFile::remove(path);
-    }
-    return removed;
-}
-
 void setAllEntriesChecked(QListWidget* list, bool checked)
 {
     for (int row = 0; row < list->count(); ++row)
@@ -149,17 +122,6 @@ bool hasCheckedEntry(const QListWidget* list)
             return true;
     }
     return false;
-}
-
-void deleteCheckedEntries(QWidget* parent, QListWidget* list, bool& selectFlag, bool emptyFlag)
-{
-    if (list->count() == 0 || !confirmDelete(parent)) {
-        return;
-    }
-    removeCheckedEntries(list);
-    if (list->count() == 0) {
-        selectFlag = emptyFlag;
-    }
 }
 
 void toggleAllEntries(QListWidget* list, bool& flag)
@@ -262,8 +224,20 @@ void showExportPdfFailedBox(int closeAfterMs)
     box.exec();
 }
 
-QStringList addFileNameFilters()
+QStringList addFileNameFilters(ThumbnailList list)
 {
-    return {"JPG(*.jpg)",  "BMP(*.bmp)", "PNG(*.png)",
-            "TIFF(*.tif)", "PDF(*.pdf)", "Files(*.jpg *.bmp *.png *.tif *.pdf)"};
+    const auto patterns = [](const QStringList& extensions) {
+        QStringList globs;
+        for (const QString& ext : extensions)
+            globs << "*." + ext;
+        return globs.join(' ');
+    };
+    if (list == ThumbnailList::Pdf)
+        return {"JPG(" + patterns(listExtensions(list)) + ")"};
+    QStringList filters{"Files(" + patterns(listExtensions(list)) + ")", "JPG(*.jpg *.jpeg)"};
+    filters << "PNG(*.png)"
+            << "BMP(*.bmp)"
+            << "TIFF(*.tif *.tiff)"
+            << "PDF(*.pdf)";
+    return filters << "Videos(" + patterns(movieExtensions()) + ")";
 }
