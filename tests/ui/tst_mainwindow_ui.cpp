@@ -263,8 +263,10 @@ void TestMainWindowUi::startupState()
     for (const char* name : {"bt_multipdf", "bt_merge", "bt_record", "bt_set", "bt_assistcam"}) {
         QCOMPARE(w(name)->styleSheet(), QString());
     }
-    QVERIFY(w<QLabel>("labelPage1")->hasScaledContents());
-    QVERIFY(w<QLabel>("labelPage4")->hasScaledContents());
+    for (const char* page : {"labelPage1", "labelPage4"}) { // pages keep their proportions
+        QVERIFY(!w<QLabel>(page)->hasScaledContents());
+        QCOMPARE(w<QLabel>(page)->alignment(), Qt::AlignCenter);
+    }
     QVERIFY(w<QRadioButton>("twoPageRadioBt")->isChecked());
     QVERIFY(w<QRadioButton>("verticalRadioBt")->isChecked());
     QVERIFY(!w<QAbstractButton>("TrimCheckBox")->isChecked());
