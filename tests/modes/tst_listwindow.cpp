@@ -831,6 +831,8 @@ void TestListWindow::badFilesInTheLists_data()
     QTest::newRow("truncated jpeg") << truncatedJpeg() << "cut.jpg" << true;
     QTest::newRow("jpeg declaring 60000x60000") << jpegDeclaring(QSize(60000, 60000)) << "huge.jpg" << false;
     QTest::newRow("png declaring 20000x20000") << pngDeclaring(QSize(20000, 20000)) << "huge.png" << false;
+    QTest::newRow("whole png of 16000x16000 grey")
+        << blackGreyPng(QSize(16000, 16000)) << "grey.png" << false;
 }
 
 void TestListWindow::badFilesInTheLists()

@@ -203,9 +203,13 @@ void TestThumbnails::pixelCap_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("tooLarge");
 
-    // 4096 * 4096 * 16 pixels = 16384 * 16384.
-    QTest::newRow("png at the cap") << pngDeclaring(QSize(16384, 16384)) << false;
-    QTest::newRow("png one row over") << pngDeclaring(QSize(16384, 16385)) << true;
+    // 4096 * 4096 * 16 pixels = 16384 * 16384; a JPEG decodes at a reduced
+    // scale up to there, a PNG only whole, within 512 MB at four bytes a
+    // pixel: 11585 * 11585.
+    QTest::newRow("png within the decode budget") << pngDeclaring(QSize(11585, 11585)) << false;
+    QTest::newRow("png one row over the decode budget") << pngDeclaring(QSize(11585, 11586)) << true;
+    QTest::newRow("whole black png of 16000x16000") << blackGreyPng(QSize(16000, 16000)) << true;
+    QTest::newRow("png at the pixel cap") << pngDeclaring(QSize(16384, 16384)) << true;
     QTest::newRow("png 20000x20000") << pngDeclaring(QSize(20000, 20000)) << true;
     QTest::newRow("jpeg 60000x60000") << jpegDeclaring(QSize(60000, 60000)) << true;
     QTest::newRow("jpeg 16384x16384") << jpegDeclaring(QSize(16384, 16384)) << false;
