@@ -98,6 +98,7 @@ private slots:
     void deleteQuestionNamesTheFiles();
     void deleteAsksFirst();
     void deleteMovesToTrashAndUndoPutsBack();
+    void undoneEntryGetsItsPicture();
     void undoNeverReplacesANewFile();
     void trashThatRefusesKeepsTheFile();
     void deleteDropsEntryWhoseFileIsGone();
@@ -407,6 +408,22 @@ void TestLists::deleteMovesToTrashAndUndoPutsBack()
     // Once only.
     QVERIFY(deletion.undo().restored.isEmpty());
     QCOMPARE(list.count(), 5);
+}
+
+// Deleted before its picture came, and brought back after: the entry
+// still gets its picture.
+void TestLists::undoneEntryGetsItsPicture()
+{
+    QListWidget list;
+    fillFive(list); // their pictures are decoded in the background, shown by the event loop
+    insertPageEntry(&list, 5, writePicture("page.jpg"), "page.jpg");
+    ListDeletion deletion(&list, {1, 5}, nullptr);
+    QVERIFY(picturesDecoded(&list));
+    QVERIFY(deletion.undo().failed.isEmpty());
+    QCOMPARE(texts(&list), QStringList({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "page.jpg"}));
+    QVERIFY(picturesDecoded(&list));
+    QCOMPARE(decoration(list.item(1)).pixel(110, 75), kRed);
+    QCOMPARE(decoration(list.item(5)).pixel(50, 50), kRed);
 }
 
 void TestLists::undoNeverReplacesANewFile()

@@ -1,6 +1,6 @@
 #include "modes/list_deletion.h"
 
-#include "modes/thumbnail_tile.h"
+#include "modes/thumbnail_list.h"
 #include "platform/desktop_trash.h"
 #include "window/message_text.h"
 
@@ -140,6 +140,7 @@ ListDeletion::Undone ListDeletion::undo()
         } else {
             if (list) {
                 list->insertItem(qMin(entry.row, list->count()), entry.item);
+                decodeAgainIfPending(list, entry.item);
                 entry.item = nullptr;
             }
             done.restored << name;

@@ -22,16 +22,34 @@
 
 namespace {
 
-// Set on an entry whose picture is still being decoded.
+// Set on an entry whose picture is still being decoded, and how it is made.
 constexpr int kPicturePendingRole = Qt::UserRole + 1;
+constexpr int kPictureKindRole = Qt::UserRole + 4;
+
+// A framed tile of either list, or (a page inserted into the PDF list) the
+// picture itself, no larger than a page tile.
+enum class EntryPicture { ImageTile, PdfTile, Page };
+
+std::function<QImage()> pictureWork(const QString& path, EntryPicture how)
+{
+    if (how == EntryPicture::Page) {
+        const QSize box = thumbnailTileSize(ThumbnailList::Pdf);
+        return [path, box] { return decodePictureToFit(path, box); };
+    }
+    const ThumbnailList kind = how == EntryPicture::ImageTile ? ThumbnailList::Image : ThumbnailList::Pdf;
+    const QString source = kind == ThumbnailList::Image ? thumbnailSourceFor(path) : path;
+    return [source, kind] { return makeFileThumbnailTile(source, kind); };
+}
 
 // The entry shows its empty framed tile until the picture is decoded; then
 // every entry of that path still waiting gets it (looked up now, not
 // remembered: entries may have moved or gone meanwhile).
-void decodeLater(QListWidget* list, QListWidgetItem* item, const QString& path, std::function<QImage()> work)
+void decodeLater(QListWidget* list, QListWidgetItem* item, EntryPicture how)
 {
+    const QString path = entryPath(item);
     item->setData(kPicturePendingRole, true);
-    decodeInBackground(list, std::move(work), [list, path](const QImage& picture) {
+    item->setData(kPictureKindRole, int(how));
+    decodeInBackground(list, pictureWork(path, how), [list, path](const QImage& picture) {
         const QIcon icon(QPixmap::fromImage(picture));
         for (int row = 0; row < list->count(); ++row) {
             QListWidgetItem* entry = list->item(row);
@@ -97,14 +115,13 @@ bool appendListEntry(QListWidget* list, const QString& path, const QString& text
 
     auto* item = new QListWidgetItem();
     item->setSizeHint(thumbnailTileSize(kind));
-    const QString source = kind == ThumbnailList::Image ? thumbnailSourceFor(path) : path;
     // The empty framed tile until the picture is decoded.
     item->setIcon(QIcon(QPixmap::fromImage(makeThumbnailTile(QImage(), kind))));
     item->setText(text);
     item->setCheckState(kind == ThumbnailList::Pdf ? Qt::Checked : Qt::Unchecked);
     item->setData(Qt::ToolTipRole, path);
     list->addItem(item);
-    decodeLater(list, item, path, [source, kind] { return makeFileThumbnailTile(source, kind); });
+    decodeLater(list, item, kind == ThumbnailList::Image ? EntryPicture::ImageTile : EntryPicture::PdfTile);
     list->scrollToBottom();
     return true;
 }
@@ -173,8 +190,13 @@ void insertPageEntry(QListWidget* list, int row, const QString& path, const QStr
     item->setData(Qt::ToolTipRole, path);
     item->setCheckState(Qt::Checked);
     list->insertItem(row, item);
-    const QSize box = thumbnailTileSize(ThumbnailList::Pdf);
-    decodeLater(list, item, path, [path, box] { return decodePictureToFit(path, box); });
+    decodeLater(list, item, EntryPicture::Page);
+}
+
+void decodeAgainIfPending(QListWidget* list, QListWidgetItem* item)
+{
+    if (item->data(kPicturePendingRole).toBool())
+        decodeLater(list, item, EntryPicture(item->data(kPictureKindRole).toInt()));
 }
 
 bool hasPendingPictures(const QListWidget* list)

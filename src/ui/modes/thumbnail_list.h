@@ -54,6 +54,10 @@ void insertPageEntry(QListWidget* list, int row, const QString& path, const QStr
 // Whether an entry of the list still waits for its picture.
 bool hasPendingPictures(const QListWidget* list);
 
+// An entry put back into list that was out of it when its picture came
+// (deleted, then undone) is decoded again.
+void decodeAgainIfPending(QListWidget* list, QListWidgetItem* item);
+
 // The desktop's default application for a file, the file browser for a folder.
 void openOnDesktop(const QString& path);
 
