@@ -52,6 +52,78 @@ inline QByteArray jpegDeclaring(QSize size)
     return bytes;
 }
 
+inline quint32 pngCrc(const QByteArray& bytes, int from, int to)
+{
+    quint32 crc = 0xffffffffu;
+    for (int i = from; i < to; ++i) {
+        crc ^= quint8(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+inline void appendPngChunk(QByteArray& png, const char* type, const QByteArray& data)
+{
+    const int at = png.size();
+    png.append(QByteArray(4, '\0') + type + data + QByteArray(4, '\0'));
+    putBigEndian(png, at, quint32(data.size()), 4);
+    putBigEndian(png, png.size() - 4, pngCrc(png, at + 4, png.size() - 4), 4);
+}
+
+// A whole, valid 8-bit grey PNG of size, every pixel black: its zlib data is
+// one zero byte and then copies of 258 bytes, 13 bits each, so that a
+// gigabyte of pixels takes a few megabytes on disk and nothing in memory to
+// write.
+inline QByteArray blackGreyPng(QSize size)
+{
+    QByteArray header(13, '\0');
+    putBigEndian(header, 0, quint32(size.width()), 4);
+    putBigEndian(header, 4, quint32(size.height()), 4);
+    header[8] = 8; // bits, grey (colour type 0), deflate, filter 0, no interlace
+    const quint64 total = quint64(size.height()) * (quint64(size.width()) + 1); // a filter byte a row
+    QByteArray data("\x78\x01", 2);
+    quint32 bits = 0;
+    int count = 0;
+    const auto put = [&](quint32 value, int n) { // least significant bit first
+        bits |= value << count;
+        count += n;
+        while (count >= 8) {
+            data.append(char(bits & 0xff));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    // Huffman codes go most significant bit first.
+    const auto code = [&](quint32 value, int n) {
+        for (int i = n - 1; i >= 0; --i)
+            put((value >> i) & 1u, 1);
+    };
+    put(1, 1);     // the last block
+    put(1, 2);     // fixed codes
+    code(0x30, 8); // literal 0
+    quint64 left = total - 1;
+    while (left >= 258 + 3 || left == 258) {
+        code(0xc5, 8); // length 258 (code 285)
+        code(0, 5);    // distance 1
+        left -= 258;
+    }
+    for (; left > 0; --left)
+        code(0x30, 8);
+    code(0, 7); // end of block
+    if (count > 0)
+        put(0, 8 - count);
+    QByteArray adler(4, '\0'); // of zeros: a = 1, b = the length
+    putBigEndian(adler, 0, quint32(((total % 65521) << 16) | 1), 4);
+    data += adler;
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendPngChunk(png, "IHDR", header);
+    appendPngChunk(png, "IDAT", data);
+    appendPngChunk(png, "IEND", QByteArray());
+    return png;
+}
+
 // A tiny PNG whose header declares size (with a valid header checksum), its
 // image data that of the tiny picture.
 inline QByteArray pngDeclaring(QSize size)

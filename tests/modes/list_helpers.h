@@ -28,16 +28,19 @@ inline bool picturesDecoded(const QListWidget* list)
 }
 
 // Clicks the given button of the next modal message box; *seen tells
-// whether that box was the delete question, with its title and buttons.
-inline void answerDeleteQuestion(QMessageBox::StandardButton answer, bool* seen)
+// whether that box was the delete question, with its title, its text
+// (question) and buttons.
+inline void answerDeleteQuestion(QMessageBox::StandardButton answer, bool* seen, const QString& question)
 {
     *seen = false;
-    QTimer::singleShot(0, [answer, seen] {
+    QTimer::singleShot(0, [answer, seen, question] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        *seen = box->windowTitle() == "Warning" && box->text() == "Are you sure to delete?" &&
+        *seen = box->windowTitle() == "Warning" && box->text() == question &&
                 box->standardButtons() == (QMessageBox::Yes | QMessageBox::No);
+        if (!*seen)
+            qWarning("unexpected question: %s", qPrintable(box->text()));
         box->button(answer)->click();
     });
 }

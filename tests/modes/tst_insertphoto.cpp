@@ -49,7 +49,7 @@ void closeInformationBoxes()
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            if (box->text() != "Are you sure to delete?")
+            if (!box->text().startsWith("Delete "))
                 box->accept();
     });
     timer->start(20);

@@ -4,6 +4,7 @@
 
 #include "bad_pictures.h"
 #include "list_helpers.h"
+#include "modes/list_deletion.h"
 #include "modes/thumbnail_list.h"
 #include "support/test_main.h"
 #include "write_file.h"
@@ -91,8 +92,15 @@ private slots:
     void badFilesDecodeInTheBackground();
     void pictureGoesToEveryWaitingEntry();
     void tileSourceByExtension();
-    void deleteAsksFirst_data();
+    void deleteActsOnUserTicksElseSelection_data();
+    void deleteActsOnUserTicksElseSelection();
+    void deleteQuestionNamesTheFiles_data();
+    void deleteQuestionNamesTheFiles();
     void deleteAsksFirst();
+    void deleteMovesToTrashAndUndoPutsBack();
+    void undoneEntryGetsItsPicture();
+    void undoNeverReplacesANewFile();
+    void trashThatRefusesKeepsTheFile();
     void deleteDropsEntryWhoseFileIsGone();
     void selectButtonToggles();
     void checkedPathsInListOrder();
@@ -148,7 +156,8 @@ void TestLists::pdfEntryAcceptsOnlyJpg_data()
 
     QTest::newRow("jpg") << "p.jpg" << true << true;
     QTest::newRow("png") << "p.png" << true << false;
-    QTest::newRow("upper-case JPG") << "p.JPG" << true << false;
+    QTest::newRow("upper-case JPG") << "p.JPG" << true << true;
+    QTest::newRow("jpeg") << "p.jpeg" << true << true;
     QTest::newRow("missing jpg") << "gone.jpg" << false << false;
 }
 
@@ -230,7 +239,7 @@ void TestLists::badFilesDecodeInTheBackground()
     const QString path = writeFile(folder() + "/" + name, bytes);
     for (ThumbnailList kind : {ThumbnailList::Image, ThumbnailList::Pdf}) {
         QListWidget list;
-        if (kind == ThumbnailList::Pdf && !isPdfListPage(path))
+        if (!isListFile(path, kind))
             continue;
         QVERIFY(appendListEntry(&list, path, name, kind));
         // A file over the pixel cap is never decoded: the entry settles on
@@ -262,48 +271,197 @@ void TestLists::pictureGoesToEveryWaitingEntry()
 
 void TestLists::tileSourceByExtension()
 {
-    // PNG pictures under video and PDF names: only the exact lower-case
-    // extensions get the icon instead of the picture.
+    // PNG pictures under video and PDF names, in any case: the icon instead
+    // of the picture; a picture's name in upper case still shows it.
     QListWidget list;
-    for (const char* name : {"clip.mov", "clip.MOV", "doc.pdf", "doc.PDF"})
+    for (const char* name : {"clip.mov", "clip.MOV", "doc.pdf", "doc.PDF", "PHOTO.PNG"})
         QVERIFY(
             appendListEntry(&list, writePicture(name, QSize(300, 200), "PNG"), name, ThumbnailList::Image));
     QVERIFY(picturesDecoded(&list));
-    QVERIFY(decoration(list.item(0)).pixel(110, 75) != kRed);
-    QCOMPARE(decoration(list.item(1)).pixel(110, 75), kRed);
-    QVERIFY(decoration(list.item(2)).pixel(110, 75) != kRed);
-    QCOMPARE(decoration(list.item(3)).pixel(110, 75), kRed);
+    for (int row = 0; row < 4; ++row)
+        QVERIFY2(decoration(list.item(row)).pixel(110, 75) != kRed, qPrintable(list.item(row)->text()));
+    QCOMPARE(decoration(list.item(4)).pixel(110, 75), kRed);
 }
 
-void TestLists::deleteAsksFirst_data()
+void TestLists::deleteActsOnUserTicksElseSelection_data()
 {
-    QTest::addColumn<QMessageBox::StandardButton>("answer");
-    QTest::addColumn<QStringList>("remaining");
+    QTest::addColumn<bool>("pdfList");
+    QTest::addColumn<QList<int>>("unticked"); // by the user, before ticked
+    QTest::addColumn<QList<int>>("ticked");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<bool>("byTicks");
 
-    QTest::newRow("yes") << QMessageBox::Yes << QStringList({"a.jpg", "c.jpg", "e.jpg"});
-    QTest::newRow("no") << QMessageBox::No << QStringList({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
+    using Rows = QList<int>;
+    QTest::newRow("image list, nothing chosen") << false << Rows() << Rows() << Rows() << Rows() << false;
+    QTest::newRow("image list, ticked") << false << Rows() << Rows({1, 3}) << Rows() << Rows({1, 3}) << true;
+    QTest::newRow("image list, selected") << false << Rows() << Rows() << Rows({2}) << Rows({2}) << false;
+    QTest::newRow("image list, ticks before selection")
+        << false << Rows() << Rows({1}) << Rows({2}) << Rows({1}) << true;
+    // Pages come ticked: those ticks choose nothing.
+    QTest::newRow("pdf list, one selected among ticked pages")
+        << true << Rows() << Rows() << Rows({1}) << Rows({1}) << false;
+    QTest::newRow("pdf list, nothing chosen") << true << Rows() << Rows() << Rows() << Rows() << false;
+    QTest::newRow("pdf list, a page left out of the export")
+        << true << Rows({0}) << Rows() << Rows({2}) << Rows({2}) << false;
+    QTest::newRow("pdf list, all unticked, two ticked again")
+        << true << Rows({0, 1, 2, 3, 4}) << Rows({0, 4}) << Rows({2}) << Rows({0, 4}) << true;
+}
+
+void TestLists::deleteActsOnUserTicksElseSelection()
+{
+    QFETCH(bool, pdfList);
+    QFETCH(QList<int>, unticked);
+    QFETCH(QList<int>, ticked);
+    QFETCH(QList<int>, selected);
+    QFETCH(QList<int>, rows);
+    QFETCH(bool, byTicks);
+
+    QListWidget list;
+    list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    trackUserTicks(&list);
+    fillFive(list, pdfList ? ThumbnailList::Pdf : ThumbnailList::Image);
+    QVERIFY(picturesDecoded(&list)); // a picture arriving is not a tick
+    for (int row : unticked)
+        list.item(row)->setCheckState(Qt::Unchecked);
+    for (int row : ticked)
+        list.item(row)->setCheckState(Qt::Checked);
+    for (int row : selected)
+        list.item(row)->setSelected(true);
+    const DeleteChoice choice = entriesToDelete(&list);
+    QCOMPARE(choice.rows, rows);
+    QCOMPARE(choice.ticked, byTicks);
+}
+
+void TestLists::deleteQuestionNamesTheFiles_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("question");
+
+    QTest::newRow("one selected") << QStringList({"0.jpg"}) << false << "Delete the selected file 0.jpg?";
+    QTest::newRow("one ticked") << QStringList({"0.jpg"}) << true << "Delete the ticked file 0.jpg?";
+    QTest::newRow("three selected") << QStringList({"0.jpg", "1.jpg", "2.jpg"}) << false
+                                    << "Delete 3 selected files (0.jpg, 1.jpg, 2.jpg)?";
+    QTest::newRow("five ticked") << QStringList({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) << true
+                                 << "Delete 5 ticked files (a.jpg, b.jpg, c.jpg, …)?";
+}
+
+void TestLists::deleteQuestionNamesTheFiles()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, ticked);
+    QFETCH(QString, question);
+    QCOMPARE(deleteQuestion(names, ticked), question);
 }
 
 void TestLists::deleteAsksFirst()
 {
-    QFETCH(QMessageBox::StandardButton, answer);
-    QFETCH(QStringList, remaining);
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
+        bool seen = false;
+        answerDeleteQuestion(answer, &seen, "Delete the ticked file a.jpg?");
+        QCOMPARE(confirmDelete(nullptr, "Delete the ticked file a.jpg?"), answer == QMessageBox::Yes);
+        QVERIFY(seen);
+    }
+}
 
+namespace {
+
+QString trashFolder()
+{
+    return qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestLists::deleteMovesToTrashAndUndoPutsBack()
+{
+    QDir(trashFolder()).removeRecursively();
     QListWidget list;
     fillFive(list);
-    list.item(1)->setCheckState(Qt::Checked);
-    list.item(3)->setCheckState(Qt::Checked);
     const QStringList before = paths(list);
+    const QByteArray b = contentOf(before[1]);
 
-    bool seen = false;
-    answerDeleteQuestion(answer, &seen);
-    if (confirmDelete(&list))
-        QCOMPARE(removeCheckedEntries(&list), 2);
-    QVERIFY(seen);
+    ListDeletion deletion(&list, {1, 3}, nullptr);
+    QCOMPARE(deletion.trashedNames(), QStringList({"b.jpg", "d.jpg"}));
+    QVERIFY(deletion.refusedNames().isEmpty());
+    QCOMPARE(texts(&list), QStringList({"a.jpg", "c.jpg", "e.jpg"}));
+    QVERIFY(!QFileInfo::exists(before[1]) && !QFileInfo::exists(before[3]));
+    // In the desktop trash, with the record of where they came from.
+    QCOMPARE(QDir(trashFolder() + "/files").entryList(QDir::Files), QStringList({"b.jpg", "d.jpg"}));
+    QCOMPARE(contentOf(trashFolder() + "/files/b.jpg"), b);
+    QVERIFY(contentOf(trashFolder() + "/info/b.jpg.trashinfo").contains("Path=" + before[1].toUtf8()));
 
-    QCOMPARE(texts(&list), remaining);
+    const ListDeletion::Undone undone = deletion.undo();
+    QCOMPARE(undone.restored, QStringList({"b.jpg", "d.jpg"}));
+    QVERIFY(undone.taken.isEmpty() && undone.failed.isEmpty());
+    QCOMPARE(paths(list), before);
+    QCOMPARE(contentOf(before[1]), b);
+    QVERIFY(QDir(trashFolder() + "/files").isEmpty());
+    QVERIFY(QDir(trashFolder() + "/info").isEmpty());
+    // Once only.
+    QVERIFY(deletion.undo().restored.isEmpty());
+    QCOMPARE(list.count(), 5);
+}
+
+// Deleted before its picture came, and brought back after: the entry
+// still gets its picture.
+void TestLists::undoneEntryGetsItsPicture()
+{
+    QListWidget list;
+    fillFive(list); // their pictures are decoded in the background, shown by the event loop
+    insertPageEntry(&list, 5, writePicture("page.jpg"), "page.jpg");
+    ListDeletion deletion(&list, {1, 5}, nullptr);
+    QVERIFY(picturesDecoded(&list));
+    QVERIFY(deletion.undo().failed.isEmpty());
+    QCOMPARE(texts(&list), QStringList({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "page.jpg"}));
+    QVERIFY(picturesDecoded(&list));
+    QCOMPARE(decoration(list.item(1)).pixel(110, 75), kRed);
+    QCOMPARE(decoration(list.item(5)).pixel(50, 50), kRed);
+}
+
+void TestLists::undoNeverReplacesANewFile()
+{
+    QDir(trashFolder()).removeRecursively();
+    QListWidget list;
+    fillFive(list);
+    const QString path = entryPath(list.item(1));
+    ListDeletion deletion(&list, {1}, nullptr);
+    writeFile(path, "a new b.jpg");
+
+    const ListDeletion::Undone undone = deletion.undo();
+    QVERIFY(undone.restored.isEmpty());
+    QCOMPARE(undone.taken, QStringList({"b.jpg"}));
+    QCOMPARE(contentOf(path), QByteArray("a new b.jpg"));
+    QCOMPARE(QDir(trashFolder() + "/files").entryList(QDir::Files), QStringList({"b.jpg"}));
+    QCOMPARE(texts(&list), QStringList({"a.jpg", "c.jpg", "d.jpg", "e.jpg"}));
+}
+
+void TestLists::trashThatRefusesKeepsTheFile()
+{
+    // A trash folder that cannot be made: the files are not unlinked instead.
+    QDir(trashFolder()).removeRecursively();
+    QDir().mkpath(folderOfPath(trashFolder()));
+    writeFile(trashFolder(), "in the way");
+    QListWidget list;
+    fillFive(list);
+    const QStringList before = paths(list);
+    ListDeletion deletion(&list, {0, 2}, nullptr);
+    QFile::remove(trashFolder());
+    QCOMPARE(deletion.refusedNames(), QStringList({"a.jpg", "c.jpg"}));
+    QVERIFY(deletion.trashedNames().isEmpty());
+    QCOMPARE(paths(list), before);
     for (const QString& path : before)
-        QCOMPARE(QFileInfo::exists(path), remaining.contains(fileNameOfPath(path)));
+        QVERIFY(QFileInfo::exists(path));
+    // Nor left where Qt puts a file when it cannot set up the trash.
+    QVERIFY(!QFileInfo::exists("files"));
+    QVERIFY(!QFileInfo::exists("info"));
 }
 
 void TestLists::deleteDropsEntryWhoseFileIsGone()
@@ -311,11 +469,11 @@ void TestLists::deleteDropsEntryWhoseFileIsGone()
     QListWidget list;
     fillFive(list);
     QFile::remove(entryPath(list.item(2)));
-    list.item(2)->setCheckState(Qt::Checked);
-    QCOMPARE(removeCheckedEntries(&list), 1);
+    ListDeletion deletion(&list, {2}, nullptr);
     QCOMPARE(texts(&list), QStringList({"a.jpg", "b.jpg", "d.jpg", "e.jpg"}));
-    // Nothing checked: nothing changes.
-    QCOMPARE(removeCheckedEntries(&list), 0);
+    QVERIFY(deletion.trashedNames().isEmpty() && deletion.refusedNames().isEmpty());
+    // Nothing to bring back.
+    QVERIFY(deletion.undo().restored.isEmpty());
     QCOMPARE(list.count(), 4);
 }
 

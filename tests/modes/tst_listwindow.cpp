@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QModelIndex>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
@@ -101,6 +102,10 @@ private slots:
     void deleteOnlyAfterYes_data();
     void deleteOnlyAfterYes();
     void pdfListSelectAndDelete();
+    void deleteOneSelectedAmongTicked_data();
+    void deleteOneSelectedAmongTicked();
+    void nothingChosenDeletesNothing();
+    void exportKeys();
     void runningNumber();
     void exportCheckedPages();
     void exportNeverReplacesAFile();
@@ -209,19 +214,28 @@ void TestListWindow::addFileKeepsOnlyListedExtensions_data()
 {
     QTest::addColumn<bool>("pdfList");
     QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QString>("otherKind");
 
-    QTest::newRow("image list") << false << QStringList({"a.jpg", "b.png", "c.bmp", "d.tif", "e.pdf"});
-    QTest::newRow("pdf list") << true << QStringList({"a.jpg"});
+    QTest::newRow("image list") << false
+                                << QStringList({"a.jpg", "b.png", "c.bmp", "d.tif", "e.pdf", "f.jpeg",
+                                                "g.tiff", "PHONE_0001.JPG", "i.PNG"})
+                                << "Not added, the list does not show this kind of file: j.gif";
+    QTest::newRow("pdf list") << true << QStringList({"a.jpg", "f.jpeg", "PHONE_0001.JPG"})
+                              << "Not added, Multi-pdf pages are JPEG pictures: b.png, c.bmp, d.tif, e.pdf, "
+                                 "g.tiff, i.PNG, j.gif";
 }
 
 void TestListWindow::addFileKeepsOnlyListedExtensions()
 {
     QFETCH(bool, pdfList);
     QFETCH(QStringList, added);
+    QFETCH(QString, otherKind);
 
     QStringList chosen;
-    for (const char* name : {"a.jpg", "b.png", "c.bmp", "d.tif", "e.pdf", "f.jpeg", "g.tiff", "h.JPG"})
-        chosen << (QString(name).endsWith("pdf") ? writeText(name) : writePicture(name));
+    for (const char* name : {"a.jpg", "b.png", "c.bmp", "d.tif", "e.pdf", "f.jpeg", "g.tiff",
+                             "PHONE_0001.JPG", "i.PNG", "j.gif"})
+        chosen << (QString(name).endsWith("pdf") || QString(name).endsWith("gif") ? writeText(name)
+                                                                                  : writePicture(name));
     chosen << folder() + "/missing.jpg";
     if (pdfList)
         window->addFilesToPdfList(chosen);
@@ -231,6 +245,15 @@ void TestListWindow::addFileKeepsOnlyListedExtensions()
     QCOMPARE(texts(l), added);
     for (int i = 0; i < l->count(); ++i)
         QCOMPARE(entryPath(l->item(i)), folder() + "/" + added[i]);
+    // Each file left out says why.
+    const QString unreadable = "Not added, the file cannot be read: missing.jpg";
+    QCOMPARE(window->currentNotice(), unreadable);
+    QVERIFY(loggedText().contains("notice: " + unreadable.toUtf8()));
+    QVERIFY(loggedText().contains("notice: " + otherKind.toUtf8()));
+    // Upper-case and .jpeg pages go into a PDF like any other.
+    setAllEntriesChecked(l, true);
+    QVERIFY(window->exportCheckedEntriesToPdf(l, "added.pdf"));
+    QCOMPARE(pageSizes(window->waitForExport()).size(), pdfList ? 3 : 5);
 }
 
 void TestListWindow::addFileDialog_data()
@@ -246,11 +269,15 @@ void TestListWindow::addFileDialog_data()
     QTest::newRow("image list, cancelled")
         << QByteArray("bt_addfile") << false << "a.jpg" << QStringList() << QStringList();
     QTest::newRow("image list, jpeg")
-        << QByteArray("bt_addfile") << true << "b.jpeg" << QStringList() << QStringList();
+        << QByteArray("bt_addfile") << true << "b.jpeg" << QStringList({"b.jpeg"}) << QStringList();
+    QTest::newRow("image list, upper-case JPG") << QByteArray("bt_addfile") << true << "PHONE_0001.JPG"
+                                                << QStringList({"PHONE_0001.JPG"}) << QStringList();
+    QTest::newRow("image list, tiff")
+        << QByteArray("bt_addfile") << true << "d.tiff" << QStringList({"d.tiff"}) << QStringList();
     QTest::newRow("pdf list, jpg") << QByteArray("bt_addfile2") << true << "a.jpg" << QStringList()
                                    << QStringList({"a.jpg"});
-    QTest::newRow("pdf list, png") << QByteArray("bt_addfile2") << true << "c.png" << QStringList()
-                                   << QStringList();
+    QTest::newRow("pdf list, upper-case JPEG")
+        << QByteArray("bt_addfile2") << true << "SCAN.JPEG" << QStringList() << QStringList({"SCAN.JPEG"});
 }
 
 void TestListWindow::addFileDialog()
@@ -263,6 +290,7 @@ void TestListWindow::addFileDialog()
 
     const QString path = writePicture(file);
     QStringList filters;
+    QString openedIn;
     bool sized = false;
     bool listView = false;
     QTimer::singleShot(0, [&] {
@@ -270,6 +298,7 @@ void TestListWindow::addFileDialog()
         if (!dialog)
             return;
         filters = dialog->nameFilters();
+        openedIn = dialog->directory().absolutePath();
         // 240x320, as far as the dialog's own minimum allows.
         sized = dialog->size() == QSize(240, 320).expandedTo(dialog->minimumSizeHint());
         listView = dialog->viewMode() == QFileDialog::List;
@@ -277,13 +306,18 @@ void TestListWindow::addFileDialog()
             dialog->reject();
             return;
         }
-        dialog->setDirectory(folder());
         dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept checks the choice
     });
     click(button.constData());
-    QCOMPARE(filters, QStringList({"JPG(*.jpg)", "BMP(*.bmp)", "PNG(*.png)", "TIFF(*.tif)", "PDF(*.pdf)",
-                                   "Files(*.jpg *.bmp *.png *.tif *.pdf)"}));
+    const bool pdfList = button == "bt_addfile2";
+    QCOMPARE(filters,
+             pdfList
+                 ? QStringList({"JPG(*.jpg *.jpeg)"})
+                 : QStringList({"Files(*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.pdf *.mov *.avi *.mp4 *.wmv)",
+                                "JPG(*.jpg *.jpeg)", "PNG(*.png)", "BMP(*.bmp)", "TIFF(*.tif *.tiff)",
+                                "PDF(*.pdf)", "Videos(*.mov *.avi *.mp4 *.wmv)"}));
+    QCOMPARE(openedIn, QDir(SaveFolderPath).absolutePath());
     QVERIFY(sized);
     QVERIFY(listView);
     QCOMPARE(texts(list("listWidget1")), images);
@@ -303,14 +337,14 @@ void TestListWindow::selectButtonAndDelete()
     click("bt_selectall");
     QCOMPARE(isSeletAllFlag, true);
     bool asked = false;
-    answerDeleteQuestion(QMessageBox::Yes, &asked);
+    answerDeleteQuestion(QMessageBox::Yes, &asked, "Delete 3 ticked files (a.jpg, b.jpg, c.jpg)?");
     click("bt_delete");
     QVERIFY(asked);
     QCOMPARE(l->count(), 0);
     QCOMPARE(isSeletAllFlag, false); // an emptied list starts over
 
     // An empty list asks nothing.
-    answerDeleteQuestion(QMessageBox::Yes, &asked);
+    answerDeleteQuestion(QMessageBox::Yes, &asked, QString());
     click("bt_delete");
     QCoreApplication::processEvents();
     QVERIFY(!asked);
@@ -354,11 +388,13 @@ void TestListWindow::deleteOnlyAfterYes()
 
     QListWidget* l = list(pdfList ? "pdflistWidget" : "listWidget1");
     fill(l, {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
-    for (int i = 0; i < l->count(); ++i)
-        l->item(i)->setCheckState(i == 1 || i == 3 ? Qt::Checked : Qt::Unchecked);
+    setAllEntriesChecked(l, false); // pages come ticked: the user unticks them first
+    l->item(1)->setCheckState(Qt::Checked);
+    l->item(3)->setCheckState(Qt::Checked);
+    l->setCurrentRow(2); // a selection does not count beside ticks
 
     bool asked = false;
-    answerDeleteQuestion(answer, &asked);
+    answerDeleteQuestion(answer, &asked, "Delete 2 ticked files (b.jpg, d.jpg)?");
     (pdfList ? window->listMenuAction(MainWindow::PdfDelete)
              : window->listMenuAction(MainWindow::ImageDelete))
         ->trigger();
@@ -384,11 +420,139 @@ void TestListWindow::pdfListSelectAndDelete()
     l->item(0)->setCheckState(Qt::Checked);
     l->item(1)->setCheckState(Qt::Checked);
     bool asked = false;
-    answerDeleteQuestion(QMessageBox::Yes, &asked);
+    answerDeleteQuestion(QMessageBox::Yes, &asked, "Delete 2 ticked files (a.jpg, b.jpg)?");
     click("bt_delete2");
     QVERIFY(asked);
     QCOMPARE(l->count(), 0);
     QCOMPARE(isSeletAllFlagB, true);
+}
+
+void TestListWindow::deleteOneSelectedAmongTicked_data()
+{
+    QTest::addColumn<bool>("pdfList");
+    QTest::addColumn<bool>("byKeys"); // Delete and Ctrl+Z, else the menu's Delete and the notice's Undo
+
+    QTest::newRow("pdf list, keys") << true << true;
+    QTest::newRow("pdf list, menu and Undo") << true << false;
+    QTest::newRow("image list, keys") << false << true;
+    QTest::newRow("image list, menu and Undo") << false << false;
+}
+
+// Three entries, one clicked: Delete removes that one only, into the trash,
+// although pages come ticked (and image-list entries unticked); undo brings
+// file and entry back to their place.
+void TestListWindow::deleteOneSelectedAmongTicked()
+{
+    QFETCH(bool, pdfList);
+    QFETCH(bool, byKeys);
+
+    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
+    QDir(trash).removeRecursively();
+    click(pdfList ? "bt_multipdf" : "bt_document");
+    QListWidget* l = list(pdfList ? "pdflistWidget" : "listWidget1");
+    fill(l, {"0.jpg", "1.jpg", "2.jpg"});
+    QVERIFY(picturesDecoded(l));
+    QTRY_VERIFY(l->isVisible());
+    const Qt::CheckState given = pdfList ? Qt::Checked : Qt::Unchecked;
+    QCOMPARE(checks(l), QList<Qt::CheckState>({given, given, given}));
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+    QCOMPARE(l->selectedItems(), QList<QListWidgetItem*>({l->item(1)}));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    l->setFocus();
+    QVERIFY(l->hasFocus());
+
+    bool asked = false;
+    answerDeleteQuestion(QMessageBox::Yes, &asked, "Delete the selected file 1.jpg?");
+    if (byKeys)
+        QTest::keyClick(l, Qt::Key_Delete);
+    else
+        window->listMenuAction(pdfList ? MainWindow::PdfDelete : MainWindow::ImageDelete)->trigger();
+    QVERIFY(asked);
+    QCOMPARE(texts(l), QStringList({"0.jpg", "2.jpg"}));
+    QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList({"0.jpg", "2.jpg"}));
+    QCOMPARE(QDir(trash + "/files").entryList(QDir::Files), QStringList({"1.jpg"}));
+    QCOMPARE(window->currentNotice(), QString("Moved to the trash (Ctrl+Z brings them back): 1.jpg"));
+    QPushButton* undo = window->currentNoticeAction();
+    QVERIFY(undo);
+    QCOMPARE(undo->text(), QString("Undo"));
+    QTRY_VERIFY(l->hasFocus()); // where the user left it
+
+    if (byKeys)
+        QTest::keyClick(l, Qt::Key_Z, Qt::ControlModifier);
+    else
+        undo->click();
+    QCOMPARE(texts(l), QStringList({"0.jpg", "1.jpg", "2.jpg"}));
+    QCOMPARE(entryPath(l->item(1)), folder() + "/1.jpg");
+    QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList({"0.jpg", "1.jpg", "2.jpg"}));
+    QVERIFY(QDir(trash + "/files").isEmpty());
+    QVERIFY(QDir(trash + "/info").isEmpty());
+    QCOMPARE(window->currentNotice(), QString("Back from the trash: 1.jpg"));
+    QVERIFY(!window->currentNoticeAction());
+    // Nothing more to undo.
+    QVERIFY(!window->undoLastDelete());
+    QCOMPARE(l->count(), 3);
+}
+
+void TestListWindow::nothingChosenDeletesNothing()
+{
+    QListWidget* l = list("pdflistWidget");
+    fill(l, {"a.jpg", "b.jpg"});
+    l->clearSelection();
+    bool asked = false;
+    answerDeleteQuestion(QMessageBox::Yes, &asked, QString());
+    click("bt_delete2");
+    QCoreApplication::processEvents();
+    QVERIFY(!asked);
+    QCOMPARE(texts(l), QStringList({"a.jpg", "b.jpg"}));
+    QCOMPARE(window->currentNotice(), QString("Nothing to delete: select or tick the entries first"));
+}
+
+// Ctrl+E exports the list of the page shown; Escape stops a running export;
+// the focus stays where the user left it.
+void TestListWindow::exportKeys()
+{
+    auto* format = window->findChild<QComboBox*>("nameComBox");
+    format->setCurrentIndex(2);
+    window->findChild<QLineEdit*>("customTextEdit")->setText("Keys");
+    fill(list("pdflistWidget"), {"p1.jpg", "p2.jpg"});
+    fill(list("listWidget1"), {"i1.jpg", "i2.jpg", "i3.jpg"});
+    list("listWidget1")->item(2)->setCheckState(Qt::Checked);
+
+    click("bt_multipdf");
+    QTRY_VERIFY(list("pdflistWidget")->isVisible());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    list("pdflistWidget")->setFocus();
+    QTRY_VERIFY(list("pdflistWidget")->hasFocus());
+    QTest::keyClick(list("pdflistWidget"), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(window->isExporting());
+    QCOMPARE(pageSizes(window->waitForExport()), QStringList({"320x200", "320x200"}));
+    QTRY_VERIFY(list("pdflistWidget")->hasFocus());
+
+    click("bt_document");
+    QTRY_VERIFY(list("listWidget1")->isVisible());
+    list("listWidget1")->setFocus();
+    QTest::keyClick(list("listWidget1"), Qt::Key_E, Qt::ControlModifier);
+    const QString second = window->waitForExport();
+    QCOMPARE(fileNameOfPath(second), QString("Keys (2).pdf"));
+    QCOMPARE(pageSizes(second), QStringList({"320x200"}));
+
+    // Escape stops an export at once: nothing written.
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(window->addToPdfImageList(writePicture(QString("big%1.jpg").arg(i), QSize(2000, 1500)),
+                                          QString("big%1.jpg").arg(i)));
+    click("bt_multipdf");
+    QTRY_VERIFY(list("pdflistWidget")->isVisible());
+    list("pdflistWidget")->setFocus();
+    const QStringList files = QDir(folder()).entryList({"*.pdf"}, QDir::Files);
+    QTest::keyClick(list("pdflistWidget"), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(window->isExporting());
+    QTest::keyClick(list("pdflistWidget"), Qt::Key_Escape);
+    QVERIFY(window->waitForExport().isEmpty());
+    QCOMPARE(window->currentNotice(), QString("Export cancelled: nothing was written"));
+    QCOMPARE(QDir(folder()).entryList({"*.pdf"}, QDir::Files), files);
+    QTRY_VERIFY(list("pdflistWidget")->hasFocus());
 }
 
 void TestListWindow::runningNumber()
@@ -573,6 +737,7 @@ void TestListWindow::imageListExportAction()
     window->listMenuAction(MainWindow::ImageExportPdf)->trigger(); // empty list
     fill(images, {"a.jpg", "b.png"});
     window->listMenuAction(MainWindow::ImageExportPdf)->trigger(); // nothing checked
+    QCOMPARE(window->currentNotice(), QString("Nothing to export: tick the entries first"));
     QCOMPARE(images->count(), 2);
     QVERIFY(!QFileInfo::exists(folder() + "/Album.pdf"));
 
@@ -667,6 +832,8 @@ void TestListWindow::badFilesInTheLists_data()
     QTest::newRow("truncated jpeg") << truncatedJpeg() << "cut.jpg" << true;
     QTest::newRow("jpeg declaring 60000x60000") << jpegDeclaring(QSize(60000, 60000)) << "huge.jpg" << false;
     QTest::newRow("png declaring 20000x20000") << pngDeclaring(QSize(20000, 20000)) << "huge.png" << false;
+    QTest::newRow("whole png of 16000x16000 grey")
+        << blackGreyPng(QSize(16000, 16000)) << "grey.png" << false;
 }
 
 void TestListWindow::badFilesInTheLists()
@@ -677,7 +844,7 @@ void TestListWindow::badFilesInTheLists()
     const QString path = writeFile(folder() + "/" + name, bytes);
     for (QListWidget* l : {list("listWidget1"), list("pdflistWidget")}) {
         const bool imageList = l == list("listWidget1");
-        if (!imageList && !isPdfListPage(path))
+        if (!imageList && !isListFile(path, ThumbnailList::Pdf))
             continue; // the page list takes only JPEG files anyway
         window->showNotice("unrelated");
         QCOMPARE(imageList ? window->addToImageList(path, name) : window->addToPdfImageList(path, name),

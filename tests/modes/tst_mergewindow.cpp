@@ -167,7 +167,7 @@ private slots:
             if (page < pages) {
                 // The page's thumbnail keeps the page's shape inside the label.
                 // (The last page's shows only until the set is merged.)
-                QCOMPARE(shownThumbnail(page).size(), QSize(154, 116));
+                QCOMPARE(shownThumbnail(page).size(), QSize(152, 114));
                 QCOMPARE(newFiles().size(), page); // pages wait, unlisted
                 QCOMPARE(images()->count(), 0);
             }
@@ -202,11 +202,19 @@ private slots:
             window->waitForCaptures();
             const QImage shown = shownThumbnail(page).convertToFormat(QImage::Format_RGB888);
             const QImage whole = QImage(combinePathList.value(page - 1))
-                                     .scaled(QSize(160, 116), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                     .scaled(QSize(158, 114), Qt::KeepAspectRatio, Qt::SmoothTransformation)
                                      .convertToFormat(QImage::Format_RGB888);
             QCOMPARE(shown.size(), whole.size());
             const double difference = meanDifference(shown, whole);
             QVERIFY2(difference < 3.0, qPrintable(QString::number(difference)));
+            // On screen as it is, centred inside the frame: not stretched to the label's shape.
+            auto* label = w<QLabel>(qPrintable(QString("labelPage%1").arg(page)));
+            const QImage drawn = label->grab().toImage().convertToFormat(QImage::Format_RGB888);
+            const QRect centred(
+                QPoint((label->width() - shown.width()) / 2, (label->height() - shown.height()) / 2),
+                shown.size());
+            const double onScreen = meanDifference(drawn.copy(centred), shown);
+            QVERIFY2(onScreen < 1.0, qPrintable(QString::number(onScreen)));
         }
         radio("twoPageRadioBt")->click(); // merges the three pages taken
         QVERIFY(QTest::qWaitFor([this] { return images()->count() == 1; }, 5000));

@@ -138,7 +138,9 @@ void TestPdfExport::canPlace_data()
     QTest::newRow("png") << png << true;
     QTest::newRow("bmp") << writePicture("good.bmp", 120, 80) << false;
     QTest::newRow("tif") << writePicture("good.tif", 120, 80) << false;
-    QTest::newRow("upper-case JPG") << writePicture("upper.JPG", 120, 80) << false;
+    QTest::newRow("upper-case JPG") << writePicture("upper.JPG", 120, 80) << true;
+    QTest::newRow("jpeg") << writePicture("long.jpeg", 120, 80) << true;
+    QTest::newRow("upper-case PNG") << writePicture("upper.PNG", 120, 80) << true;
     QTest::newRow("text named jpg") << writeBytes("text.jpg", "not a picture at all") << false;
     QTest::newRow("empty jpg") << writeBytes("empty.jpg", QByteArray()) << false;
     QTest::newRow("truncated png") << truncatedCopy(png, "truncated.png") << false;
@@ -154,6 +156,12 @@ void TestPdfExport::canPlace_data()
     QTest::newRow("png content named jpg")
         << writeBytes("png.jpg", encodedPicture(QImage(png), "PNG")) << false;
     QTest::newRow("png wider than a page can be") << writePicture("wide.png", 15000, 4) << false;
+    QTest::newRow("black png, small") << writeBytes("black.png", blackGreyPng(QSize(300, 200))) << true;
+    // 1.8 MB that would decode to a gigabyte: refused before it is decoded.
+    QTest::newRow("black png of 16000x16000")
+        << writeBytes("black-huge.png", blackGreyPng(QSize(16000, 16000))) << false;
+    QTest::newRow("black png of 12000x12000, a page over the decode budget")
+        << writeBytes("black-large.png", blackGreyPng(QSize(12000, 12000))) << false;
     QTest::newRow("missing") << folder() + "/missing.jpg" << false;
     QTest::newRow("folder named jpg") << [] {
         QDir().mkpath(folder() + "/dir.jpg");
@@ -180,6 +188,7 @@ void TestPdfExport::unplaceableEntriesAreSkipped()
                             truncatedCopy(writePicture("whole.jpg", 130, 130), "header.jpg", 100),
                             writeBytes("cut.jpg", truncatedJpeg()),
                             writeBytes("huge.jpg", jpegDeclaring(QSize(60000, 60000))),
+                            writeBytes("huge-black.png", blackGreyPng(QSize(16000, 16000))),
                             writePicture("mixed3.jpg", 110, 170)};
     const QString target = folder() + "/mixed.pdf";
     const PdfExportResult r = writePagesToPdf(target, pages);
@@ -187,7 +196,8 @@ void TestPdfExport::unplaceableEntriesAreSkipped()
     QCOMPARE(r.pages, 3);
     // Every entry left out is named, in list order, so that the export can
     // say which.
-    QCOMPARE(r.skipped, QStringList({pages[1], pages[2], pages[3], pages[5], pages[6], pages[7], pages[8]}));
+    QCOMPARE(r.skipped,
+             QStringList({pages[1], pages[2], pages[3], pages[5], pages[6], pages[7], pages[8], pages[9]}));
     QCOMPARE(pdfPageCount(target), 3);
     QCOMPARE(pageSizes(target), QStringList({"160x100", "150x90", "110x170"}));
 }

@@ -143,11 +143,9 @@ void TestThumbnails::tileSource_data()
     QTest::newRow("avi") << "/d/clip.avi" << video;
     QTest::newRow("mp4") << "/d/clip.mp4" << video;
     QTest::newRow("wmv") << "/d/clip.wmv" << video;
-    QTest::newRow("MOV is read as a picture") << "/d/clip.MOV"
-                                              << "/d/clip.MOV";
+    QTest::newRow("upper-case MOV") << "/d/clip.MOV" << video;
     QTest::newRow("pdf") << "/d/doc.pdf" << pdf;
-    QTest::newRow("PDF is read as a picture") << "/d/doc.PDF"
-                                              << "/d/doc.PDF";
+    QTest::newRow("upper-case PDF") << "/d/doc.PDF" << pdf;
     QTest::newRow("jpg") << "/d/page.jpg"
                          << "/d/page.jpg";
 }
@@ -170,11 +168,17 @@ void TestThumbnails::addableExtension_data()
     QTest::newRow("png") << "/d/a.png" << true << false;
     QTest::newRow("tif") << "/d/a.tif" << true << false;
     QTest::newRow("pdf") << "/d/a.pdf" << true << false;
-    QTest::newRow("jpeg") << "/d/a.jpeg" << false << false;
-    QTest::newRow("tiff") << "/d/a.tiff" << false << false;
-    QTest::newRow("upper-case JPG") << "/d/a.JPG" << false << false;
+    QTest::newRow("jpeg") << "/d/a.jpeg" << true << true;
+    QTest::newRow("tiff") << "/d/a.tiff" << true << false;
+    QTest::newRow("upper-case JPG") << "/d/PHONE_0001.JPG" << true << true;
+    QTest::newRow("mixed-case Jpeg") << "/d/a.Jpeg" << true << true;
+    QTest::newRow("upper-case TIFF") << "/d/a.TIFF" << true << false;
+    QTest::newRow("recording") << "/d/a.mp4" << true << false;
+    QTest::newRow("other movie") << "/d/a.WMV" << true << false;
     QTest::newRow("gif") << "/d/a.gif" << false << false;
-    QTest::newRow("no extension") << "/d/jpg" << false << true;
+    QTest::newRow("no extension") << "/d/jpg" << false << false;
+    QTest::newRow("dot in the folder only") << "/d.jpg/a" << false << false;
+    QTest::newRow("extension and more") << "/d/a.jpg.txt" << false << false;
 }
 
 void TestThumbnails::addableExtension()
@@ -182,8 +186,8 @@ void TestThumbnails::addableExtension()
     QFETCH(QString, path);
     QFETCH(bool, addable);
     QFETCH(bool, pdfPage);
-    QCOMPARE(hasImageFormatExtension(path), addable);
-    QCOMPARE(isPdfListPage(path), pdfPage);
+    QCOMPARE(isListFile(path, ThumbnailList::Image), addable);
+    QCOMPARE(isListFile(path, ThumbnailList::Pdf), pdfPage);
 }
 
 void TestThumbnails::pathParts()
@@ -199,9 +203,13 @@ void TestThumbnails::pixelCap_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("tooLarge");
 
-    // 4096 * 4096 * 16 pixels = 16384 * 16384.
-    QTest::newRow("png at the cap") << pngDeclaring(QSize(16384, 16384)) << false;
-    QTest::newRow("png one row over") << pngDeclaring(QSize(16384, 16385)) << true;
+    // 4096 * 4096 * 16 pixels = 16384 * 16384; a JPEG decodes at a reduced
+    // scale up to there, a PNG only whole, within 512 MB at four bytes a
+    // pixel: 11585 * 11585.
+    QTest::newRow("png within the decode budget") << pngDeclaring(QSize(11585, 11585)) << false;
+    QTest::newRow("png one row over the decode budget") << pngDeclaring(QSize(11585, 11586)) << true;
+    QTest::newRow("whole black png of 16000x16000") << blackGreyPng(QSize(16000, 16000)) << true;
+    QTest::newRow("png at the pixel cap") << pngDeclaring(QSize(16384, 16384)) << true;
     QTest::newRow("png 20000x20000") << pngDeclaring(QSize(20000, 20000)) << true;
     QTest::newRow("jpeg 60000x60000") << jpegDeclaring(QSize(60000, 60000)) << true;
     QTest::newRow("jpeg 16384x16384") << jpegDeclaring(QSize(16384, 16384)) << false;

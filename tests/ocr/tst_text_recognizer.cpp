@@ -1,6 +1,7 @@
 // Text recognition on drawn pages: the words come back, in order, at the
 // places they were drawn.
 
+#include "ocr/page_recognition.h"
 #include "ocr/text_recognizer.h"
 #include "text_pages.h"
 
@@ -61,6 +62,24 @@ private slots:
         QVERIFY(engine.recognize(cv::Mat()).empty());
         QVERIFY(engine.recognize(cv::Mat(50, 50, CV_16UC1, cv::Scalar(0))).empty());
         QVERIFY(engine.recognize(cv::Mat(400, 400, CV_8UC3, cv::Scalar(255, 255, 255))).empty());
+    }
+
+    // A page file that declares more pixels than OpenCV decodes (one replaced
+    // after the export checked it) is read as a page without words; the
+    // decoder's exception must not end the worker, and the program with it.
+    void pageOverTheDecodersCapGivesNoWords()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("huge.pgm");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("P5\n40000 40000\n255\n");
+        file.close();
+        const PageRecognition read =
+            recognizeFiles({QFile::encodeName(path).toStdString()}, "eng", 1, nullptr, nullptr);
+        QVERIFY(!read.cancelled);
+        QCOMPARE(read.words.size(), size_t(1));
+        QVERIFY(read.words[0].empty());
     }
 
     // A camera-sized English page, read twice by one engine: the words, their

@@ -294,8 +294,10 @@ void TestMainWindowUi::startupState()
     for (const char* name : {"bt_multipdf", "bt_merge", "bt_record", "bt_set", "bt_assistcam"}) {
         QCOMPARE(w(name)->styleSheet(), QString());
     }
-    QVERIFY(w<QLabel>("labelPage1")->hasScaledContents());
-    QVERIFY(w<QLabel>("labelPage4")->hasScaledContents());
+    for (const char* page : {"labelPage1", "labelPage4"}) { // pages keep their proportions
+        QVERIFY(!w<QLabel>(page)->hasScaledContents());
+        QCOMPARE(w<QLabel>(page)->alignment(), Qt::AlignCenter);
+    }
     QVERIFY(w<QRadioButton>("twoPageRadioBt")->isChecked());
     QVERIFY(w<QRadioButton>("verticalRadioBt")->isChecked());
     QVERIFY(!w<QAbstractButton>("TrimCheckBox")->isChecked());
@@ -1255,8 +1257,8 @@ void TestMainWindowUi::messagesFollowTheLanguage_data()
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QString>("chinese");
     QTest::newRow("no camera") << QByteArray("No camera!") << QString::fromUtf8("没有摄像头！");
-    QTest::newRow("delete question") << QByteArray("Are you sure to delete?")
-                                     << QString::fromUtf8("确定要删除吗？");
+    QTest::newRow("delete question") << QByteArray("Delete the selected file %1?")
+                                     << QString::fromUtf8("删除选中的文件 %1？");
     QTest::newRow("warning") << QByteArray("Warning") << QString::fromUtf8("警告");
     QTest::newRow("export failed") << QByteArray("Export PDF failed!") << QString::fromUtf8("导出PDF失败！");
 }

@@ -75,17 +75,6 @@ QString imageFormatExtension(int index)
     return QString::fromLatin1(formats[listed ? index : 0].extension);
 }
 
-bool hasImageFormatExtension(const QString& path)
-{
-    const QString ext = path.right(4);
-    for (const ImageFormat& format : imageFormats()) {
-        if (ext == QLatin1String(format.extension)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 const std::vector<RecordFormat>& recordFormats()
 {
     static const std::vector<RecordFormat> formats{{"MOV", "mov"}, {"AVI", "avi"}, {"MP4", "mp4"}};

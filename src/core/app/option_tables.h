@@ -61,8 +61,6 @@ struct ImageFormat
 const std::vector<ImageFormat>& imageFormats();
 // The extension of format index; ".jpg" for an index outside the list.
 QString imageFormatExtension(int index);
-// True for a path whose last four characters are one of the extensions.
-bool hasImageFormatExtension(const QString& path);
 
 // Recording containers (fRecformat): the list entry and the container text.
 struct RecordFormat

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <opencv2/imgcodecs.hpp>
@@ -106,12 +107,13 @@ int pdf_addPage(const char* imagePath)
         return -1;
     }
     const std::string p(imagePath);
-    const std::string ext = p.size() >= 3 ? p.substr(p.size() - 3) : std::string();
+    // Pictures from cameras and phones: "PHOTO.JPG" and ".jpeg" as well.
+    const QString ext = QFileInfo(QString::fromStdString(p)).suffix().toLower();
     const QByteArray native = nativePath(QString::fromStdString(p));
     HPDF_Image image = nullptr;
     if (ext == "png") {
         image = HPDF_LoadPngImageFromFile(pdf, native.constData());
-    } else if (ext == "jpg") {
+    } else if (ext == "jpg" || ext == "jpeg") {
         // Loaded from memory: libharu's file loader leaks on some damaged
         // files. Neither loader reads past the header, so callers check that
         // the data is complete (pictureDecodesCompletely).

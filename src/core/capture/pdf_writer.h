@@ -29,8 +29,8 @@ extern std::string outPdfPath;
 
 // 0 when the document was created.
 int pdf_start(const char* path);
-// Appends a page showing the "jpg" (embedded unchanged) or "png" file. 0 when
-// the page was added.
+// Appends a page showing the JPEG (".jpg" or ".jpeg" in any case, embedded
+// unchanged) or PNG file. 0 when the page was added.
 int pdf_addPage(const char* imagePath);
 // Appends a page showing JPEG data held in memory (embedded unchanged).
 int pdf_addJpegPage(const unsigned char* data, size_t size);

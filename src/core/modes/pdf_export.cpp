@@ -19,6 +19,11 @@ namespace {
 constexpr HPDF_UINT kMinPageSide = 3;
 constexpr HPDF_UINT kMaxPageSide = 14400;
 
+bool fitsOnAPage(int side)
+{
+    return side >= int(kMinPageSide) && side <= int(kMaxPageSide);
+}
+
 void HPDF_STDCALL ignoreError(HPDF_STATUS, HPDF_STATUS, void*)
 {
     // Returning lets the failing call report NULL; the probe reads that.
@@ -65,8 +70,9 @@ void addLayer(const std::vector<RecognizedWord>& words, const QString& page)
 
 bool pdfCanPlacePage(const QString& path)
 {
-    const QString ext = path.right(3);
-    if (ext != "jpg" && ext != "png")
+    const QString ext = QFileInfo(path).suffix().toLower();
+    const bool jpeg = ext == "jpg" || ext == "jpeg";
+    if (!jpeg && ext != "png")
         return false;
     if (!QFileInfo(path).isFile())
         return false;
@@ -75,20 +81,24 @@ bool pdfCanPlacePage(const QString& path)
     // the process inside it.
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    if (reader.format() != (ext == "jpg" ? "jpeg" : "png") || !pictureDecodesCompletely(path))
+    if (reader.format() != (jpeg ? "jpeg" : "png"))
+        return false;
+    // What no page can hold is refused before anything is decoded.
+    const QSize declared = reader.size();
+    if (!fitsOnAPage(declared.width()) || !fitsOnAPage(declared.height()) || !pictureDecodesCompletely(path))
         return false;
 
     HPDF_Doc doc = HPDF_New(ignoreError, nullptr);
     if (!doc)
         return false;
     const QByteArray file = path.toUtf8();
-    HPDF_Image image = ext == "jpg" ? HPDF_LoadJpegImageFromFile(doc, file.constData())
-                                    : HPDF_LoadPngImageFromFile(doc, file.constData());
+    HPDF_Image image = jpeg ? HPDF_LoadJpegImageFromFile(doc, file.constData())
+                            : HPDF_LoadPngImageFromFile(doc, file.constData());
     bool ok = false;
     if (image) {
         const HPDF_UINT w = HPDF_Image_GetWidth(image);
         const HPDF_UINT h = HPDF_Image_GetHeight(image);
-        ok = w >= kMinPageSide && h >= kMinPageSide && w <= kMaxPageSide && h <= kMaxPageSide;
+        ok = fitsOnAPage(int(w)) && fitsOnAPage(int(h));
     }
     HPDF_Free(doc);
     return ok;

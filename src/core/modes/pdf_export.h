@@ -11,7 +11,7 @@
 #include <string>
 
 // Whether the PDF writer can place the file as a page: it picks JPEG or PNG
-// by the last three characters ("jpg", "png", case-sensitive), the picture
+// by the extension (".jpg", ".jpeg", ".png", in any case), the picture
 // must decode completely within the pixel cap (libharu reads only headers, so
 // a truncated JPEG would become a grey or half page), and libharu must be
 // able to load the file and fit it on a page. Anything else would break the

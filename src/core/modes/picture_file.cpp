@@ -18,6 +18,18 @@ bool overCap(QSize size)
     return qint64(size.width()) * size.height() > kMaxPicturePixels;
 }
 
+// Too large to decode through reader: over the pixel cap, or beyond the
+// byte budget in a format that decodes only whole. (Qt's PNG reader takes a
+// scaled size too, but scales after decoding the whole picture; only JPEG
+// decodes at a reduced scale.)
+bool tooLargeFor(QImageReader& reader, QSize declared)
+{
+    if (overCap(declared))
+        return true;
+    const qint64 wholeBytes = qint64(declared.width()) * declared.height() * 4;
+    return wholeBytes > kMaxDecodeBytes && reader.format() != "jpeg";
+}
+
 // The decoders keep asking for data past the end of a damaged file, once per
 // row of blocks and scan (190 000 times for one 364-byte progressive JPEG).
 // Past the end this file answers without a system call.
@@ -123,7 +135,9 @@ QSize declaredPictureSize(const QString& path)
 
 bool pictureTooLarge(const QString& path)
 {
-    return overCap(declaredPictureSize(path));
+    PictureReader picture(path);
+    const QSize declared = picture.reader.size();
+    return declared.isValid() && !declared.isEmpty() && tooLargeFor(picture.reader, declared);
 }
 
 QImage decodePictureToFit(const QString& path, QSize box)
@@ -131,7 +145,7 @@ QImage decodePictureToFit(const QString& path, QSize box)
     PictureReader picture(path);
     QImageReader& reader = picture.reader;
     const QSize declared = reader.size();
-    if (!declared.isValid() || declared.isEmpty() || overCap(declared) || box.isEmpty())
+    if (!declared.isValid() || declared.isEmpty() || tooLargeFor(reader, declared) || box.isEmpty())
         return QImage();
     QSize target = declared.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     if (target.width() > declared.width())
@@ -146,7 +160,7 @@ bool pictureDecodesCompletely(const QString& path)
     QImageReader& reader = picture.reader;
     reader.setDecideFormatFromContent(true);
     const QSize declared = reader.size();
-    if (!declared.isValid() || declared.isEmpty() || overCap(declared))
+    if (!declared.isValid() || declared.isEmpty() || tooLargeFor(reader, declared))
         return false;
     if (reader.format() != "jpeg")
         return !reader.read().isNull();

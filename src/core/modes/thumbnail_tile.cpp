@@ -4,7 +4,6 @@
 #include "modes/picture_file.h"
 
 #include <QPainter>
-#include <QStringList>
 
 const char* const kVideoIcon = ":/icon/icon/video.png";
 const char* const kPdfIcon = ":/icon/icon/PdfLogo.png";
@@ -86,20 +85,46 @@ QImage makeFileThumbnailTile(const QString& path, ThumbnailList list)
                              list);
 }
 
+namespace {
+
+QString extensionOf(const QString& path)
+{
+    const QString name = fileNameOfPath(path);
+    const int dot = name.lastIndexOf('.');
+    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+} // namespace
+
 QString thumbnailSourceFor(const QString& path)
 {
-    const QString ext = path.right(3);
-    // Besides the recordings, other movies a user may add.
-    if (isRecordFormat(ext) || ext == "wmv")
+    const QString ext = extensionOf(path);
+    if (movieExtensions().contains(ext))
         return QString::fromLatin1(kVideoIcon);
     if (ext == "pdf")
         return QString::fromLatin1(kPdfIcon);
     return path;
 }
 
-bool isPdfListPage(const QString& path)
+QStringList listExtensions(ThumbnailList list)
 {
-    return path.right(3) == "jpg";
+    if (list == ThumbnailList::Pdf)
+        return {"jpg", "jpeg"};
+    return QStringList{"jpg", "jpeg", "png", "bmp", "tif", "tiff", "pdf"} + movieExtensions();
+}
+
+QStringList movieExtensions()
+{
+    QStringList extensions;
+    for (const RecordFormat& format : recordFormats())
+        extensions << QString::fromLatin1(format.container);
+    // Besides the recordings, other movies a user may add.
+    return extensions << "wmv";
+}
+
+bool isListFile(const QString& path, ThumbnailList list)
+{
+    return listExtensions(list).contains(extensionOf(path));
 }
 
 QString fileNameOfPath(const QString& path)

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // The image list (listWidget1) and the Multi-pdf page list (pdflistWidget)
 // draw their tiles with different sizes and thresholds.
@@ -34,13 +35,18 @@ QImage makeThumbnailTile(const QImage& source, ThumbnailList list);
 QImage makeFileThumbnailTile(const QString& path, ThumbnailList list);
 
 // What an image-list tile shows for a path: the video or PDF icon chosen by
-// the last three characters (case-sensitive), otherwise the path itself.
+// the extension (in any case), otherwise the path itself.
 QString thumbnailSourceFor(const QString& path);
 extern const char* const kVideoIcon;
 extern const char* const kPdfIcon;
 
-// Paths the Multi-pdf list accepts: last three characters "jpg".
-bool isPdfListPage(const QString& path);
+// The extensions (lower-case) of the files a list takes: pictures, PDF
+// documents and movies in the image list, JPEG pictures in the Multi-pdf list.
+QStringList listExtensions(ThumbnailList list);
+// The movies among them, shown with the video icon.
+QStringList movieExtensions();
+// Whether the path's extension is one of them, in any case ("PHOTO.JPG").
+bool isListFile(const QString& path, ThumbnailList list);
 
 // The part after the last "/" (the whole path when it has none).
 QString fileNameOfPath(const QString& path);

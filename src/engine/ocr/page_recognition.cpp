@@ -45,6 +45,18 @@ EnginePool& pool()
     return engines;
 }
 
+// OpenCV throws for a file that declares more pixels than it decodes (a page
+// replaced after the export checked it); on a worker thread that would end
+// the program. Such a page is read as no picture.
+cv::Mat readPage(const std::string& file)
+{
+    try {
+        return cv::imread(file, cv::IMREAD_GRAYSCALE);
+    } catch (const cv::Exception&) {
+        return cv::Mat();
+    }
+}
+
 } // namespace
 
 int recognitionWorkersFor(int cpus)
@@ -68,7 +80,7 @@ PageRecognition recognizeFiles(const std::vector<std::string>& files, const std:
                 stopped = true;
                 break;
             }
-            result.words[i] = engine->recognize(cv::imread(files[i], cv::IMREAD_GRAYSCALE), stopRequested);
+            result.words[i] = engine->recognize(readPage(files[i]), stopRequested);
             if (stopRequested && stopRequested()) {
                 stopped = true;
                 break;

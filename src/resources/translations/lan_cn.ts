@@ -392,10 +392,6 @@
         <translation>未放入PDF（文件缺失、不完整或不是JPEG或PNG图片）：%1</translation>
     </message>
     <message>
-        <source>Are you sure to delete?</source>
-        <translation>确定要删除吗？</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>警告</translation>
     </message>
@@ -474,6 +470,66 @@ Licence: %2</source>
     <message>
         <source>No code was found on the page: saved as %1</source>
         <translation>页面上未找到条码：已保存为 %1</translation>
+    </message>
+    <message>
+        <source>Delete the ticked file %1?</source>
+        <translation>删除已勾选的文件 %1？</translation>
+    </message>
+    <message>
+        <source>Delete the selected file %1?</source>
+        <translation>删除选中的文件 %1？</translation>
+    </message>
+    <message>
+        <source>Delete %1 ticked files (%2)?</source>
+        <translation>删除 %1 个已勾选的文件（%2）？</translation>
+    </message>
+    <message>
+        <source>Delete %1 selected files (%2)?</source>
+        <translation>删除 %1 个选中的文件（%2）？</translation>
+    </message>
+    <message>
+        <source>Nothing to delete: select or tick the entries first</source>
+        <translation>没有可删除的项目：请先选中或勾选</translation>
+    </message>
+    <message>
+        <source>Moved to the trash (Ctrl+Z brings them back): %1</source>
+        <translation>已移到回收站（按 Ctrl+Z 恢复）：%1</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>Not deleted, the trash does not take the file: %1</source>
+        <translation>未删除，回收站无法接收该文件：%1</translation>
+    </message>
+    <message>
+        <source>Back from the trash: %1</source>
+        <translation>已从回收站恢复：%1</translation>
+    </message>
+    <message>
+        <source>Could not be brought back from the trash: %1</source>
+        <translation>无法从回收站恢复：%1</translation>
+    </message>
+    <message>
+        <source>Left in the trash, a new file has taken its name: %1</source>
+        <translation>仍留在回收站，已有新文件使用了该名称：%1</translation>
+    </message>
+    <message>
+        <source>Not added, Multi-pdf pages are JPEG pictures: %1</source>
+        <translation>未添加，多页PDF的页面须为JPEG图片：%1</translation>
+    </message>
+    <message>
+        <source>Not added, the list does not show this kind of file: %1</source>
+        <translation>未添加，列表不显示此类文件：%1</translation>
+    </message>
+    <message>
+        <source>Not added, the file cannot be read: %1</source>
+        <translation>未添加，无法读取文件：%1</translation>
+    </message>
+    <message>
+        <source>Nothing to export: tick the entries first</source>
+        <translation>没有可导出的项目：请先勾选</translation>
     </message>
 </context>
 </TS>

@@ -392,10 +392,6 @@
         <translation>Left out of the PDF (missing, incomplete or not a JPEG or PNG picture): %1</translation>
     </message>
     <message>
-        <source>Are you sure to delete?</source>
-        <translation>Are you sure to delete?</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>Warning</translation>
     </message>
@@ -474,6 +470,66 @@ Licence: %2</translation>
     <message>
         <source>No code was found on the page: saved as %1</source>
         <translation>No code was found on the page: saved as %1</translation>
+    </message>
+    <message>
+        <source>Delete the ticked file %1?</source>
+        <translation>Delete the ticked file %1?</translation>
+    </message>
+    <message>
+        <source>Delete the selected file %1?</source>
+        <translation>Delete the selected file %1?</translation>
+    </message>
+    <message>
+        <source>Delete %1 ticked files (%2)?</source>
+        <translation>Delete %1 ticked files (%2)?</translation>
+    </message>
+    <message>
+        <source>Delete %1 selected files (%2)?</source>
+        <translation>Delete %1 selected files (%2)?</translation>
+    </message>
+    <message>
+        <source>Nothing to delete: select or tick the entries first</source>
+        <translation>Nothing to delete: select or tick the entries first</translation>
+    </message>
+    <message>
+        <source>Moved to the trash (Ctrl+Z brings them back): %1</source>
+        <translation>Moved to the trash (Ctrl+Z brings them back): %1</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Not deleted, the trash does not take the file: %1</source>
+        <translation>Not deleted, the trash does not take the file: %1</translation>
+    </message>
+    <message>
+        <source>Back from the trash: %1</source>
+        <translation>Back from the trash: %1</translation>
+    </message>
+    <message>
+        <source>Could not be brought back from the trash: %1</source>
+        <translation>Could not be brought back from the trash: %1</translation>
+    </message>
+    <message>
+        <source>Left in the trash, a new file has taken its name: %1</source>
+        <translation>Left in the trash, a new file has taken its name: %1</translation>
+    </message>
+    <message>
+        <source>Not added, Multi-pdf pages are JPEG pictures: %1</source>
+        <translation>Not added, Multi-pdf pages are JPEG pictures: %1</translation>
+    </message>
+    <message>
+        <source>Not added, the list does not show this kind of file: %1</source>
+        <translation>Not added, the list does not show this kind of file: %1</translation>
+    </message>
+    <message>
+        <source>Not added, the file cannot be read: %1</source>
+        <translation>Not added, the file cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>Nothing to export: tick the entries first</source>
+        <translation>Nothing to export: tick the entries first</translation>
     </message>
 </context>
 </TS>

@@ -12,9 +12,11 @@
 #include "capture/still_options.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QGraphicsScene;
@@ -36,6 +38,8 @@ class Ui_MainWindow;
 struct CaptureJob;
 class PdfExportJob;
 struct PdfExportResult;
+class ListDeletion;
+enum class ThumbnailList;
 
 class MainWindow : public QMainWindow
 {
@@ -231,13 +235,16 @@ private:
     QSize designedMinimum;
     QScrollArea* topScroll = nullptr;
 
-    // --- src/ui/window/mainwindow_keys.cpp: capture keys, Escape for the countdown, Tab order
+    // --- src/ui/window/mainwindow_keys.cpp: capture keys, Escape for an export or the countdown, Tab order
 
 public:
     void setupKeys();
 
 private:
-    QAction* cancelCountdownKey = nullptr;
+    // Escape: enabled while an export or a countdown runs.
+    void escapePressed();
+    void updateEscapeKey();
+    QAction* escapeKey = nullptr;
 
     // --- src/ui/window/mainwindow_save_folder.cpp: the save folder under the image list
 
@@ -275,13 +282,19 @@ public:
     // and logged in English with the detail. A source with "%1" shows the
     // detail there (e.g. the files concerned).
     void showNotice(const char* source, const QString& detail = QString());
-    // The notice on show, or empty when none is.
+    // A notice with a button beside it (actionText, marked like source) that
+    // runs action; the button goes with the notice.
+    void showNotice(const char* source, const QString& detail, const char* actionText,
+                    const std::function<void()>& action);
+    // The notice on show, or empty when none is; its button, or null.
     QString currentNotice() const;
+    QPushButton* currentNoticeAction() const;
 
 private:
     void placeNotice();
 
     QLabel* noticeLabel = nullptr;
+    QPushButton* noticeAction = nullptr;
     QTimer* noticeTimer = nullptr;
 
     // --- src/ui/modes/mainwindow_lists.cpp: the image list and the two list menus
@@ -313,9 +326,11 @@ public:
     QMenu* pdfListMenu() const { return pdfMenu; }
     // Sets the texts of the list-menu actions in the interface language.
     void retranslateListMenus();
-    // The add-file dialog's choice, and what the image list's add-file button
-    // does with it.
-    QStringList askFilesToAdd();
+    // The add-file dialog of a list (opened in the save folder), and what
+    // the image list's add-file button does with its choice. A file not
+    // added says why in a notice.
+    QStringList askFilesToAdd(ThumbnailList kind);
+    void addFilesToList(const QStringList& files, ThumbnailList kind);
     void addFilesToImageList(const QStringList& files);
 
 public slots:
@@ -365,6 +380,21 @@ private:
     void cancelExportAtQuit();
     PdfExportJob* pdfExport = nullptr;
     QString lastExportPath;
+    QPointer<QWidget> exportFocus; // where the focus was when the export began
+
+    // --- src/ui/modes/mainwindow_delete.cpp: the lists' delete and its undo
+
+public:
+    // A list's Delete: the entries the user ticked, else the selected ones,
+    // after a question naming them; their files go to the desktop trash.
+    // An emptied list sets its select button's flag back to emptyFlag.
+    void deleteListEntries(QListWidget* list, bool& selectFlag, bool emptyFlag);
+    // Ctrl+Z and the notice's "Undo": the last delete's files and entries
+    // back at their places. False when there is nothing to undo.
+    bool undoLastDelete();
+
+private:
+    ListDeletion* lastDeletion = nullptr;
 
     // --- src/ui/modes/mainwindow_export.cpp: the export button and menu entries
 
@@ -372,6 +402,10 @@ public:
     // The image list's "Export PDF" and the PDF list's "Insert photo".
     void exportImageListToPdf();
     void insertPhotoIntoPdfList();
+    // Ctrl+E: the export of the list the current page shows; Escape stops
+    // a running export.
+    void setUpExportKeys();
+    void exportFromCurrentPage();
 
 public slots:
     void on_bt_exportpdf_clicked();

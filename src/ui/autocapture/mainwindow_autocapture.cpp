@@ -86,7 +86,7 @@ void MainWindow::wiseCaptrueEvent(bool capture)
     ui->wiseTimeLabel->show();
     ui->wiseTimeLabel->raise();
     isTimerDoing = true;
-    cancelCountdownKey->setEnabled(true);
+    updateEscapeKey();
     wiseTimer->start();
 }
 
@@ -108,10 +108,8 @@ void MainWindow::cancelWiseCountdown()
     if (wiseTimer) {
         wiseTimer->stop();
     }
-    if (cancelCountdownKey) {
-        cancelCountdownKey->setEnabled(false);
-    }
     isTimerDoing = false;
+    updateEscapeKey();
 }
 
 void MainWindow::skipWiseCountdown()

@@ -3,12 +3,16 @@
 
 #include "app/globals.h"
 #include "app/mainwindow.h"
+#include "app/option_tables.h"
 #include "camera/ivideotread.h"
 #include "capture/capture_job.h"
 #include "capture/capture_queue.h"
 #include "capture/free_name.h"
+#include "modes/pdf_export_job.h"
 #include "modes/thumbnail_list.h"
 #include "ui_mainwindow.h"
+
+#include <QShortcut>
 
 #include <memory>
 
@@ -21,9 +25,26 @@ void MainWindow::on_bt_exportpdf_clicked()
 
 void MainWindow::exportImageListToPdf()
 {
-    if (ui->listWidget1->count() == 0 || !hasCheckedEntry(ui->listWidget1))
+    if (ui->listWidget1->count() == 0)
         return;
+    if (!hasCheckedEntry(ui->listWidget1)) {
+        showNotice(QT_TRANSLATE_NOOP("MainWindow", "Nothing to export: tick the entries first"));
+        return;
+    }
     exportCheckedEntriesToPdf(ui->listWidget1, getNameForFile(ui->nameComBox->currentIndex()) + ".pdf");
+}
+
+void MainWindow::setUpExportKeys()
+{
+    new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_E), this, [this] { exportFromCurrentPage(); });
+}
+
+void MainWindow::exportFromCurrentPage()
+{
+    if (currentFunMode == FunctionMode::Multipdf)
+        on_bt_exportpdf_clicked();
+    else
+        exportImageListToPdf();
 }
 
 void MainWindow::insertPhotoIntoPdfList()

@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
+#include <QShortcut>
 
 bool MainWindow::addToImageList(QString path, QString text)
 {
@@ -59,6 +61,17 @@ void MainWindow::CreatListWidgetMenu()
     }
 
     MenuEventPro();
+
+    // The Delete key is the Delete of the list that has the focus (and is
+    // disabled with it while an export runs); Ctrl+Z undoes the last delete.
+    for (const auto& [action, list] :
+         {std::pair{ImageDelete, ui->listWidget1}, std::pair{PdfDelete, ui->pdflistWidget}}) {
+        listActions[action]->setShortcut(QKeySequence::Delete);
+        listActions[action]->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        list->addAction(listActions[action]);
+    }
+    new QShortcut(QKeySequence::Undo, this, [this] { undoLastDelete(); });
+    setUpExportKeys();
 
     setUpThumbnailList(ui->listWidget1);
     setUpThumbnailList(ui->pdflistWidget);
@@ -115,7 +128,7 @@ void MainWindow::on_listWidget1_doubleClicked(const QModelIndex&)
 
 void MainWindow::on_bt_delete_clicked()
 {
-    deleteCheckedEntries(this, ui->listWidget1, isSeletAllFlag, false);
+    deleteListEntries(ui->listWidget1, isSeletAllFlag, false);
 }
 
 void MainWindow::on_bt_selectall_clicked()
@@ -123,26 +136,50 @@ void MainWindow::on_bt_selectall_clicked()
     toggleAllEntries(ui->listWidget1, isSeletAllFlag);
 }
 
-QStringList MainWindow::askFilesToAdd()
+QStringList MainWindow::askFilesToAdd(ThumbnailList kind)
 {
-    QFileDialog dialog(this, QString(), QString(), QString());
+    QFileDialog dialog(this, QString(), SaveFolderPath, QString());
     dialog.resize(240, 320);
-    dialog.setNameFilters(addFileNameFilters());
+    dialog.setNameFilters(addFileNameFilters(kind));
     dialog.setViewMode(QFileDialog::List);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
 }
 
+void MainWindow::addFilesToList(const QStringList& files, ThumbnailList kind)
+{
+    QStringList unreadable;
+    QStringList otherKind;
+    for (const QString& path : files) {
+        const QFileInfo file(path);
+        if (!file.isFile() || !file.isReadable())
+            unreadable << fileNameOfPath(path);
+        else if (!isListFile(path, kind))
+            otherKind << fileNameOfPath(path);
+        else if (kind == ThumbnailList::Image)
+            addToImageList(path, fileNameOfPath(path));
+        else
+            addToPdfImageList(path, fileNameOfPath(path));
+    }
+    if (!otherKind.isEmpty()) {
+        showNotice(
+            kind == ThumbnailList::Pdf
+                ? QT_TRANSLATE_NOOP("MainWindow", "Not added, Multi-pdf pages are JPEG pictures: %1")
+                : QT_TRANSLATE_NOOP("MainWindow", "Not added, the list does not show this kind of file: %1"),
+            otherKind.join(", "));
+    }
+    if (!unreadable.isEmpty())
+        showNotice(QT_TRANSLATE_NOOP("MainWindow", "Not added, the file cannot be read: %1"),
+                   unreadable.join(", "));
+}
+
 void MainWindow::addFilesToImageList(const QStringList& files)
 {
-    for (const QString& path : files) {
-        if (hasImageFormatExtension(path))
-            addToImageList(path, fileNameOfPath(path));
-    }
+    addFilesToList(files, ThumbnailList::Image);
 }
 
 void MainWindow::on_bt_addfile_clicked()
 {
-    addFilesToImageList(askFilesToAdd());
+    addFilesToImageList(askFilesToAdd(ThumbnailList::Image));
 }

@@ -173,7 +173,7 @@ void MainWindow::showMergePage(int page, const QString& path)
         return;
     }
     // Decoded at label size in the background: a full page would hold up the window.
-    const QSize box = label->size();
+    const QSize box = label->contentsRect().size(); // inside its frame
     decodeInBackground(
         label, [path, box] { return decodePictureToFit(path, box); },
         [label, path](const QImage& picture) {

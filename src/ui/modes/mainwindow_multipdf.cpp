@@ -4,6 +4,7 @@
 #include "app/log.h"
 #include "app/mainwindow.h"
 #include "capture/free_name.h"
+#include "modes/kept_focus.h"
 #include "modes/pdf_export.h"
 #include "modes/pdf_export_job.h"
 #include "modes/picture_file.h"
@@ -51,7 +52,7 @@ void MainWindow::on_pdflistWidget_doubleClicked(const QModelIndex&)
 
 void MainWindow::on_bt_delete2_clicked()
 {
-    deleteCheckedEntries(this, ui->pdflistWidget, isSeletAllFlagB, true);
+    deleteListEntries(ui->pdflistWidget, isSeletAllFlagB, true);
 }
 
 void MainWindow::on_bt_selectall2_clicked()
@@ -61,15 +62,12 @@ void MainWindow::on_bt_selectall2_clicked()
 
 void MainWindow::addFilesToPdfList(const QStringList& files)
 {
-    for (const QString& path : files) {
-        if (hasImageFormatExtension(path))
-            addToPdfImageList(path, fileNameOfPath(path));
-    }
+    addFilesToList(files, ThumbnailList::Pdf);
 }
 
 void MainWindow::on_bt_addfile2_clicked()
 {
-    addFilesToPdfList(askFilesToAdd());
+    addFilesToPdfList(askFilesToAdd(ThumbnailList::Pdf));
 }
 
 bool MainWindow::exportCheckedEntriesToPdf(QListWidget* list, const QString& name)
@@ -82,10 +80,13 @@ bool MainWindow::exportCheckedEntriesToPdf(QListWidget* list, const QString& nam
     const QString path = freeFileName(SaveFolderPath + "/" + name);
     lastExportPath.clear();
     enableExportEdits(false);
+    exportFocus = QApplication::focusWidget();
     pdfExport =
         new PdfExportJob(this, path, checkedEntryPaths(list),
                          isSearchablePdf ? recognitionLanguages(sLanguage) : std::string(),
                          [this, path](const PdfExportResult& result) { finishPdfExport(path, result); });
+    updateEscapeKey();
+    giveFocusBack(exportFocus); // the progress dialog shows beside the window, not in its way
     return true;
 }
 
@@ -100,7 +101,9 @@ void MainWindow::finishPdfExport(const QString& path, const PdfExportResult& res
 {
     pdfExport->deleteLater();
     pdfExport = nullptr;
+    updateEscapeKey();
     enableExportEdits(true);
+    giveFocusBack(exportFocus); // once its dialog has gone
     if (result.cancelled) {
         showNotice(QT_TRANSLATE_NOOP("MainWindow", "Export cancelled: nothing was written"));
         return;

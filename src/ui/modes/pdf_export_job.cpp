@@ -40,6 +40,8 @@ PdfExportJob::PdfExportJob(QWidget* window, const QString& path, const QStringLi
     bar->setObjectName("exportProgress");
     // The window stays usable: the preview runs, captures go on.
     bar->setWindowModality(Qt::NonModal);
+    // Nor does it take the focus from where the user left it (Escape there stops the export).
+    bar->setAttribute(Qt::WA_ShowWithoutActivating);
     bar->setAutoClose(false);
     bar->setAutoReset(false);
     bar->setMinimumDuration(0);

@@ -29,6 +29,10 @@ public:
     // Stops the export, if it still runs, and waits for its thread.
     ~PdfExportJob() override;
 
+    // Asks the export to stop, as the dialog's Cancel does: done runs with
+    // the cancelled result once it has.
+    void cancel() { progress.cancel = true; }
+
     // Asks the export to stop and waits for it; done does not run. Nothing
     // is written unless the writer had already finished the file.
     PdfExportResult cancelAndWait();

@@ -1,5 +1,6 @@
 #include "modes/thumbnail_list.h"
 
+#include "modes/list_deletion.h"
 #include "modes/picture_decoder.h"
 #include "modes/picture_file.h"
 #include "window/message_text.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QListWidget>
@@ -22,16 +22,34 @@
 
 namespace {
 
-// Set on an entry whose picture is still being decoded.
+// Set on an entry whose picture is still being decoded, and how it is made.
 constexpr int kPicturePendingRole = Qt::UserRole + 1;
+constexpr int kPictureKindRole = Qt::UserRole + 4;
+
+// A framed tile of either list, or (a page inserted into the PDF list) the
+// picture itself, no larger than a page tile.
+enum class EntryPicture { ImageTile, PdfTile, Page };
+
+std::function<QImage()> pictureWork(const QString& path, EntryPicture how)
+{
+    if (how == EntryPicture::Page) {
+        const QSize box = thumbnailTileSize(ThumbnailList::Pdf);
+        return [path, box] { return decodePictureToFit(path, box); };
+    }
+    const ThumbnailList kind = how == EntryPicture::ImageTile ? ThumbnailList::Image : ThumbnailList::Pdf;
+    const QString source = kind == ThumbnailList::Image ? thumbnailSourceFor(path) : path;
+    return [source, kind] { return makeFileThumbnailTile(source, kind); };
+}
 
 // The entry shows its empty framed tile until the picture is decoded; then
 // every entry of that path still waiting gets it (looked up now, not
 // remembered: entries may have moved or gone meanwhile).
-void decodeLater(QListWidget* list, QListWidgetItem* item, const QString& path, std::function<QImage()> work)
+void decodeLater(QListWidget* list, QListWidgetItem* item, EntryPicture how)
 {
+    const QString path = entryPath(item);
     item->setData(kPicturePendingRole, true);
-    decodeInBackground(list, std::move(work), [list, path](const QImage& picture) {
+    item->setData(kPictureKindRole, int(how));
+    decodeInBackground(list, pictureWork(path, how), [list, path](const QImage& picture) {
         const QIcon icon(QPixmap::fromImage(picture));
         for (int row = 0; row < list->count(); ++row) {
             QListWidgetItem* entry = list->item(row);
@@ -80,6 +98,7 @@ void setUpThumbnailList(QListWidget* list)
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->verticalScrollBar()->setStyleSheet(kListScrollBar);
     list->setItemDelegate(new VisibleWidthDelegate(list));
+    trackUserTicks(list);
 }
 
 QString entryPath(const QListWidgetItem* item)
@@ -91,49 +110,20 @@ bool appendListEntry(QListWidget* list, const QString& path, const QString& text
 {
     if (!QFileInfo::exists(path))
         return false;
-    if (kind == ThumbnailList::Pdf && !isPdfListPage(path))
+    if (kind == ThumbnailList::Pdf && !isListFile(path, kind))
         return false;
 
     auto* item = new QListWidgetItem();
     item->setSizeHint(thumbnailTileSize(kind));
-    const QString source = kind == ThumbnailList::Image ? thumbnailSourceFor(path) : path;
     // The empty framed tile until the picture is decoded.
     item->setIcon(QIcon(QPixmap::fromImage(makeThumbnailTile(QImage(), kind))));
     item->setText(text);
     item->setCheckState(kind == ThumbnailList::Pdf ? Qt::Checked : Qt::Unchecked);
     item->setData(Qt::ToolTipRole, path);
     list->addItem(item);
-    decodeLater(list, item, path, [source, kind] { return makeFileThumbnailTile(source, kind); });
+    decodeLater(list, item, kind == ThumbnailList::Image ? EntryPicture::ImageTile : EntryPicture::PdfTile);
     list->scrollToBottom();
     return true;
-}
-
-bool confirmDelete(QWidget* parent)
-{
-    const auto answer =
-        QMessageBox::question(parent, messageText(QT_TRANSLATE_NOOP("MainWindow", "Warning")),
-                              messageText(QT_TRANSLATE_NOOP("MainWindow", "Are you sure to delete?")),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-    return answer == QMessageBox::Yes;
-}
-
-int removeCheckedEntries(QListWidget* list)
-{
-    int removed = 0;
-    for (int row = 0; row < list->count();) {
-        QListWidgetItem* item = list->item(row);
-        if (item->checkState() != Qt::Checked) {
-            ++row;
-            continue;
-        }
-        const QString path = entryPath(item);
-        delete item;
-        ++removed;
-        // An entry whose file is already gone still leaves the list.
-        if (!path.isEmpty() && QFileInfo::exists(path))
-            QFile::remove(path);
-    }
-    return removed;
 }
 
 void setAllEntriesChecked(QListWidget* list, bool checked)
@@ -149,17 +139,6 @@ bool hasCheckedEntry(const QListWidget* list)
             return true;
     }
     return false;
-}
-
-void deleteCheckedEntries(QWidget* parent, QListWidget* list, bool& selectFlag, bool emptyFlag)
-{
-    if (list->count() == 0 || !confirmDelete(parent)) {
-        return;
-    }
-    removeCheckedEntries(list);
-    if (list->count() == 0) {
-        selectFlag = emptyFlag;
-    }
 }
 
 void toggleAllEntries(QListWidget* list, bool& flag)
@@ -211,8 +190,13 @@ void insertPageEntry(QListWidget* list, int row, const QString& path, const QStr
     item->setData(Qt::ToolTipRole, path);
     item->setCheckState(Qt::Checked);
     list->insertItem(row, item);
-    const QSize box = thumbnailTileSize(ThumbnailList::Pdf);
-    decodeLater(list, item, path, [path, box] { return decodePictureToFit(path, box); });
+    decodeLater(list, item, EntryPicture::Page);
+}
+
+void decodeAgainIfPending(QListWidget* list, QListWidgetItem* item)
+{
+    if (item->data(kPicturePendingRole).toBool())
+        decodeLater(list, item, EntryPicture(item->data(kPictureKindRole).toInt()));
 }
 
 bool hasPendingPictures(const QListWidget* list)
@@ -262,8 +246,20 @@ void showExportPdfFailedBox(int closeAfterMs)
     box.exec();
 }
 
-QStringList addFileNameFilters()
+QStringList addFileNameFilters(ThumbnailList list)
 {
-    return {"JPG(*.jpg)",  "BMP(*.bmp)", "PNG(*.png)",
-            "TIFF(*.tif)", "PDF(*.pdf)", "Files(*.jpg *.bmp *.png *.tif *.pdf)"};
+    const auto patterns = [](const QStringList& extensions) {
+        QStringList globs;
+        for (const QString& ext : extensions)
+            globs << "*." + ext;
+        return globs.join(' ');
+    };
+    if (list == ThumbnailList::Pdf)
+        return {"JPG(" + patterns(listExtensions(list)) + ")"};
+    QStringList filters{"Files(" + patterns(listExtensions(list)) + ")", "JPG(*.jpg *.jpeg)"};
+    filters << "PNG(*.png)"
+            << "BMP(*.bmp)"
+            << "TIFF(*.tif *.tiff)"
+            << "PDF(*.pdf)";
+    return filters << "Videos(" + patterns(movieExtensions()) + ")";
 }

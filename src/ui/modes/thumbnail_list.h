@@ -12,10 +12,10 @@
 
 class QListWidget;
 class QListWidgetItem;
-class QWidget;
 
 // Sets up a list's view once: names elided in the middle to the width that
-// can be seen (the tool tip keeps the full path), a scroll bar that shows.
+// can be seen (the tool tip keeps the full path), a scroll bar that shows,
+// the user's ticks told from the ticks entries are given.
 void setUpThumbnailList(QListWidget* list);
 
 // The file an entry refers to (its tool tip).
@@ -23,22 +23,10 @@ QString entryPath(const QListWidgetItem* item);
 
 // Appends an entry for the file at path, shown with text, and scrolls to it.
 // The image list takes any existing file (unchecked); the PDF list only
-// existing "jpg" files (checked). False, with the list unchanged, otherwise.
+// existing JPEG files (checked, see isListFile). False, with the list unchanged, otherwise.
 // The entry shows the empty framed tile at once and its picture when it has
 // been decoded in the background.
 bool appendListEntry(QListWidget* list, const QString& path, const QString& text, ThumbnailList kind);
-
-// The question asked before deleting: true when the user answered Yes.
-bool confirmDelete(QWidget* parent);
-
-// Removes every checked entry and the file behind it (when there is one);
-// unchecked entries keep their order. Returns the number of entries removed.
-int removeCheckedEntries(QListWidget* list);
-
-// A list's delete button: nothing on an empty list; otherwise, after the
-// question, removes the checked entries and their files, and an emptied list
-// sets its select button's flag back to emptyFlag.
-void deleteCheckedEntries(QWidget* parent, QListWidget* list, bool& selectFlag, bool emptyFlag);
 
 void setAllEntriesChecked(QListWidget* list, bool checked);
 bool hasCheckedEntry(const QListWidget* list);
@@ -66,6 +54,10 @@ void insertPageEntry(QListWidget* list, int row, const QString& path, const QStr
 // Whether an entry of the list still waits for its picture.
 bool hasPendingPictures(const QListWidget* list);
 
+// An entry put back into list that was out of it when its picture came
+// (deleted, then undone) is decoded again.
+void decodeAgainIfPending(QListWidget* list, QListWidgetItem* item);
+
 // The desktop's default application for a file, the file browser for a folder.
 void openOnDesktop(const QString& path);
 
@@ -80,5 +72,6 @@ bool openCurrentEntryFolder(const QListWidget* list, const QString& saveFolder);
 // after closeAfterMs.
 void showExportPdfFailedBox(int closeAfterMs = 3000);
 
-// Name filters of the add-file dialogs, in order.
-QStringList addFileNameFilters();
+// Name filters of a list's add-file dialog, in order: every file the image
+// list takes, then each kind; the JPEG pictures of the PDF list.
+QStringList addFileNameFilters(ThumbnailList list);

@@ -121,8 +121,9 @@ void MainWindow::SetMultipdfModeUI()
 
 void MainWindow::SetMergeImageModeUI()
 {
+    // A page is decoded to fit its label and shown centred, never stretched.
     for (QLabel* label : {ui->labelPage1, ui->labelPage2, ui->labelPage3, ui->labelPage4}) {
-        label->setScaledContents(true);
+        label->setAlignment(Qt::AlignCenter);
     }
     // Two pages is the default.
     ui->labelPage3->setEnabled(false);

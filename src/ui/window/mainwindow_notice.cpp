@@ -4,6 +4,7 @@
 #include "window/message_text.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -33,11 +34,40 @@ void MainWindow::showNotice(const char* source, const QString& detail)
         noticeTimer->setSingleShot(true);
         connect(noticeTimer, &QTimer::timeout, noticeLabel, &QLabel::hide);
     }
+    if (noticeAction)
+        noticeAction->hide(); // an action belongs to the notice it came with
     noticeLabel->setText(showsDetail ? messageText(source).arg(detail) : messageText(source));
     placeNotice();
     noticeLabel->show();
     noticeLabel->raise();
     noticeTimer->start(noticeShownMs);
+}
+
+void MainWindow::showNotice(const char* source, const QString& detail, const char* actionText,
+                            const std::function<void()>& action)
+{
+    showNotice(source, detail);
+    if (!noticeAction) {
+        // Beside the text, not on it: the text lets clicks through to the preview.
+        noticeAction = new QPushButton(ui->displayWidget);
+        noticeAction->setObjectName("noticeAction");
+        noticeAction->setFocusPolicy(Qt::NoFocus); // the focus stays where the user left it
+        connect(noticeTimer, &QTimer::timeout, noticeAction, &QPushButton::hide);
+    }
+    noticeAction->disconnect(this); // the action of an earlier notice
+    connect(noticeAction, &QPushButton::clicked, this, [this, action] {
+        noticeAction->hide();
+        action();
+    });
+    noticeAction->setText(messageText(actionText));
+    placeNotice();
+    noticeAction->show();
+    noticeAction->raise();
+}
+
+QPushButton* MainWindow::currentNoticeAction() const
+{
+    return noticeAction && noticeAction->isVisible() ? noticeAction : nullptr;
 }
 
 QString MainWindow::currentNotice() const
@@ -55,4 +85,10 @@ void MainWindow::placeNotice()
     noticeLabel->adjustSize();
     noticeLabel->move((ui->displayWidget->width() - noticeLabel->width()) / 2,
                       ui->displayWidget->height() - noticeLabel->height() - 16);
+    if (noticeAction) {
+        noticeAction->adjustSize();
+        const QRect text = noticeLabel->geometry();
+        noticeAction->move(qMin(text.right() + 8, ui->displayWidget->width() - noticeAction->width()),
+                           text.center().y() - noticeAction->height() / 2);
+    }
 }
