@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
@@ -84,19 +85,34 @@ QByteArray logText()
 // lowest bit on the left, white for 1.
 constexpr int kCounterBits = 10;
 const char* const kCounterCamera = "3";
+const char* const kShortCamera = "4";
+const char* const kCutCamera = "5";
 
-bool writeCounterClip(const QString& path)
+bool runFfmpeg(const QStringList& arguments)
 {
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "color=black:size=160x120:rate=30",
-                            "-vf", "format=gray,geq=lum='255*mod(floor(N/pow(2,floor(X*10/W))),2)'",
-                            "-frames:v", "1023", "-c:v", "ffv1", path});
+    ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-y"} + arguments);
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
         qWarning() << ffmpeg.readAll();
         return false;
     }
     return true;
+}
+
+// A moving test picture in MJPEG, as a camera sends it: some 20 KB a frame,
+// more than FFmpeg reads ahead.
+bool writeMotionClip(const QString& path)
+{
+    return runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30", "-frames:v", "600", "-c:v",
+                      "mjpeg", "-q:v", "2", path});
+}
+
+bool writeCounterClip(const QString& path, int frames = 1023)
+{
+    return runFfmpeg({"-f", "lavfi", "-i", "color=black:size=160x120:rate=30", "-vf",
+                      "format=gray,geq=lum='255*mod(floor(N/pow(2,floor(X*10/W))),2)'", "-frames:v",
+                      QString::number(frames), "-c:v", "ffv1", path});
 }
 
 // The number a counter frame shows, -1 for no picture.
@@ -159,6 +175,9 @@ private slots:
     void stopIsNoFailure();
     void everyFrameWidthStaysInItsBuffers_data();
     void everyFrameWidthStaysInItsBuffers();
+    void shortSourceComesRound();
+    void truncatedSourceStillStops_data();
+    void truncatedSourceStillStops();
 
 private:
     QTemporaryDir dir;
@@ -174,6 +193,8 @@ void TestCaptureThread::initTestCase()
     broken.write("this is not a video\n");
     broken.close();
     QVERIFY(writeCounterClip(dir.filePath("counter.mkv")));
+    QVERIFY(writeMotionClip(dir.filePath("motion.mkv")));
+    QVERIFY(writeCounterClip(dir.filePath("short.mkv"), 12));
 
     QFile ini(dir.filePath("cameras.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -181,7 +202,9 @@ void TestCaptureThread::initTestCase()
               "modes=1920x1080@30, 1280x720@30, 642x480@30\n"
               "[sheet]\nname=Sheet camera\nvid=DE00\npid=0001\nsource=sheet.png\nmodes=640x480@30\n"
               "[broken]\nname=Broken camera\nvid=DE00\npid=0002\nsource=broken.mkv\nmodes=640x480@30\n"
-              "[counter]\nname=Counter camera\nvid=DE00\npid=0001\nsource=counter.mkv\nmodes=160x120@30\n");
+              "[counter]\nname=Counter camera\nvid=DE00\npid=0001\nsource=counter.mkv\nmodes=160x120@30\n"
+              "[short]\nname=Short camera\nvid=DE00\npid=0001\nsource=short.mkv\nmodes=160x120@30\n"
+              "[cut]\nname=Cut camera\nvid=DE00\npid=0001\nsource=cut.mkv\nmodes=320x240@30\n");
     ini.close();
     qputenv("CALMERIX_VIRTUAL_CAMERAS", dir.filePath("cameras.ini").toUtf8());
     qRegisterMetaType<QImage>();
@@ -572,6 +595,61 @@ void TestCaptureThread::everyFrameWidthStaysInItsBuffers()
     if (guardedHeapAvailable()) {
         QVERIFY(guardedBlockCount() > guardedBefore);
     }
+}
+
+// A virtual camera's video plays again from its start whenever it ends: 12
+// frames at 30 fps, watched for two seconds, come round several times.
+void TestCaptureThread::shortSourceComesRound()
+{
+    IVideoTread thread;
+    QList<int> shown;
+    connect(&thread, &IVideoTread::sgImage, this,
+            [&](const QImage& frame) { shown.append(counterValue(frame)); });
+    QSignalSpy lost(&thread, &CameraThread::pictureLost);
+    thread.openCamera(kShortCamera, "160x120", "30");
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 15000);
+    QTest::qWait(2000);
+    thread.closeCamera();
+    int restarts = 0;
+    for (int i = 1; i < shown.size(); ++i) {
+        QVERIFY2(shown[i] >= 0 && shown[i] < 12, qPrintable(QString::number(shown[i])));
+        restarts += shown[i] < shown[i - 1];
+    }
+    QVERIFY2(restarts >= 3, qPrintable(QString("%1 restarts in %2 frames").arg(restarts).arg(shown.size())));
+    QVERIFY(lost.isEmpty());
+}
+
+// The file of a playing virtual camera cut short, as by a copy that failed:
+// the loop still ends within about a second of being told, and no thread is
+// left behind.
+void TestCaptureThread::truncatedSourceStillStops_data()
+{
+    QTest::addColumn<qint64>("keptBytes");
+    QTest::newRow("emptied") << qint64(0);
+    QTest::newRow("header only") << qint64(600);
+    QTest::newRow("half") << qint64(-2);
+}
+
+void TestCaptureThread::truncatedSourceStillStops()
+{
+    QFETCH(qint64, keptBytes);
+    const QString cut = dir.filePath("cut.mkv");
+    QFile::remove(cut);
+    QVERIFY(QFile::copy(dir.filePath("motion.mkv"), cut));
+    const qint64 size = QFileInfo(cut).size();
+
+    // Left behind, not destroyed, if it never ends: the test fails instead of hanging.
+    auto* thread = new IVideoTread;
+    QSignalSpy frames(thread, &IVideoTread::sgImage);
+    thread->openCamera(kCutCamera, "320x240", "30");
+    QVERIFY(!waitForFrame(frames).isNull());
+    QVERIFY(QFile::resize(cut, keptBytes < 0 ? size / -keptBytes : keptBytes));
+    QTest::qWait(1500); // the source reaches the cut
+
+    thread->closeCamera();
+    QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 5000);
+    QVERIFY(!thread->isRunning);
+    delete thread;
 }
 
 CALMERIX_TEST_MAIN(TestCaptureThread, QCoreApplication)

@@ -356,22 +356,22 @@ private slots:
         }
     }
 
-    // A source shorter than the reading goes on in a loop: frames keep
-    // arriving with a steady clock, and the pictures come round again.
-    void loopsSource()
+    // A video source plays once with a steady clock and then ends, as a
+    // file does (the capture thread opens it again): the input never reads
+    // the file round and round by itself, which a file cut short would turn
+    // into a read that never returns.
+    void videoSourceEnds()
     {
         const CameraInput input = inputFor("loop.ini", clip_.toUtf8(), "160x120", "30");
-        // 3 source frames at 10 fps, each shown 3 times at 30 fps: a loop is 9 frames.
+        // 3 source frames at 10 fps, each shown 3 times at 30 fps: 9 frames.
         const CameraRead read = readCamera(input, 20);
-        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
-        QCOMPARE(read.frames.size(), 20);
+        QCOMPARE(read.error, QStringLiteral("read: End of file"));
+        QCOMPARE(read.frames.size(), 9);
         for (int i = 1; i < read.frames.size(); ++i) {
             QVERIFY(qAbs(read.frames[i].seconds - read.frames[i - 1].seconds - 1.0 / 30) < 1e-6);
         }
         QVERIFY(read.frames[0].rgb != read.frames[3].rgb);
         QVERIFY(read.frames[3].rgb != read.frames[6].rgb);
-        QCOMPARE(read.frames[9].rgb, read.frames[0].rgb);
-        QCOMPARE(read.frames[18].rgb, read.frames[0].rgb);
     }
 
     // Any picture serves as a camera showing one still page, any video as a

@@ -190,7 +190,9 @@ void CameraThread::reportProblem(const QString& reason)
 void CameraThread::failed(const QString& reason)
 {
     reportProblem(reason);
-    if (!stopAsked) {
+    // A source opened again after its end that fails is a lost picture,
+    // which the watchdog reports.
+    if (!stopAsked && !reachedDecoding) {
         emit openFailed(reason);
     }
 }
@@ -282,8 +284,19 @@ void CameraThread::run()
 
     Stream stream;
     const bool opened = openInput(stream) && openDecoder(stream);
-    if (opened) {
-        decodeLoop(stream);
+    bool playing = opened;
+    while (playing && decodeLoop(stream) == LoopEnd::SourceEnded) {
+        // A camera never ends, a file does: it is opened again and plays
+        // from its start. A pass that gave no picture means a broken file
+        // (one cut short while it played): reading it again would spin.
+        if (!picturesInPass) {
+            reportProblem("the camera's stream ended");
+            break;
+        }
+        say("the camera's stream ended; opened again");
+        phase = Opening;
+        stream.close();
+        playing = openInput(stream) && openDecoder(stream);
     }
     phase = Releasing;
     stream.close();
@@ -399,9 +412,10 @@ bool CameraThread::openDecoder(Stream& stream)
     return true;
 }
 
-void CameraThread::decodeLoop(Stream& stream)
+CameraThread::LoopEnd CameraThread::decodeLoop(Stream& stream)
 {
     bool readFailing = false;
+    picturesInPass = 0;
     while (isRunning) {
         const int ret = av_read_frame(stream.format, stream.packet);
         if (ret >= 0) {
@@ -412,11 +426,14 @@ void CameraThread::decodeLoop(Stream& stream)
             const bool decoding = stream.packet->stream_index != stream.videoStream || decodePacket(stream);
             av_packet_unref(stream.packet);
             if (!decoding) {
-                return;
+                return LoopEnd::Failed;
             }
             // The next packet may be waiting already: a pause here would
             // cost frames whenever processing takes most of a frame's time.
             continue;
+        }
+        if (ret == AVERROR_EOF) {
+            return isRunning ? LoopEnd::SourceEnded : LoopEnd::Stopped;
         }
         if (ret != AVERROR(EAGAIN) && !readFailing && isRunning) {
             // A camera that went away fails every read; say so once, then
@@ -426,6 +443,7 @@ void CameraThread::decodeLoop(Stream& stream)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(ret == AVERROR(EAGAIN) ? 5 : 20));
     }
+    return LoopEnd::Stopped;
 }
 
 bool CameraThread::decodePacket(Stream& stream)
@@ -436,6 +454,7 @@ bool CameraThread::decodePacket(Stream& stream)
         return false;
     }
     while (avcodec_receive_frame(stream.codec, stream.picture) == 0) {
+        ++picturesInPass;
         keepPicture(stream.picture);
         av_frame_unref(stream.picture);
     }

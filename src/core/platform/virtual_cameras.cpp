@@ -360,16 +360,18 @@ bool isStillPicture(const QString& source)
 
 QByteArray lavfiGraphFor(const QString& source, int width, int height, double fps)
 {
-    // "file:" keeps a colon in the path from naming a protocol. Timestamps are
-    // renumbered so that every loop continues the clock of the previous one.
-    // The picture demuxer takes the name literally (no "%d" sequence), and
-    // the decoder uses a few threads, not one per core.
+    // "file:" keeps a colon in the path from naming a protocol. The picture
+    // demuxer takes the name literally (no "%d" sequence), and the decoder
+    // uses a few threads, not one per core. A video plays once: the movie
+    // source's own loop, on a file cut short while it plays, seeks and reads
+    // nothing again for ever where no stop reaches it, so the capture thread
+    // opens a source that ended again itself.
     const QByteArray url = "file:" + QFileInfo(source).absoluteFilePath().toUtf8();
     const int threads = qBound(1, QThread::idealThreadCount(), 4);
     const QByteArray scale = ",scale=" + QByteArray::number(width) + ":" + QByteArray::number(height) +
                              ":flags=bilinear,format=yuv420p";
     const bool still = isStillPicture(source);
-    QByteArray graph = "movie=filename=" + lavfiEscapedValue(url) + (still ? "" : ":loop=0") +
+    QByteArray graph = "movie=filename=" + lavfiEscapedValue(url) +
                        ":dec_threads=" + QByteArray::number(threads) + ":format_opts=pattern_type\\=none";
     if (still) {
         // The movie source's own loop seeks in the file, which a single
