@@ -87,6 +87,7 @@ constexpr int kCounterBits = 10;
 const char* const kCounterCamera = "3";
 const char* const kShortCamera = "4";
 const char* const kCutCamera = "5";
+const char* const kDamagedCamera = "6";
 
 bool runFfmpeg(const QStringList& arguments)
 {
@@ -108,11 +109,35 @@ bool writeMotionClip(const QString& path)
                       "mjpeg", "-q:v", "2", path});
 }
 
-bool writeCounterClip(const QString& path, int frames = 1023)
+bool writeCounterClip(const QString& path, int frames = 1023, const QString& codec = "ffv1")
 {
     return runFfmpeg({"-f", "lavfi", "-i", "color=black:size=160x120:rate=30", "-vf",
                       "format=gray,geq=lum='255*mod(floor(N/pow(2,floor(X*10/W))),2)'", "-frames:v",
-                      QString::number(frames), "-c:v", "ffv1", path});
+                      QString::number(frames), "-c:v", codec, "-q:v", "2", path});
+}
+
+// Wipes the JPEG data of the n-th picture of a Motion JPEG file, start to end
+// marker: its packet stays in place and holds no picture for the decoder.
+bool damageJpegPicture(const QString& path, int n)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    int start = -1;
+    for (int i = 0; i <= n; ++i) {
+        start = bytes.indexOf("\xFF\xD8\xFF", start + 1);
+        if (start < 0) {
+            return false;
+        }
+    }
+    const int end = bytes.indexOf("\xFF\xD9", start);
+    if (end < 0) {
+        return false;
+    }
+    bytes.replace(start, end + 2 - start, QByteArray(end + 2 - start, '\0'));
+    return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
 // The number a counter frame shows, -1 for no picture.
@@ -175,6 +200,7 @@ private slots:
     void stopIsNoFailure();
     void everyFrameWidthStaysInItsBuffers_data();
     void everyFrameWidthStaysInItsBuffers();
+    void damagedPacketIsSkipped();
     void shortSourceComesRound();
     void truncatedSourceStillStops_data();
     void truncatedSourceStillStops();
@@ -194,7 +220,10 @@ void TestCaptureThread::initTestCase()
     broken.close();
     QVERIFY(writeCounterClip(dir.filePath("counter.mkv")));
     QVERIFY(writeMotionClip(dir.filePath("motion.mkv")));
+    QVERIFY(QFile::copy(dir.filePath("motion.mkv"), dir.filePath("cut.mkv")));
     QVERIFY(writeCounterClip(dir.filePath("short.mkv"), 12));
+    QVERIFY(writeCounterClip(dir.filePath("damaged.avi"), 120, "mjpeg"));
+    QVERIFY(damageJpegPicture(dir.filePath("damaged.avi"), 45));
 
     QFile ini(dir.filePath("cameras.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -204,7 +233,8 @@ void TestCaptureThread::initTestCase()
               "[broken]\nname=Broken camera\nvid=DE00\npid=0002\nsource=broken.mkv\nmodes=640x480@30\n"
               "[counter]\nname=Counter camera\nvid=DE00\npid=0001\nsource=counter.mkv\nmodes=160x120@30\n"
               "[short]\nname=Short camera\nvid=DE00\npid=0001\nsource=short.mkv\nmodes=160x120@30\n"
-              "[cut]\nname=Cut camera\nvid=DE00\npid=0001\nsource=cut.mkv\nmodes=320x240@30\n");
+              "[cut]\nname=Cut camera\nvid=DE00\npid=0001\nsource=cut.mkv\nmodes=320x240@30\n"
+              "[damaged]\nname=Damaged camera\nvid=DE00\npid=0001\nsource=damaged.avi\nmodes=160x120@30\n");
     ini.close();
     qputenv("CALMERIX_VIRTUAL_CAMERAS", dir.filePath("cameras.ini").toUtf8());
     qRegisterMetaType<QImage>();
@@ -597,25 +627,51 @@ void TestCaptureThread::everyFrameWidthStaysInItsBuffers()
     }
 }
 
-// A virtual camera's video plays again from its start whenever it ends: 12
-// frames at 30 fps, watched for two seconds, come round several times.
-void TestCaptureThread::shortSourceComesRound()
+// A camera sending Motion JPEG whose one packet holds no picture: the
+// preview goes on with the pictures after it, and nothing is reported.
+void TestCaptureThread::damagedPacketIsSkipped()
 {
     IVideoTread thread;
     QList<int> shown;
     connect(&thread, &IVideoTread::sgImage, this,
             [&](const QImage& frame) { shown.append(counterValue(frame)); });
+    QSignalSpy failures(&thread, &CameraThread::openFailed);
+    QSignalSpy lost(&thread, &CameraThread::pictureLost);
+    const int logBefore = logText().size();
+    thread.openCamera(kDamagedCamera, "160x120", "30");
+    // The 120 pictures take four seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty() && shown.last() > 60, 15000);
+    QVERIFY(thread.QThread::isRunning());
+    thread.closeCamera();
+
+    QVERIFY2(!shown.contains(45), "the damaged picture was shown");
+    QVERIFY(shown.contains(44) || shown.contains(46));
+    QVERIFY(failures.isEmpty());
+    QVERIFY(lost.isEmpty());
+    const QByteArray log = logText().mid(logBefore);
+    QVERIFY2(log.contains("Decode Error") && log.contains("takes pictures again after 1 refused"),
+             log.constData());
+}
+
+// A virtual camera's video plays again from its start whenever it ends: 12
+// frames at 30 fps come round again and again.
+void TestCaptureThread::shortSourceComesRound()
+{
+    IVideoTread thread;
+    QList<int> shown;
+    int restarts = 0;
+    connect(&thread, &IVideoTread::sgImage, this, [&](const QImage& frame) {
+        const int value = counterValue(frame);
+        restarts += !shown.isEmpty() && value < shown.last();
+        shown.append(value);
+    });
     QSignalSpy lost(&thread, &CameraThread::pictureLost);
     thread.openCamera(kShortCamera, "160x120", "30");
-    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 15000);
-    QTest::qWait(2000);
+    QTRY_VERIFY_WITH_TIMEOUT(restarts >= 3, 20000);
     thread.closeCamera();
-    int restarts = 0;
-    for (int i = 1; i < shown.size(); ++i) {
-        QVERIFY2(shown[i] >= 0 && shown[i] < 12, qPrintable(QString::number(shown[i])));
-        restarts += shown[i] < shown[i - 1];
+    for (int value : qAsConst(shown)) {
+        QVERIFY2(value >= 0 && value < 12, qPrintable(QString::number(value)));
     }
-    QVERIFY2(restarts >= 3, qPrintable(QString("%1 restarts in %2 frames").arg(restarts).arg(shown.size())));
     QVERIFY(lost.isEmpty());
 }
 

@@ -142,7 +142,10 @@ private:
     bool openInput(Stream& stream);
     bool openDecoder(Stream& stream);
     LoopEnd decodeLoop(Stream& stream);
+    // False when the loop cannot go on; a packet the decoder refuses is skipped.
     bool decodePacket(Stream& stream);
+    // For a paced input: sleeps until the packet's time, or a stop.
+    void waitForPacketTime(Stream& stream);
     // Converts, marks and keeps one picture and hands it over.
     void keepPicture(const AVFrame* picture);
     void releaseFrames();

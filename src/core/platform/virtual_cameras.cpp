@@ -358,6 +358,30 @@ bool isStillPicture(const QString& source)
     return demuxer == "image2" || demuxer.endsWith("_pipe");
 }
 
+QByteArray mjpegDemuxerFor(const QString& source, int width, int height)
+{
+    if (isStillPicture(source)) {
+        return QByteArray();
+    }
+    const QByteArray url = "file:" + QFileInfo(source).absoluteFilePath().toUtf8();
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, url.constData(), nullptr, nullptr) < 0) {
+        return QByteArray();
+    }
+    QByteArray name;
+    if (avformat_find_stream_info(format, nullptr) >= 0) {
+        const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        const AVCodecParameters* video = index < 0 ? nullptr : format->streams[index]->codecpar;
+        if (video && video->codec_id == AV_CODEC_ID_MJPEG && video->width == width &&
+            video->height == height) {
+            // "matroska,webm" is found by its first name.
+            name = QByteArray(format->iformat->name).split(',').first();
+        }
+    }
+    avformat_close_input(&format);
+    return name;
+}
+
 QByteArray lavfiGraphFor(const QString& source, int width, int height, double fps)
 {
     // "file:" keeps a colon in the path from naming a protocol. The picture
