@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/log.h"
 #include "app/mainwindow.h"
+#include "app/option_tables.h"
 #include "camera/ivideotread.h"
 #include "camera/model_table.h"
 #include "support/test_main.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QToolButton>
@@ -109,6 +111,8 @@ private slots:
     void focusReopensAtCurrentChoice();
     void deviceChoice();
     void unplugAndPlugBack();
+    void unpluggedShowsNoPicture_data();
+    void unpluggedShowsNoPicture();
     void onlyAssistCameraIsNoCamera();
     void damagedCameraFileIsReported();
 
@@ -261,6 +265,64 @@ void TestCameraWindow::unplugAndPlugBack()
     QTRY_VERIFY_WITH_TIMEOUT(before.isNull(), 5000);
 }
 
+// The last frame, live outline and all, does not stay as if the camera were
+// there: the preview turns grey under "No picture" and the reason, a capture
+// is refused with a notice and writes nothing, and the next frame ends it.
+void TestCameraWindow::unpluggedShowsNoPicture_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("English") << int(Language::English)
+                             << QStringList{"No picture", "The camera was unplugged"}
+                             << "Nothing saved: no picture from the camera";
+    QTest::newRow("Chinese") << int(Language::Chinese) << QStringList{"无画面", "摄像头已拔出"}
+                             << "未保存：摄像头没有画面";
+}
+
+void TestCameraWindow::unpluggedShowsNoPicture()
+{
+    QFETCH(int, language);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, refused);
+    Gr_View* view = window->findChild<Gr_View*>("graphicsView");
+    QVERIFY(waitForSize(QSize(3264, 2448)));
+    cutMode = CropMode::Automatic; // the live outline is drawn on the frames
+    QTRY_VERIFY_WITH_TIMEOUT(!view->camItem()->currentImage().isNull(), 10000);
+    QVERIFY(!window->previewHasNoPicture());
+    sLanguage = language;
+    const int filesBefore = QDir(SaveFolderPath).entryList(QDir::Files).size();
+
+    writeCameras(false, false);
+    window->on_timer_timeout();
+    QVERIFY(window->previewHasNoPicture());
+    auto* label = window->findChild<QLabel*>("noPictureLabel");
+    QVERIFY(label && label->isVisible());
+    for (const QString& text : shown) {
+        QVERIFY2(label->text().contains(text), qPrintable(label->text()));
+    }
+    // One neutral grey, nothing of the frame or its outline.
+    const QImage picture = view->camItem()->currentImage().convertToFormat(QImage::Format_RGB888);
+    QVERIFY(!picture.isNull());
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            QCOMPARE(picture.pixelColor(x, y), QColor(128, 128, 128));
+        }
+    }
+    window->findChild<QToolButton*>("bt_captrue")->click();
+    QCOMPARE(window->currentNotice(), refused);
+    QTest::qWait(500);
+    QCOMPARE(QDir(SaveFolderPath).entryList(QDir::Files).size(), filesBefore);
+    sLanguage = Language::English;
+    cutMode = CropMode::None;
+
+    writeCameras(true, true);
+    window->on_timer_timeout();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->previewHasNoPicture(), 30000);
+    QVERIFY(!label->isVisible());
+    QVERIFY(waitForSize(QSize(3264, 2448)));
+}
+
 void TestCameraWindow::onlyAssistCameraIsNoCamera()
 {
     window->releaseCameras();
@@ -303,6 +365,7 @@ void TestCameraWindow::damagedCameraFileIsReported()
     QTRY_VERIFY_WITH_TIMEOUT(
         logCount("notice: The camera could not be opened: avformat_open_input error") == 1, 15000);
     QCOMPARE(window->currentNotice(), QString("The camera could not be opened"));
+    QCOMPARE(window->noPictureReason(), QString("The camera could not be opened"));
     QVERIFY(!isOpenCamera);
     QCOMPARE(boxes.texts.size(), boxesBefore);
 }

@@ -431,5 +431,13 @@
         <source>The merged picture is too large to be made: the pages stay in the save folder.</source>
         <translation>合并后的图片太大，无法生成：页面保留在保存文件夹中。</translation>
     </message>
+    <message>
+        <source>No picture</source>
+        <translation>无画面</translation>
+    </message>
+    <message>
+        <source>The camera is being opened</source>
+        <translation>正在打开摄像头</translation>
+    </message>
 </context>
 </TS>

@@ -431,5 +431,13 @@
         <source>The merged picture is too large to be made: the pages stay in the save folder.</source>
         <translation>The merged picture is too large to be made: the pages stay in the save folder.</translation>
     </message>
+    <message>
+        <source>No picture</source>
+        <translation>No picture</translation>
+    </message>
+    <message>
+        <source>The camera is being opened</source>
+        <translation>The camera is being opened</translation>
+    </message>
 </context>
 </TS>

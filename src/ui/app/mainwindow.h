@@ -81,6 +81,25 @@ private:
     QStringList resList;
     QStringList fpsList;
 
+    // --- src/ui/camera/mainwindow_no_picture.cpp: the preview without a picture
+
+public:
+    // The last frame goes: a neutral preview under "No picture" and the
+    // reason (a QT_TRANSLATE_NOOP text), until a frame arrives again.
+    void showNoPicture(const char* reason);
+    bool previewHasNoPicture() const;
+    // The reason shown, in English; empty while a picture is shown.
+    QString noPictureReason() const
+    {
+        return previewHasNoPicture() ? QString::fromUtf8(noPictureSource) : QString();
+    }
+
+private:
+    void clearNoPicture();
+
+    QLabel* noPictureLabel = nullptr;
+    const char* noPictureSource = nullptr;
+
     // --- src/ui/view/mainwindow_view.cpp: the view tool bar
 
 public slots:

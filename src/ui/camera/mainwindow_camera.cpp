@@ -36,6 +36,7 @@ const char* const kNoUsableResolution =
 const char* const kNotMainCamera = QT_TRANSLATE_NOOP(
     "MainWindow", "This camera cannot serve as the main camera; the main camera is used again");
 const char* const kUnplugged = QT_TRANSLATE_NOOP("MainWindow", "The camera was unplugged");
+const char* const kOpening = QT_TRANSLATE_NOOP("MainWindow", "The camera is being opened");
 const char* const kCameraListProblems =
     QT_TRANSLATE_NOOP("MainWindow", "Some virtual cameras could not be loaded");
 
@@ -45,9 +46,15 @@ void watchCamera(MainWindow* window, CameraThread* thread, bool assist)
 {
     QObject::connect(thread, &CameraThread::openFailed, window, [window, assist](const QString& reason) {
         window->showNotice(assist ? kAssistOpenFailed : kOpenFailed, reason);
+        if (!assist) {
+            window->showNoPicture(kOpenFailed);
+        }
     });
     QObject::connect(thread, &CameraThread::pictureLost, window, [window, assist](const QString& reason) {
         window->showNotice(assist ? kAssistPictureLost : kPictureLost, reason);
+        if (!assist) {
+            window->showNoPicture(kPictureLost);
+        }
     });
 }
 
@@ -58,6 +65,7 @@ void refuseMainDevice(MainWindow* window, QComboBox* devices, const QString& rea
 {
     if (devices->currentIndex() < 1) {
         window->showNotice(kNoUsableResolution, reason);
+        window->showNoPicture(kNoUsableResolution);
         return;
     }
     window->showNotice(kNotMainCamera, devices->currentText() + ": " + reason);
@@ -143,8 +151,9 @@ void MainWindow::getAndOpenCamera()
     noticeCameraListProblems(this);
     if (allCameraCount < 1) {
         clearCameraLists(ui, resList, fpsList);
-        QMessageBox box(QMessageBox::Information, QString(),
-                        messageText(QT_TRANSLATE_NOOP("MainWindow", "No camera!")), QMessageBox::NoButton,
+        const char* const noCamera = QT_TRANSLATE_NOOP("MainWindow", "No camera!");
+        showNoPicture(noCamera);
+        QMessageBox box(QMessageBox::Information, QString(), messageText(noCamera), QMessageBox::NoButton,
                         this);
         box.setStandardButtons(QMessageBox::NoButton); // otherwise an OK button is added on show
         QTimer::singleShot(3000, &box, &QDialog::accept);
@@ -187,8 +196,10 @@ void MainWindow::on_timer_timeout()
         // the preview is explained.
         clearCameraLists(ui, resList, fpsList);
         showNotice(kUnplugged);
+        showNoPicture(kUnplugged);
         return;
     }
+    showNoPicture(kOpening);
     getAndOpenCamera();
 }
 
@@ -386,6 +397,9 @@ void MainWindow::on_Bt_Focus_clicked()
 
 void MainWindow::slImage(QImage image)
 {
+    if (previewHasNoPicture()) {
+        clearNoPicture();
+    }
     if (camItem) {
         camItem->SetQImage(&image);
     }
