@@ -115,6 +115,8 @@ private slots:
     void unpluggedShowsNoPicture();
     void onlyAssistCameraIsNoCamera();
     void damagedCameraFileIsReported();
+    void genericCameraIsOffered_data();
+    void genericCameraIsOffered();
 
 private:
     QComboBox* combo(const char* name) { return window->findChild<QComboBox*>(name); }
@@ -367,6 +369,53 @@ void TestCameraWindow::damagedCameraFileIsReported()
     QCOMPARE(window->currentNotice(), QString("The camera could not be opened"));
     QCOMPARE(window->noPictureReason(), QString("The camera could not be opened"));
     QVERIFY(!isOpenCamera);
+    QCOMPARE(boxes.texts.size(), boxesBefore);
+}
+
+// A UVC camera of no listed model (1778:0202) is offered as a generic
+// camera and used as the main one when no listed model is there, which the
+// window says; a listed model stays the default.
+void TestCameraWindow::genericCameraIsOffered_data()
+{
+    QTest::addColumn<bool>("withListedModel");
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<QSize>("opened");
+    QTest::newRow("alone") << false << QStringList{"UVC Camera (generic camera)"} << QSize(1920, 1080);
+    QTest::newRow("beside a listed model")
+        << true << QStringList{"Calmerix demo camera", "UVC Camera (generic camera)"} << QSize(3264, 2448);
+}
+
+void TestCameraWindow::genericCameraIsOffered()
+{
+    QFETCH(bool, withListedModel);
+    QFETCH(QStringList, devices);
+    QFETCH(QSize, opened);
+    const QByteArray uvc = "[uvc]\nname=UVC Camera\nvid=1778\npid=0202\nsource=\"" +
+                           QFile::encodeName(builtBinDir() + "/demo") +
+                           "/scene.mkv\"\nmodes=1920x1080@30, 1280x720@30, 640x480@30\n";
+    QFile file(camerasFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write((withListedModel ? groups(true, false) : QByteArray()) + uvc);
+    file.close();
+    const QByteArray said =
+        "notice: No supported camera model is connected; UVC Camera is used as a generic camera";
+    const int saidBefore = logCount(said);
+    const int boxesBefore = boxes.texts.size();
+
+    window->releaseCameras();
+    window->getAndOpenCamera();
+    QCOMPARE(items(combo("deviceComBox")), devices);
+    QCOMPARE(logCount(said), saidBefore + (withListedModel ? 0 : 1));
+    QVERIFY(waitForSize(opened));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->previewHasNoPicture(), 10000);
+    QCOMPARE(items(combo("resolutionComBox")).contains("4208x3120"), withListedModel);
+
+    if (withListedModel) {
+        // Chosen in the Device list, it serves as the main camera.
+        combo("deviceComBox")->setCurrentIndex(1);
+        QVERIFY(waitForSize(QSize(1920, 1080)));
+        QVERIFY(!items(combo("resolutionComBox")).contains("4208x3120"));
+    }
     QCOMPARE(boxes.texts.size(), boxesBefore);
 }
 

@@ -439,5 +439,13 @@
         <source>The camera is being opened</source>
         <translation>The camera is being opened</translation>
     </message>
+    <message>
+        <source>%1 (generic camera)</source>
+        <translation>%1 (generic camera)</translation>
+    </message>
+    <message>
+        <source>No supported camera model is connected; %1 is used as a generic camera</source>
+        <translation>No supported camera model is connected; %1 is used as a generic camera</translation>
+    </message>
 </context>
 </TS>

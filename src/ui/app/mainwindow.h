@@ -88,6 +88,9 @@ public:
     // reason (a QT_TRANSLATE_NOOP text), until a frame arrives again.
     void showNoPicture(const char* reason);
     bool previewHasNoPicture() const;
+    // The no-picture state stands and the camera has no newer frame: what
+    // a capture would save is not there.
+    bool cameraGivesNoPicture() const;
     // The reason shown, in English; empty while a picture is shown.
     QString noPictureReason() const
     {
@@ -99,6 +102,7 @@ private:
 
     QLabel* noPictureLabel = nullptr;
     const char* noPictureSource = nullptr;
+    qint64 noPictureFrameKey = 0; // the frame the camera held as the state began
 
     // --- src/ui/view/mainwindow_view.cpp: the view tool bar
 

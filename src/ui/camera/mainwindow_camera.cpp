@@ -37,6 +37,9 @@ const char* const kNotMainCamera = QT_TRANSLATE_NOOP(
     "MainWindow", "This camera cannot serve as the main camera; the main camera is used again");
 const char* const kUnplugged = QT_TRANSLATE_NOOP("MainWindow", "The camera was unplugged");
 const char* const kOpening = QT_TRANSLATE_NOOP("MainWindow", "The camera is being opened");
+const char* const kGenericEntry = QT_TRANSLATE_NOOP("MainWindow", "%1 (generic camera)");
+const char* const kNoListedModel =
+    QT_TRANSLATE_NOOP("MainWindow", "No supported camera model is connected; %1 is used as a generic camera");
 const char* const kCameraListProblems =
     QT_TRANSLATE_NOOP("MainWindow", "Some virtual cameras could not be loaded");
 
@@ -167,9 +170,14 @@ void MainWindow::getAndOpenCamera()
         const QSignalBlocker quiet(ui->deviceComBox);
         ui->deviceComBox->clear();
         for (int i = 0; i < allCameraCount; ++i) {
-            ui->deviceComBox->addItem(camParams->getCameraName(i));
+            const QString name = camParams->getCameraName(i);
+            ui->deviceComBox->addItem(camParams->isGenericCamera(i) ? messageText(kGenericEntry).arg(name)
+                                                                    : name);
         }
         ui->deviceComBox->setCurrentIndex(0);
+    }
+    if (camParams->isGenericCamera(0)) {
+        showNotice(kNoListedModel, camParams->getCameraName(0));
     }
     registerCameraInputs();
     camid = camParams->geCameraID(0);

@@ -3,7 +3,9 @@
 // a camera that is there: it gives way to a neutral grey under a plain "No
 // picture" and the reason, and captures are refused until a frame comes.
 
+#include "app/globals.h"
 #include "app/mainwindow.h"
+#include "camera/ivideotread.h"
 #include "ui_mainwindow.h"
 #include "view/gr_camitem.h"
 #include "window/message_text.h"
@@ -35,11 +37,18 @@ public:
     }
 };
 
+// Tells the main camera's latest frame from any other, without a copy of it.
+qint64 latestFrameKey()
+{
+    return videoThread ? videoThread->holdLatestFrame().image.cacheKey() : 0;
+}
+
 } // namespace
 
 void MainWindow::showNoPicture(const char* reason)
 {
     noPictureSource = reason;
+    noPictureFrameKey = latestFrameKey();
     if (camItem) {
         QImage neutral(16, 12, QImage::Format_RGB888);
         neutral.fill(kNeutral);
@@ -65,6 +74,12 @@ void MainWindow::showNoPicture(const char* reason)
 bool MainWindow::previewHasNoPicture() const
 {
     return noPictureSource != nullptr;
+}
+
+bool MainWindow::cameraGivesNoPicture() const
+{
+    // A frame the thread has and the window has yet to show is a picture.
+    return noPictureSource && (!videoThread || latestFrameKey() == noPictureFrameKey);
 }
 
 void MainWindow::clearNoPicture()

@@ -34,7 +34,7 @@ bool interpolatedResolutionSelected()
 
 void MainWindow::on_bt_captrue_clicked()
 {
-    if (!isOpenCamera || previewHasNoPicture()) {
+    if (!isOpenCamera || cameraGivesNoPicture()) {
         showNotice(captureFailureText(CaptureFailure::NoFrame),
                    isOpenCamera ? noPictureReason() : QString("the camera is not open"));
         return;
