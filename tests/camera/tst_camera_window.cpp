@@ -275,11 +275,12 @@ void TestCameraWindow::unpluggedShowsNoPicture_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("refused");
-    QTest::newRow("English") << int(Language::English)
-                             << QStringList{"No picture", "The camera was unplugged"}
-                             << "Nothing saved: no picture from the camera";
-    QTest::newRow("Chinese") << int(Language::Chinese) << QStringList{"无画面", "摄像头已拔出"}
-                             << "未保存：摄像头没有画面";
+    QTest::addColumn<QStringList>("switched"); // after a switch to the other language
+    const QStringList english{"No picture", "The camera was unplugged"};
+    const QStringList chinese{"无画面", "摄像头已拔出"};
+    QTest::newRow("English") << int(Language::English) << english
+                             << "Nothing saved: no picture from the camera" << chinese;
+    QTest::newRow("Chinese") << int(Language::Chinese) << chinese << "未保存：摄像头没有画面" << english;
 }
 
 void TestCameraWindow::unpluggedShowsNoPicture()
@@ -287,12 +288,13 @@ void TestCameraWindow::unpluggedShowsNoPicture()
     QFETCH(int, language);
     QFETCH(QStringList, shown);
     QFETCH(QString, refused);
+    QFETCH(QStringList, switched);
     Gr_View* view = window->findChild<Gr_View*>("graphicsView");
     QVERIFY(waitForSize(QSize(3264, 2448)));
     cutMode = CropMode::Automatic; // the live outline is drawn on the frames
     QTRY_VERIFY_WITH_TIMEOUT(!view->camItem()->currentImage().isNull(), 10000);
     QVERIFY(!window->previewHasNoPicture());
-    sLanguage = language;
+    combo("languageComBox")->setCurrentIndex(language);
     const int filesBefore = QDir(SaveFolderPath).entryList(QDir::Files).size();
 
     writeCameras(false, false);
@@ -315,7 +317,10 @@ void TestCameraWindow::unpluggedShowsNoPicture()
     QCOMPARE(window->currentNotice(), refused);
     QTest::qWait(500);
     QCOMPARE(QDir(SaveFolderPath).entryList(QDir::Files).size(), filesBefore);
-    sLanguage = Language::English;
+    auto* languages = combo("languageComBox");
+    languages->setCurrentIndex(1 - language);
+    QTRY_VERIFY(label->text().contains(switched.first()) && label->text().contains(switched.last()));
+    languages->setCurrentIndex(Language::English);
     cutMode = CropMode::None;
 
     writeCameras(true, true);

@@ -18,14 +18,27 @@ namespace {
 const char* const kNoPicture = QT_TRANSLATE_NOOP("MainWindow", "No picture");
 const QColor kNeutral(128, 128, 128);
 
-// Covers its parent, whatever size the parent takes.
-class CoveringLabel : public QLabel
+// "No picture" and the reason over the whole preview area, whatever size it
+// takes, in the interface language of the moment.
+class NoPictureLabel : public QLabel
 {
 public:
-    explicit CoveringLabel(QWidget* parent) : QLabel(parent)
+    explicit NoPictureLabel(QWidget* parent) : QLabel(parent)
     {
+        setObjectName("noPictureLabel");
+        setAlignment(Qt::AlignCenter);
+        setWordWrap(true);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setStyleSheet("background: transparent; color: white; font-size: 16px;");
         parent->installEventFilter(this);
         setGeometry(parent->rect());
+    }
+
+    void setReason(const char* source)
+    {
+        reason = source;
+        setText("<b style='font-size: 22px'>" + messageText(kNoPicture).toHtmlEscaped() + "</b><br>" +
+                messageText(reason).toHtmlEscaped());
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -35,6 +48,18 @@ public:
         }
         return false;
     }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange && reason) {
+            setReason(reason);
+        }
+        QLabel::changeEvent(event);
+    }
+
+private:
+    const char* reason = nullptr;
 };
 
 // Tells the main camera's latest frame from any other, without a copy of it.
@@ -55,15 +80,9 @@ void MainWindow::showNoPicture(const char* reason)
         camItem->SetQImage(&neutral);
     }
     if (!noPictureLabel) {
-        noPictureLabel = new CoveringLabel(ui->displayWidget);
-        noPictureLabel->setObjectName("noPictureLabel");
-        noPictureLabel->setAlignment(Qt::AlignCenter);
-        noPictureLabel->setWordWrap(true);
-        noPictureLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-        noPictureLabel->setStyleSheet("background: transparent; color: white; font-size: 16px;");
+        noPictureLabel = new NoPictureLabel(ui->displayWidget);
     }
-    noPictureLabel->setText("<b style='font-size: 22px'>" + messageText(kNoPicture).toHtmlEscaped() +
-                            "</b><br>" + messageText(reason).toHtmlEscaped());
+    static_cast<NoPictureLabel*>(noPictureLabel)->setReason(reason);
     noPictureLabel->show();
     noPictureLabel->raise();
     if (noticeLabel) {
