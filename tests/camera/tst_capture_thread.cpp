@@ -88,6 +88,7 @@ const char* const kCounterCamera = "3";
 const char* const kShortCamera = "4";
 const char* const kCutCamera = "5";
 const char* const kDamagedCamera = "6";
+const char* const kFailingCamera = "7";
 
 bool runFfmpeg(const QStringList& arguments)
 {
@@ -116,9 +117,10 @@ bool writeCounterClip(const QString& path, int frames = 1023, const QString& cod
                       QString::number(frames), "-c:v", codec, "-q:v", "2", path});
 }
 
-// Wipes the JPEG data of the n-th picture of a Motion JPEG file, start to end
-// marker: its packet stays in place and holds no picture for the decoder.
-bool damageJpegPicture(const QString& path, int n)
+// Wipes the JPEG data of pictures first .. last of a Motion JPEG file, start
+// to end marker: their packets stay in place and hold no picture for the
+// decoder.
+bool damageJpegPictures(const QString& path, int first, int last)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite)) {
@@ -126,17 +128,16 @@ bool damageJpegPicture(const QString& path, int n)
     }
     QByteArray bytes = file.readAll();
     int start = -1;
-    for (int i = 0; i <= n; ++i) {
+    for (int i = 0; i <= last; ++i) {
         start = bytes.indexOf("\xFF\xD8\xFF", start + 1);
-        if (start < 0) {
+        const int end = start < 0 ? -1 : bytes.indexOf("\xFF\xD9", start);
+        if (end < 0) {
             return false;
         }
+        if (i >= first) {
+            bytes.replace(start, end + 2 - start, QByteArray(end + 2 - start, '\0'));
+        }
     }
-    const int end = bytes.indexOf("\xFF\xD9", start);
-    if (end < 0) {
-        return false;
-    }
-    bytes.replace(start, end + 2 - start, QByteArray(end + 2 - start, '\0'));
     return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
@@ -201,6 +202,7 @@ private slots:
     void everyFrameWidthStaysInItsBuffers_data();
     void everyFrameWidthStaysInItsBuffers();
     void damagedPacketIsSkipped();
+    void failingCameraIsReported();
     void shortSourceComesRound();
     void truncatedSourceStillStops_data();
     void truncatedSourceStillStops();
@@ -223,7 +225,9 @@ void TestCaptureThread::initTestCase()
     QVERIFY(QFile::copy(dir.filePath("motion.mkv"), dir.filePath("cut.mkv")));
     QVERIFY(writeCounterClip(dir.filePath("short.mkv"), 12));
     QVERIFY(writeCounterClip(dir.filePath("damaged.avi"), 120, "mjpeg"));
-    QVERIFY(damageJpegPicture(dir.filePath("damaged.avi"), 45));
+    QVERIFY(damageJpegPictures(dir.filePath("damaged.avi"), 45, 45));
+    QVERIFY(writeCounterClip(dir.filePath("failing.avi"), 600, "mjpeg"));
+    QVERIFY(damageJpegPictures(dir.filePath("failing.avi"), 20, 599));
 
     QFile ini(dir.filePath("cameras.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -234,7 +238,8 @@ void TestCaptureThread::initTestCase()
               "[counter]\nname=Counter camera\nvid=DE00\npid=0001\nsource=counter.mkv\nmodes=160x120@30\n"
               "[short]\nname=Short camera\nvid=DE00\npid=0001\nsource=short.mkv\nmodes=160x120@30\n"
               "[cut]\nname=Cut camera\nvid=DE00\npid=0001\nsource=cut.mkv\nmodes=320x240@30\n"
-              "[damaged]\nname=Damaged camera\nvid=DE00\npid=0001\nsource=damaged.avi\nmodes=160x120@30\n");
+              "[damaged]\nname=Damaged camera\nvid=DE00\npid=0001\nsource=damaged.avi\nmodes=160x120@30\n"
+              "[failing]\nname=Failing camera\nvid=DE00\npid=0001\nsource=failing.avi\nmodes=160x120@30\n");
     ini.close();
     qputenv("CALMERIX_VIRTUAL_CAMERAS", dir.filePath("cameras.ini").toUtf8());
     qRegisterMetaType<QImage>();
@@ -332,7 +337,7 @@ void TestCaptureThread::openingFailures_data()
     QTest::addColumn<QByteArray>("index");
     QTest::addColumn<QByteArray>("videoSize");
     QTest::addColumn<QByteArray>("logLine");
-    QTest::newRow("no camera at that index") << QByteArray("7") << QByteArray("1920x1080")
+    QTest::newRow("no camera at that index") << QByteArray("42") << QByteArray("1920x1080")
                                              << QByteArray("avformat_open_input error -19(No such device)");
     QTest::newRow("index that is no number") << QByteArray("video0") << QByteArray("1920x1080")
                                              << QByteArray("avformat_open_input error -19(No such device)");
@@ -651,6 +656,25 @@ void TestCaptureThread::damagedPacketIsSkipped()
     const QByteArray log = logText().mid(logBefore);
     QVERIFY2(log.contains("Decode Error") && log.contains("takes pictures again after 1 refused"),
              log.constData());
+}
+
+// A camera whose every packet fails from some point on goes quiet: the
+// watchdog reports it once, with the decoder's reason, and the loop still
+// ends when told.
+void TestCaptureThread::failingCameraIsReported()
+{
+    IVideoTread thread;
+    QSignalSpy frames(&thread, &IVideoTread::sgImage);
+    QSignalSpy lost(&thread, &CameraThread::pictureLost);
+    thread.openCamera(kFailingCamera, "160x120", "30");
+    QVERIFY(!waitForFrame(frames).isNull());
+    QVERIFY(lost.wait(CameraThread::kPictureLostMs + 10000));
+    const QString reason = lost.at(0).at(0).toString();
+    QVERIFY2(reason.contains("Decode Error") && reason.contains("Invalid data"), qPrintable(reason));
+    QVERIFY(thread.QThread::isRunning());
+    thread.closeCamera();
+    QVERIFY(thread.isFinished());
+    QCOMPARE(lost.size(), 1);
 }
 
 // A virtual camera's video plays again from its start whenever it ends: 12
