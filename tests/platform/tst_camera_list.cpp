@@ -374,6 +374,55 @@ private slots:
         QVERIFY(read.frames[3].rgb != read.frames[6].rgb);
     }
 
+    // A Motion JPEG video at exactly the requested mode reaches the decoder
+    // packet by packet, paced, as a camera sending MJPEG does; anything else
+    // goes through the scaling graph.
+    void packetsOrGraph_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("encoding");
+        QTest::addColumn<QByteArray>("size");
+        QTest::addColumn<QByteArray>("format");
+        const QStringList mjpeg{"-frames:v", "6", "-c:v", "mjpeg"};
+        QTest::newRow("mjpeg avi at its size")
+            << "m.avi" << mjpeg << QByteArray("160x120") << QByteArray("avi");
+        QTest::newRow("mjpeg matroska at its size")
+            << "m.mkv" << mjpeg << QByteArray("160x120") << QByteArray("matroska");
+        QTest::newRow("mjpeg at another size")
+            << "m.avi" << mjpeg << QByteArray("320x240") << QByteArray("lavfi");
+        QTest::newRow("mpeg-4 at its size") << "v.mp4" << QStringList{"-frames:v", "6", "-c:v", "mpeg4"}
+                                            << QByteArray("160x120") << QByteArray("lavfi");
+        QTest::newRow("jpeg picture at its size") << "p.jpg" << QStringList{"-frames:v", "1", "-update", "1"}
+                                                  << QByteArray("160x120") << QByteArray("lavfi");
+    }
+
+    void packetsOrGraph()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, encoding);
+        QFETCH(QByteArray, size);
+        QFETCH(QByteArray, format);
+        QDir().mkpath(path("paths"));
+        const QString source = path("paths/" + name);
+        QFile::remove(source);
+        QProcess ffmpeg;
+        ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     QStringList{"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10"} +
+                         encoding + QStringList{source});
+        QVERIFY(ffmpeg.waitForFinished(30000));
+        QVERIFY2(ffmpeg.exitCode() == 0, ffmpeg.readAll().constData());
+
+        const CameraInput input = inputFor("paths.ini", source.toUtf8(), size, "30");
+        QCOMPARE(input.format, format);
+        QCOMPARE(input.paced, format != "lavfi");
+        const CameraRead read = readCamera(input, 3);
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.frames.size(), 3);
+        QCOMPARE(QSize(read.frames[0].width, read.frames[0].height),
+                 QSize(size.split('x')[0].toInt(), size.split('x')[1].toInt()));
+    }
+
     // Any picture serves as a camera showing one still page, any video as a
     // moving one; a picture's name is taken literally, not as a numbered
     // sequence.

@@ -368,15 +368,14 @@ QByteArray mjpegDemuxerFor(const QString& source, int width, int height)
     if (avformat_open_input(&format, url.constData(), nullptr, nullptr) < 0) {
         return QByteArray();
     }
+    // The container's header says it (AVI, Matroska, MP4): no picture is
+    // decoded for it at every opening.
     QByteArray name;
-    if (avformat_find_stream_info(format, nullptr) >= 0) {
-        const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        const AVCodecParameters* video = index < 0 ? nullptr : format->streams[index]->codecpar;
-        if (video && video->codec_id == AV_CODEC_ID_MJPEG && video->width == width &&
-            video->height == height) {
-            // "matroska,webm" is found by its first name.
-            name = QByteArray(format->iformat->name).split(',').first();
-        }
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodecParameters* video = index < 0 ? nullptr : format->streams[index]->codecpar;
+    if (video && video->codec_id == AV_CODEC_ID_MJPEG && video->width == width && video->height == height) {
+        // "matroska,webm" is found by its first name.
+        name = QByteArray(format->iformat->name).split(',').first();
     }
     avformat_close_input(&format);
     return name;
