@@ -164,6 +164,7 @@ void MainWindow::getAndOpenCamera()
         return;
     }
 
+    showNoPicture(kOpening);
     {
         // Refilling is no choice of the user's: it must not start a probe of
         // its own beside the one below.
@@ -207,7 +208,6 @@ void MainWindow::on_timer_timeout()
         showNoPicture(kUnplugged);
         return;
     }
-    showNoPicture(kOpening);
     getAndOpenCamera();
 }
 
