@@ -342,22 +342,30 @@ void TestCameraModes::scanDevices_data()
 {
     QTest::addColumn<QList<PlatformCamera>>("cameras");
     QTest::addColumn<QList<int>>("indexes");
+    QTest::addColumn<QList<int>>("generic");
     QTest::addColumn<int>("total");
 
     const PlatformCamera builtIn = camera("Integrated", "/dev/video0:04f2b5ce");
+    const PlatformCamera uvc = camera("UVC Camera", "virtual:u:17780202");
     const PlatformCamera main1 = camera("Doc A", "/dev/video2:CA1E0101");
     const PlatformCamera main2 = camera("Doc B", "virtual:b:CA1E0102");
     const PlatformCamera assist = camera("Assist", "virtual:a:DE000002");
-    QTest::newRow("nothing supported") << QList<PlatformCamera>{builtIn} << QList<int>{} << 0;
-    QTest::newRow("two main cameras: the first only")
-        << QList<PlatformCamera>{builtIn, main1, main2} << QList<int>{1} << 1;
+    QTest::newRow("no listed model: the first camera is the main one")
+        << QList<PlatformCamera>{builtIn, uvc} << QList<int>{0, 1} << QList<int>{0, 1} << 2;
+    QTest::newRow("a listed model goes first, the others after")
+        << QList<PlatformCamera>{builtIn, main1, uvc} << QList<int>{1, 0, 2} << QList<int>{0, 2} << 3;
+    QTest::newRow("a second main camera is offered too")
+        << QList<PlatformCamera>{main1, main2} << QList<int>{0, 1} << QList<int>{} << 2;
     QTest::newRow("assist listed before the main camera")
-        << QList<PlatformCamera>{assist, builtIn, main1} << QList<int>{2, 0} << 2;
-    QTest::newRow("only an assist camera") << QList<PlatformCamera>{assist} << QList<int>{} << 0;
+        << QList<PlatformCamera>{assist, builtIn, main1} << QList<int>{2, 0, 1} << QList<int>{1} << 3;
+    QTest::newRow("a generic main camera with the assist camera")
+        << QList<PlatformCamera>{assist, uvc} << QList<int>{1, 0} << QList<int>{1} << 2;
+    QTest::newRow("only an assist camera")
+        << QList<PlatformCamera>{assist} << QList<int>{} << QList<int>{} << 0;
     QTest::newRow("short device name")
-        << QList<PlatformCamera>{camera("x", "0101"), main2} << QList<int>{1} << 1;
-    QTest::newRow("lower-case ids do not match")
-        << QList<PlatformCamera>{camera("x", "/dev/video1:ca1e0101")} << QList<int>{} << 0;
+        << QList<PlatformCamera>{camera("x", "0101"), main2} << QList<int>{1, 0} << QList<int>{0} << 2;
+    QTest::newRow("lower-case ids match no model")
+        << QList<PlatformCamera>{camera("x", "/dev/video1:ca1e0101")} << QList<int>{0} << QList<int>{0} << 1;
     QList<PlatformCamera> many{main1};
     QList<int> first10{0};
     for (int i = 1; i <= 11; ++i) {
@@ -366,7 +374,7 @@ void TestCameraModes::scanDevices_data()
             first10 << i;
         }
     }
-    QTest::newRow("at most ten devices, all counted") << many << first10 << 12;
+    QTest::newRow("at most ten devices, all counted") << many << first10 << QList<int>{} << 12;
 }
 
 void TestCameraModes::scanDevices()
@@ -374,13 +382,19 @@ void TestCameraModes::scanDevices()
     QFETCH(int, total);
     QFETCH(QList<PlatformCamera>, cameras);
     QFETCH(QList<int>, indexes);
+    QFETCH(QList<int>, generic);
     const DeviceScan scan = ::scanDevices(cameras, loadModelTable());
     QList<int> found;
+    QList<int> foundGeneric;
     for (const FoundDevice& d : scan.devices) {
         found << d.cameraIndex;
+        if (d.generic) {
+            foundGeneric << d.cameraIndex;
+        }
         QCOMPARE(d.description, cameras[d.cameraIndex].description);
     }
     QCOMPARE(found, indexes);
+    QCOMPARE(foundGeneric, generic);
     QCOMPARE(scan.total, total);
 }
 

@@ -213,17 +213,31 @@ void TestCameraProbe::discovery()
     // Flags of an earlier model: a rebuild may bring another model, so none stays.
     is1600wTo2100w = true;
     is500wTo800w = true;
-    QCOMPARE(params.getCameraCount(), 2);
-    QCOMPARE(myDevCount, 2);
+    // The camera of another model is offered after the listed ones.
+    QCOMPARE(params.getCameraCount(), 3);
+    QCOMPARE(myDevCount, 3);
     QCOMPARE(Camdevice[0], 2);
     QCOMPARE(Camdevice[1], 0);
-    QCOMPARE(CamdeviceName, (QStringList{"Demo main", "Demo assist"}));
+    QCOMPARE(Camdevice[2], 1);
+    QCOMPARE(CamdeviceName, (QStringList{"Demo main", "Demo assist", "Some webcam"}));
     QCOMPARE(params.getCameraName(0), QString("Demo main"));
     QCOMPARE(params.geCameraID(1), 0);
+    QVERIFY(!params.isGenericCamera(0));
+    QVERIFY(!params.isGenericCamera(1));
+    QVERIFY(params.isGenericCamera(2));
     QVERIFY(is800wTo1300w);
     QVERIFY(!is500wTo800w);
     QVERIFY(!is1600wTo2100w);
-    QCOMPARE(params.checkCameraCount(), 2);
+    QCOMPARE(params.checkCameraCount(), 3);
+
+    // Without a listed model the other camera is the main one, with none of
+    // the model's interpolated sizes.
+    writeCameras(kAssistGroup + kOtherGroup);
+    QCOMPARE(params.getCameraCount(), 2);
+    QCOMPARE(Camdevice[0], 1);
+    QCOMPARE(Camdevice[1], 0);
+    QVERIFY(params.isGenericCamera(0));
+    QVERIFY(!is800wTo1300w);
 }
 
 // Counting follows the INI file: a group removed is a camera unplugged.
@@ -236,10 +250,12 @@ void TestCameraProbe::plugAndUnplug()
     writeCameras(kMainGroup);
     QCOMPARE(params.checkCameraCount(), 1);
     writeCameras(kAssistGroup + kOtherGroup);
+    QCOMPARE(params.checkCameraCount(), 2); // the other camera serves as the main one
+    writeCameras(kAssistGroup);
     QCOMPARE(params.checkCameraCount(), 0); // an assist camera alone is no camera
     writeCameras(kMainGroup + QByteArray(kMainGroup).replace("[main]", "[second]") + kAssistGroup +
                  QByteArray(kAssistGroup).replace("[assist]", "[assist2]"));
-    QCOMPARE(params.checkCameraCount(), 3); // the second main camera is ignored
+    QCOMPARE(params.checkCameraCount(), 4); // the second main camera is offered too
     QCOMPARE(myDevCount, devices);          // counting touches no state
 }
 

@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/log.h"
 #include "app/mainwindow.h"
+#include "app/option_tables.h"
 #include "camera/ivideotread.h"
 #include "camera/model_table.h"
 #include "support/test_main.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QToolButton>
@@ -109,8 +111,12 @@ private slots:
     void focusReopensAtCurrentChoice();
     void deviceChoice();
     void unplugAndPlugBack();
+    void unpluggedShowsNoPicture_data();
+    void unpluggedShowsNoPicture();
     void onlyAssistCameraIsNoCamera();
     void damagedCameraFileIsReported();
+    void genericCameraIsOffered_data();
+    void genericCameraIsOffered();
 
 private:
     QComboBox* combo(const char* name) { return window->findChild<QComboBox*>(name); }
@@ -269,6 +275,69 @@ void TestCameraWindow::unplugAndPlugBack()
     QTRY_VERIFY_WITH_TIMEOUT(before.isNull(), 5000);
 }
 
+// The last frame, live outline and all, does not stay as if the camera were
+// there: the preview turns grey under "No picture" and the reason, a capture
+// is refused with a notice and writes nothing, and the next frame ends it.
+void TestCameraWindow::unpluggedShowsNoPicture_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QStringList>("switched"); // after a switch to the other language
+    const QStringList english{"No picture", "The camera was unplugged"};
+    const QStringList chinese{"无画面", "摄像头已拔出"};
+    QTest::newRow("English") << int(Language::English) << english
+                             << "Nothing saved: no picture from the camera" << chinese;
+    QTest::newRow("Chinese") << int(Language::Chinese) << chinese << "未保存：摄像头没有画面" << english;
+}
+
+void TestCameraWindow::unpluggedShowsNoPicture()
+{
+    QFETCH(int, language);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, refused);
+    QFETCH(QStringList, switched);
+    Gr_View* view = window->findChild<Gr_View*>("graphicsView");
+    QVERIFY(waitForSize(QSize(3264, 2448)));
+    cutMode = CropMode::Automatic; // the live outline is drawn on the frames
+    QTRY_VERIFY_WITH_TIMEOUT(!view->camItem()->currentImage().isNull(), 10000);
+    QVERIFY(!window->previewHasNoPicture());
+    combo("languageComBox")->setCurrentIndex(language);
+    const int filesBefore = QDir(SaveFolderPath).entryList(QDir::Files).size();
+
+    writeCameras(false, false);
+    window->on_timer_timeout();
+    QVERIFY(window->previewHasNoPicture());
+    auto* label = window->findChild<QLabel*>("noPictureLabel");
+    QVERIFY(label && label->isVisible());
+    for (const QString& text : shown) {
+        QVERIFY2(label->text().contains(text), qPrintable(label->text()));
+    }
+    // One neutral grey, nothing of the frame or its outline.
+    const QImage picture = view->camItem()->currentImage().convertToFormat(QImage::Format_RGB888);
+    QVERIFY(!picture.isNull());
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            QCOMPARE(picture.pixelColor(x, y), QColor(128, 128, 128));
+        }
+    }
+    window->findChild<QToolButton*>("bt_captrue")->click();
+    QCOMPARE(window->currentNotice(), refused);
+    QTest::qWait(500);
+    QCOMPARE(QDir(SaveFolderPath).entryList(QDir::Files).size(), filesBefore);
+    auto* languages = combo("languageComBox");
+    languages->setCurrentIndex(1 - language);
+    QTRY_VERIFY(label->text().contains(switched.first()) && label->text().contains(switched.last()));
+    languages->setCurrentIndex(Language::English);
+    cutMode = CropMode::None;
+
+    writeCameras(true, true);
+    window->on_timer_timeout();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->previewHasNoPicture(), 30000);
+    QVERIFY(!label->isVisible());
+    QVERIFY(waitForSize(QSize(3264, 2448)));
+}
+
 void TestCameraWindow::onlyAssistCameraIsNoCamera()
 {
     window->releaseCameras();
@@ -311,7 +380,55 @@ void TestCameraWindow::damagedCameraFileIsReported()
     QTRY_VERIFY_WITH_TIMEOUT(
         logCount("notice: The camera could not be opened: avformat_open_input error") == 1, 15000);
     QCOMPARE(window->currentNotice(), QString("The camera could not be opened"));
+    QCOMPARE(window->noPictureReason(), QString("The camera could not be opened"));
     QVERIFY(!isOpenCamera);
+    QCOMPARE(boxes.texts.size(), boxesBefore);
+}
+
+// A UVC camera of no listed model (1778:0202) is offered as a generic
+// camera and used as the main one when no listed model is there, which the
+// window says; a listed model stays the default.
+void TestCameraWindow::genericCameraIsOffered_data()
+{
+    QTest::addColumn<bool>("withListedModel");
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<QSize>("opened");
+    QTest::newRow("alone") << false << QStringList{"UVC Camera (generic camera)"} << QSize(1920, 1080);
+    QTest::newRow("beside a listed model")
+        << true << QStringList{"Calmerix demo camera", "UVC Camera (generic camera)"} << QSize(3264, 2448);
+}
+
+void TestCameraWindow::genericCameraIsOffered()
+{
+    QFETCH(bool, withListedModel);
+    QFETCH(QStringList, devices);
+    QFETCH(QSize, opened);
+    const QByteArray uvc = "[uvc]\nname=UVC Camera\nvid=1778\npid=0202\nsource=\"" +
+                           QFile::encodeName(builtBinDir() + "/demo") +
+                           "/scene.mkv\"\nmodes=1920x1080@30, 1280x720@30, 640x480@30\n";
+    QFile file(camerasFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write((withListedModel ? groups(true, false) : QByteArray()) + uvc);
+    file.close();
+    const QByteArray said =
+        "notice: No supported camera model is connected; UVC Camera is used as a generic camera";
+    const int saidBefore = logCount(said);
+    const int boxesBefore = boxes.texts.size();
+
+    window->releaseCameras();
+    window->getAndOpenCamera();
+    QCOMPARE(items(combo("deviceComBox")), devices);
+    QCOMPARE(logCount(said), saidBefore + (withListedModel ? 0 : 1));
+    QVERIFY(waitForSize(opened));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->previewHasNoPicture(), 10000);
+    QCOMPARE(items(combo("resolutionComBox")).contains("4208x3120"), withListedModel);
+
+    if (withListedModel) {
+        // Chosen in the Device list, it serves as the main camera.
+        combo("deviceComBox")->setCurrentIndex(1);
+        QVERIFY(waitForSize(QSize(1920, 1080)));
+        QVERIFY(!items(combo("resolutionComBox")).contains("4208x3120"));
+    }
     QCOMPARE(boxes.texts.size(), boxesBefore);
 }
 

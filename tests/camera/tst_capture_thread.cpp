@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
@@ -84,19 +85,60 @@ QByteArray logText()
 // lowest bit on the left, white for 1.
 constexpr int kCounterBits = 10;
 const char* const kCounterCamera = "3";
+const char* const kShortCamera = "4";
+const char* const kCutCamera = "5";
+const char* const kDamagedCamera = "6";
+const char* const kFailingCamera = "7";
 
-bool writeCounterClip(const QString& path)
+bool runFfmpeg(const QStringList& arguments)
 {
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "color=black:size=160x120:rate=30",
-                            "-vf", "format=gray,geq=lum='255*mod(floor(N/pow(2,floor(X*10/W))),2)'",
-                            "-frames:v", "1023", "-c:v", "ffv1", path});
+    ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-y"} + arguments);
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
         qWarning() << ffmpeg.readAll();
         return false;
     }
     return true;
+}
+
+// A moving test picture in MJPEG, as a camera sends it: some 20 KB a frame,
+// more than FFmpeg reads ahead.
+bool writeMotionClip(const QString& path)
+{
+    return runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30", "-frames:v", "600", "-c:v",
+                      "mjpeg", "-q:v", "2", path});
+}
+
+bool writeCounterClip(const QString& path, int frames = 1023, const QString& codec = "ffv1")
+{
+    return runFfmpeg({"-f", "lavfi", "-i", "color=black:size=160x120:rate=30", "-vf",
+                      "format=gray,geq=lum='255*mod(floor(N/pow(2,floor(X*10/W))),2)'", "-frames:v",
+                      QString::number(frames), "-c:v", codec, "-q:v", "2", path});
+}
+
+// Wipes the JPEG data of pictures first .. last of a Motion JPEG file, start
+// to end marker: their packets stay in place and hold no picture for the
+// decoder.
+bool damageJpegPictures(const QString& path, int first, int last)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    int start = -1;
+    for (int i = 0; i <= last; ++i) {
+        start = bytes.indexOf("\xFF\xD8\xFF", start + 1);
+        const int end = start < 0 ? -1 : bytes.indexOf("\xFF\xD9", start);
+        if (end < 0) {
+            return false;
+        }
+        if (i >= first) {
+            bytes.replace(start, end + 2 - start, QByteArray(end + 2 - start, '\0'));
+        }
+    }
+    return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
 // The number a counter frame shows, -1 for no picture.
@@ -159,6 +201,11 @@ private slots:
     void stopIsNoFailure();
     void everyFrameWidthStaysInItsBuffers_data();
     void everyFrameWidthStaysInItsBuffers();
+    void damagedPacketIsSkipped();
+    void failingCameraIsReported();
+    void shortSourceComesRound();
+    void truncatedSourceStillStops_data();
+    void truncatedSourceStillStops();
 
 private:
     QTemporaryDir dir;
@@ -174,6 +221,13 @@ void TestCaptureThread::initTestCase()
     broken.write("this is not a video\n");
     broken.close();
     QVERIFY(writeCounterClip(dir.filePath("counter.mkv")));
+    QVERIFY(writeMotionClip(dir.filePath("motion.mkv")));
+    QVERIFY(QFile::copy(dir.filePath("motion.mkv"), dir.filePath("cut.mkv")));
+    QVERIFY(writeCounterClip(dir.filePath("short.mkv"), 12));
+    QVERIFY(writeCounterClip(dir.filePath("damaged.avi"), 120, "mjpeg"));
+    QVERIFY(damageJpegPictures(dir.filePath("damaged.avi"), 45, 45));
+    QVERIFY(writeCounterClip(dir.filePath("failing.avi"), 600, "mjpeg"));
+    QVERIFY(damageJpegPictures(dir.filePath("failing.avi"), 20, 599));
 
     QFile ini(dir.filePath("cameras.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -181,7 +235,11 @@ void TestCaptureThread::initTestCase()
               "modes=1920x1080@30, 1280x720@30, 642x480@30\n"
               "[sheet]\nname=Sheet camera\nvid=DE00\npid=0001\nsource=sheet.png\nmodes=640x480@30\n"
               "[broken]\nname=Broken camera\nvid=DE00\npid=0002\nsource=broken.mkv\nmodes=640x480@30\n"
-              "[counter]\nname=Counter camera\nvid=DE00\npid=0001\nsource=counter.mkv\nmodes=160x120@30\n");
+              "[counter]\nname=Counter camera\nvid=DE00\npid=0001\nsource=counter.mkv\nmodes=160x120@30\n"
+              "[short]\nname=Short camera\nvid=DE00\npid=0001\nsource=short.mkv\nmodes=160x120@30\n"
+              "[cut]\nname=Cut camera\nvid=DE00\npid=0001\nsource=cut.mkv\nmodes=320x240@30\n"
+              "[damaged]\nname=Damaged camera\nvid=DE00\npid=0001\nsource=damaged.avi\nmodes=160x120@30\n"
+              "[failing]\nname=Failing camera\nvid=DE00\npid=0001\nsource=failing.avi\nmodes=160x120@30\n");
     ini.close();
     qputenv("CALMERIX_VIRTUAL_CAMERAS", dir.filePath("cameras.ini").toUtf8());
     qRegisterMetaType<QImage>();
@@ -279,7 +337,7 @@ void TestCaptureThread::openingFailures_data()
     QTest::addColumn<QByteArray>("index");
     QTest::addColumn<QByteArray>("videoSize");
     QTest::addColumn<QByteArray>("logLine");
-    QTest::newRow("no camera at that index") << QByteArray("7") << QByteArray("1920x1080")
+    QTest::newRow("no camera at that index") << QByteArray("42") << QByteArray("1920x1080")
                                              << QByteArray("avformat_open_input error -19(No such device)");
     QTest::newRow("index that is no number") << QByteArray("video0") << QByteArray("1920x1080")
                                              << QByteArray("avformat_open_input error -19(No such device)");
@@ -572,6 +630,106 @@ void TestCaptureThread::everyFrameWidthStaysInItsBuffers()
     if (guardedHeapAvailable()) {
         QVERIFY(guardedBlockCount() > guardedBefore);
     }
+}
+
+// A camera sending Motion JPEG whose one packet holds no picture: the
+// preview goes on with the pictures after it, and nothing is reported.
+void TestCaptureThread::damagedPacketIsSkipped()
+{
+    IVideoTread thread;
+    QList<int> shown;
+    connect(&thread, &IVideoTread::sgImage, this,
+            [&](const QImage& frame) { shown.append(counterValue(frame)); });
+    QSignalSpy failures(&thread, &CameraThread::openFailed);
+    QSignalSpy lost(&thread, &CameraThread::pictureLost);
+    const int logBefore = logText().size();
+    thread.openCamera(kDamagedCamera, "160x120", "30");
+    // The 120 pictures take four seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty() && shown.last() > 60, 15000);
+    QVERIFY(thread.QThread::isRunning());
+    thread.closeCamera();
+
+    QVERIFY2(!shown.contains(45), "the damaged picture was shown");
+    QVERIFY(shown.contains(44) || shown.contains(46));
+    QVERIFY(failures.isEmpty());
+    QVERIFY(lost.isEmpty());
+    const QByteArray log = logText().mid(logBefore);
+    QVERIFY2(log.contains("Decode Error") && log.contains("takes pictures again after 1 refused"),
+             log.constData());
+}
+
+// A camera whose every packet fails from some point on goes quiet: the
+// watchdog reports it once, with the decoder's reason, and the loop still
+// ends when told.
+void TestCaptureThread::failingCameraIsReported()
+{
+    IVideoTread thread;
+    QSignalSpy frames(&thread, &IVideoTread::sgImage);
+    QSignalSpy lost(&thread, &CameraThread::pictureLost);
+    thread.openCamera(kFailingCamera, "160x120", "30");
+    QVERIFY(!waitForFrame(frames).isNull());
+    QVERIFY(lost.wait(CameraThread::kPictureLostMs + 10000));
+    const QString reason = lost.at(0).at(0).toString();
+    QVERIFY2(reason.contains("Decode Error") && reason.contains("Invalid data"), qPrintable(reason));
+    QVERIFY(thread.QThread::isRunning());
+    thread.closeCamera();
+    QVERIFY(thread.isFinished());
+    QCOMPARE(lost.size(), 1);
+}
+
+// A virtual camera's video plays again from its start whenever it ends: 12
+// frames at 30 fps come round again and again.
+void TestCaptureThread::shortSourceComesRound()
+{
+    IVideoTread thread;
+    QList<int> shown;
+    int restarts = 0;
+    connect(&thread, &IVideoTread::sgImage, this, [&](const QImage& frame) {
+        const int value = counterValue(frame);
+        restarts += !shown.isEmpty() && value < shown.last();
+        shown.append(value);
+    });
+    QSignalSpy lost(&thread, &CameraThread::pictureLost);
+    thread.openCamera(kShortCamera, "160x120", "30");
+    QTRY_VERIFY_WITH_TIMEOUT(restarts >= 3, 20000);
+    thread.closeCamera();
+    for (int value : qAsConst(shown)) {
+        QVERIFY2(value >= 0 && value < 12, qPrintable(QString::number(value)));
+    }
+    QVERIFY(lost.isEmpty());
+}
+
+// The file of a playing virtual camera cut short, as by a copy that failed:
+// the loop still ends within about a second of being told, and no thread is
+// left behind.
+void TestCaptureThread::truncatedSourceStillStops_data()
+{
+    QTest::addColumn<qint64>("keptBytes");
+    QTest::newRow("emptied") << qint64(0);
+    QTest::newRow("header only") << qint64(600);
+    QTest::newRow("half") << qint64(-2);
+}
+
+void TestCaptureThread::truncatedSourceStillStops()
+{
+    QFETCH(qint64, keptBytes);
+    const QString cut = dir.filePath("cut.mkv");
+    QFile::remove(cut);
+    QVERIFY(QFile::copy(dir.filePath("motion.mkv"), cut));
+    const qint64 size = QFileInfo(cut).size();
+
+    // Left behind, not destroyed, if it never ends: the test fails instead of hanging.
+    auto* thread = new IVideoTread;
+    QSignalSpy frames(thread, &IVideoTread::sgImage);
+    thread->openCamera(kCutCamera, "320x240", "30");
+    QVERIFY(!waitForFrame(frames).isNull());
+    QVERIFY(QFile::resize(cut, keptBytes < 0 ? size / -keptBytes : keptBytes));
+    QTest::qWait(1500); // the source reaches the cut
+
+    thread->closeCamera();
+    QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 5000);
+    QVERIFY(!thread->isRunning);
+    delete thread;
 }
 
 CALMERIX_TEST_MAIN(TestCaptureThread, QCoreApplication)

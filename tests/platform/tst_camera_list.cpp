@@ -356,22 +356,71 @@ private slots:
         }
     }
 
-    // A source shorter than the reading goes on in a loop: frames keep
-    // arriving with a steady clock, and the pictures come round again.
-    void loopsSource()
+    // A video source plays once with a steady clock and then ends, as a
+    // file does (the capture thread opens it again): the input never reads
+    // the file round and round by itself, which a file cut short would turn
+    // into a read that never returns.
+    void videoSourceEnds()
     {
         const CameraInput input = inputFor("loop.ini", clip_.toUtf8(), "160x120", "30");
-        // 3 source frames at 10 fps, each shown 3 times at 30 fps: a loop is 9 frames.
+        // 3 source frames at 10 fps, each shown 3 times at 30 fps: 9 frames.
         const CameraRead read = readCamera(input, 20);
-        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
-        QCOMPARE(read.frames.size(), 20);
+        QCOMPARE(read.error, QStringLiteral("read: End of file"));
+        QCOMPARE(read.frames.size(), 9);
         for (int i = 1; i < read.frames.size(); ++i) {
             QVERIFY(qAbs(read.frames[i].seconds - read.frames[i - 1].seconds - 1.0 / 30) < 1e-6);
         }
         QVERIFY(read.frames[0].rgb != read.frames[3].rgb);
         QVERIFY(read.frames[3].rgb != read.frames[6].rgb);
-        QCOMPARE(read.frames[9].rgb, read.frames[0].rgb);
-        QCOMPARE(read.frames[18].rgb, read.frames[0].rgb);
+    }
+
+    // A Motion JPEG video at exactly the requested mode reaches the decoder
+    // packet by packet, paced, as a camera sending MJPEG does; anything else
+    // goes through the scaling graph.
+    void packetsOrGraph_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("encoding");
+        QTest::addColumn<QByteArray>("size");
+        QTest::addColumn<QByteArray>("format");
+        const QStringList mjpeg{"-frames:v", "6", "-c:v", "mjpeg"};
+        QTest::newRow("mjpeg avi at its size")
+            << "m.avi" << mjpeg << QByteArray("160x120") << QByteArray("avi");
+        QTest::newRow("mjpeg matroska at its size")
+            << "m.mkv" << mjpeg << QByteArray("160x120") << QByteArray("matroska");
+        QTest::newRow("mjpeg at another size")
+            << "m.avi" << mjpeg << QByteArray("320x240") << QByteArray("lavfi");
+        QTest::newRow("mpeg-4 at its size") << "v.mp4" << QStringList{"-frames:v", "6", "-c:v", "mpeg4"}
+                                            << QByteArray("160x120") << QByteArray("lavfi");
+        QTest::newRow("jpeg picture at its size") << "p.jpg" << QStringList{"-frames:v", "1", "-update", "1"}
+                                                  << QByteArray("160x120") << QByteArray("lavfi");
+    }
+
+    void packetsOrGraph()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, encoding);
+        QFETCH(QByteArray, size);
+        QFETCH(QByteArray, format);
+        QDir().mkpath(path("paths"));
+        const QString source = path("paths/" + name);
+        QFile::remove(source);
+        QProcess ffmpeg;
+        ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     QStringList{"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10"} +
+                         encoding + QStringList{source});
+        QVERIFY(ffmpeg.waitForFinished(30000));
+        QVERIFY2(ffmpeg.exitCode() == 0, ffmpeg.readAll().constData());
+
+        const CameraInput input = inputFor("paths.ini", source.toUtf8(), size, "30");
+        QCOMPARE(input.format, format);
+        QCOMPARE(input.paced, format != "lavfi");
+        const CameraRead read = readCamera(input, 3);
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.frames.size(), 3);
+        QCOMPARE(QSize(read.frames[0].width, read.frames[0].height),
+                 QSize(size.split('x')[0].toInt(), size.split('x')[1].toInt()));
     }
 
     // Any picture serves as a camera showing one still page, any video as a

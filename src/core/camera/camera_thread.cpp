@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -47,6 +48,12 @@ struct CameraThread::Stream
     AVFrame* picture = nullptr;
     AVPacket* packet = nullptr;
     int videoStream = -1;
+    // A file's packets come at the pace of their timestamps, from the first one on.
+    bool paced = false;
+    std::int64_t firstPts = AV_NOPTS_VALUE;
+    qint64 firstMs = 0;
+    // Packets the decoder refused in a row.
+    int refusedInRow = 0;
 
     void close()
     {
@@ -190,7 +197,9 @@ void CameraThread::reportProblem(const QString& reason)
 void CameraThread::failed(const QString& reason)
 {
     reportProblem(reason);
-    if (!stopAsked) {
+    // A source opened again after its end that fails is a lost picture,
+    // which the watchdog reports.
+    if (!stopAsked && !reachedDecoding) {
         emit openFailed(reason);
     }
 }
@@ -282,8 +291,19 @@ void CameraThread::run()
 
     Stream stream;
     const bool opened = openInput(stream) && openDecoder(stream);
-    if (opened) {
-        decodeLoop(stream);
+    bool playing = opened;
+    while (playing && decodeLoop(stream) == LoopEnd::SourceEnded) {
+        // A camera never ends, a file does: it is opened again and plays
+        // from its start. A pass that gave no picture means a broken file
+        // (one cut short while it played): reading it again would spin.
+        if (!picturesInPass) {
+            reportProblem("the camera's stream ended");
+            break;
+        }
+        say("the camera's stream ended; opened again");
+        phase = Opening;
+        stream.close();
+        playing = openInput(stream) && openDecoder(stream);
     }
     phase = Releasing;
     stream.close();
@@ -305,6 +325,8 @@ bool CameraThread::openInput(Stream& stream)
     for (const auto& option : input.options) {
         av_dict_set(&stream.options, option.first.constData(), option.second.constData(), 0);
     }
+    stream.paced = input.paced;
+    stream.firstPts = AV_NOPTS_VALUE;
     say(deviceText);
 
     log("avformat_alloc_context ....");
@@ -399,9 +421,10 @@ bool CameraThread::openDecoder(Stream& stream)
     return true;
 }
 
-void CameraThread::decodeLoop(Stream& stream)
+CameraThread::LoopEnd CameraThread::decodeLoop(Stream& stream)
 {
     bool readFailing = false;
+    picturesInPass = 0;
     while (isRunning) {
         const int ret = av_read_frame(stream.format, stream.packet);
         if (ret >= 0) {
@@ -409,14 +432,21 @@ void CameraThread::decodeLoop(Stream& stream)
             if (isRunning) {
                 *isOpenFlag = true;
             }
-            const bool decoding = stream.packet->stream_index != stream.videoStream || decodePacket(stream);
+            const bool video = stream.packet->stream_index == stream.videoStream;
+            if (video && stream.paced) {
+                waitForPacketTime(stream);
+            }
+            const bool decoding = !video || decodePacket(stream);
             av_packet_unref(stream.packet);
             if (!decoding) {
-                return;
+                return LoopEnd::Failed;
             }
             // The next packet may be waiting already: a pause here would
             // cost frames whenever processing takes most of a frame's time.
             continue;
+        }
+        if (ret == AVERROR_EOF) {
+            return isRunning ? LoopEnd::SourceEnded : LoopEnd::Stopped;
         }
         if (ret != AVERROR(EAGAIN) && !readFailing && isRunning) {
             // A camera that went away fails every read; say so once, then
@@ -426,16 +456,50 @@ void CameraThread::decodeLoop(Stream& stream)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(ret == AVERROR(EAGAIN) ? 5 : 20));
     }
+    return LoopEnd::Stopped;
+}
+
+void CameraThread::waitForPacketTime(Stream& stream)
+{
+    const AVPacket* packet = stream.packet;
+    const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (pts == AV_NOPTS_VALUE) {
+        return;
+    }
+    if (stream.firstPts == AV_NOPTS_VALUE || pts < stream.firstPts) {
+        stream.firstPts = pts;
+        stream.firstMs = nowMs();
+        return;
+    }
+    const AVRational timeBase = stream.format->streams[stream.videoStream]->time_base;
+    // A timestamp far ahead (a damaged file) holds the picture a second at most.
+    const qint64 due =
+        std::min(stream.firstMs + av_rescale_q(pts - stream.firstPts, timeBase, {1, 1000}), nowMs() + 1000);
+    for (qint64 now = nowMs(); isRunning && now < due; now = nowMs()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(due - now, 20)));
+    }
 }
 
 bool CameraThread::decodePacket(Stream& stream)
 {
     const int ret = avcodec_send_packet(stream.codec, stream.packet);
     if (ret < 0 && ret != AVERROR(EAGAIN)) {
-        reportProblem(avErrorLine("Decode Error", ret));
-        return false;
+        // One damaged packet (a USB transfer cut short) costs one picture;
+        // a camera whose every packet fails goes quiet, and the watchdog
+        // reports it with this reason.
+        if (stream.refusedInRow++ == 0) {
+            reportProblem(avErrorLine("Decode Error", ret));
+        }
+        return ret != AVERROR(ENOMEM);
     }
     while (avcodec_receive_frame(stream.codec, stream.picture) == 0) {
+        if (stream.refusedInRow > 0) {
+            say(QString("the decoder takes pictures again after %1 refused packets")
+                    .arg(stream.refusedInRow));
+            stream.refusedInRow = 0;
+            noteProblem(QString());
+        }
+        ++picturesInPass;
         keepPicture(stream.picture);
         av_frame_unref(stream.picture);
     }

@@ -113,6 +113,8 @@ protected:
     RgbConverter converter;
     int streamWidth = 0;
     int streamHeight = 0;
+    // Pictures decoded since the stream was last opened.
+    std::uint64_t picturesInPass = 0;
 
     // Under frameLock. The shown picture, never written after it was handed
     // over, and what its outline covers.
@@ -131,6 +133,7 @@ private slots:
 
 private:
     enum Phase { Idle, Opening, Decoding, Releasing };
+    enum class LoopEnd { Stopped, Failed, SourceEnded };
     // What one run of the loop opens.
     struct Stream;
     static int interruptRead(void* opaque);
@@ -138,8 +141,11 @@ private:
     // said why).
     bool openInput(Stream& stream);
     bool openDecoder(Stream& stream);
-    void decodeLoop(Stream& stream);
+    LoopEnd decodeLoop(Stream& stream);
+    // False when the loop cannot go on; a packet the decoder refuses is skipped.
     bool decodePacket(Stream& stream);
+    // For a paced input: sleeps until the packet's time, or a stop.
+    void waitForPacketTime(Stream& stream);
     // Converts, marks and keeps one picture and hands it over.
     void keepPicture(const AVFrame* picture);
     void releaseFrames();

@@ -22,33 +22,66 @@ void idsFromDeviceName(const QString& deviceName, QString& vid, QString& pid)
     pid = vidpid.right(4);
 }
 
+namespace {
+
+int assistRowsMatching(const ModelTable& table, const PlatformCamera& camera)
+{
+    QString vid, pid;
+    idsFromDeviceName(camera.deviceName, vid, pid);
+    int rows = 0;
+    for (int r = 0; r < table.assist.size(); ++r) {
+        rows += isAssistModel(table, vid, pid, r);
+    }
+    return rows;
+}
+
+bool isMainModel(const ModelTable& table, const PlatformCamera& camera)
+{
+    QString vid, pid;
+    idsFromDeviceName(camera.deviceName, vid, pid);
+    return mainModelRow(table, vid, pid) >= 0;
+}
+
+} // namespace
+
 DeviceScan scanDevices(const QList<PlatformCamera>& cameras, const ModelTable& table)
 {
     DeviceScan scan;
-    for (int i = 0; i < cameras.size(); ++i) {
-        QString vid, pid;
-        idsFromDeviceName(cameras[i].deviceName, vid, pid);
-        if (mainModelRow(table, vid, pid) >= 0) {
-            scan.devices.append({i, cameras[i].description});
-            scan.total = 1;
-            scan.mainVid = vid;
-            scan.mainPid = pid;
-            break;
+    auto add = [&](int index) {
+        ++scan.total;
+        if (scan.devices.size() < kMaxDevices) {
+            const bool generic =
+                !isMainModel(table, cameras[index]) && assistRowsMatching(table, cameras[index]) == 0;
+            scan.devices.append({index, cameras[index].description, generic});
+        }
+    };
+    // The main camera: the first of a listed model, else the first camera of
+    // no listed model at all (an assist model is too small for the preview).
+    int main = -1;
+    for (int i = 0; i < cameras.size() && main < 0; ++i) {
+        if (isMainModel(table, cameras[i])) {
+            main = i;
+            idsFromDeviceName(cameras[i].deviceName, scan.mainVid, scan.mainPid);
         }
     }
-    if (scan.total == 0) {
+    for (int i = 0; i < cameras.size() && main < 0; ++i) {
+        if (assistRowsMatching(table, cameras[i]) == 0) {
+            main = i;
+        }
+    }
+    if (main < 0) {
         return scan;
     }
+    add(main);
     for (int i = 0; i < cameras.size(); ++i) {
-        QString vid, pid;
-        idsFromDeviceName(cameras[i].deviceName, vid, pid);
-        for (int r = 0; r < table.assist.size(); ++r) {
-            if (isAssistModel(table, vid, pid, r)) {
-                ++scan.total;
-                if (scan.devices.size() < kMaxDevices) {
-                    scan.devices.append({i, cameras[i].description});
-                }
-            }
+        for (int rows = assistRowsMatching(table, cameras[i]); rows > 0; --rows) {
+            add(i);
+        }
+    }
+    // Every other camera is offered too; the probe decides whether it serves.
+    for (int i = 0; i < cameras.size(); ++i) {
+        if (i != main && assistRowsMatching(table, cameras[i]) == 0) {
+            add(i);
         }
     }
     return scan;
@@ -101,9 +134,11 @@ int CamParams::getCameraCount()
     }
 
     const DeviceScan scan = scanDevices(cameras, table);
+    genericDevices.clear();
     for (const FoundDevice& device : scan.devices) {
         Camdevice[myDevCount] = device.cameraIndex;
         CamdeviceName.append(device.description);
+        genericDevices.append(device.generic);
         ++myDevCount;
     }
 
@@ -130,6 +165,11 @@ QString CamParams::getCameraName(int index)
 int CamParams::geCameraID(int index)
 {
     return index >= 0 && index < kMaxDevices ? Camdevice[index] : -1;
+}
+
+bool CamParams::isGenericCamera(int index) const
+{
+    return index >= 0 && index < genericDevices.size() && genericDevices[index];
 }
 
 void CamParams::setChangeDeviceMode(bool mode)

@@ -12,16 +12,19 @@ class QProcess;
 struct ModelTable;
 struct PlatformCamera;
 
-// One supported camera found in the platform's camera list.
+// One camera found in the platform's camera list.
 struct FoundDevice
 {
     int cameraIndex; // position in the platform's camera list
     QString description;
+    bool generic; // of no main model: used as any camera, without interpolated sizes
 };
 
-// Supported cameras among the listed ones: the first camera of a main model,
-// then, only when there is one, every (camera, assist row) match in list order.
-// total counts every match; devices keeps at most the first ten.
+// The cameras of the Device list, in its order: the main camera (the first of
+// a main model, else the first camera of no listed model), then every
+// (camera, assist row) match in list order, then every other camera of no
+// assist model. Only assist cameras give none. total counts every entry;
+// devices keeps at most the first ten.
 struct DeviceScan
 {
     QList<FoundDevice> devices;
@@ -50,6 +53,8 @@ public:
     int checkCameraCount();
     QString getCameraName(int index);
     int geCameraID(int index);
+    // The entry is a camera of no main model.
+    bool isGenericCamera(int index) const;
     void setChangeDeviceMode(bool mode);
 
     // Starts a probe of the camera's modes; the result arrives by signal.
@@ -87,6 +92,7 @@ private:
     void retireProbe();
 
     QString probeTool;
+    QList<bool> genericDevices; // per entry of the last getCameraCount
     QPointer<QProcess> probe;
     ProbeOutput probeOutput;
     int probedCamera = -1;

@@ -84,6 +84,13 @@ CameraInput cameraInputFor(int index, const QByteArray& videoSize, const QByteAr
         return CameraInput();
     }
     CameraInput input;
+    const QByteArray demuxer = mjpegDemuxerFor(entry.virt.source, width, height);
+    if (!demuxer.isEmpty()) {
+        input.format = demuxer;
+        input.url = "file:" + entry.virt.source.toUtf8();
+        input.paced = true;
+        return input;
+    }
     input.format = "lavfi";
     input.url = lavfiGraphFor(entry.virt.source, width, height, fps);
     return input;

@@ -34,13 +34,18 @@ struct CameraInput
     QByteArray format;
     QByteArray url;
     QList<QPair<QByteArray, QByteArray>> options;
+    // A file read packet by packet, which the reader paces by the packets'
+    // timestamps as a camera would deliver them.
+    bool paced = false;
 };
 
 // videoSize is "WxH", frameRate a decimal number such as "30". A V4L2 camera
 // opens through "video4linux2" (with input_format mjpeg when only the
 // compressed format reaches the rate at that size); a virtual camera through
 // "lavfi": its source looped, scaled to the size and paced in real time at the
-// rate, as raw video.
+// rate, as raw video. A virtual camera whose video is Motion JPEG at the
+// requested size is read as a camera sending MJPEG is: the file's own
+// packets, paced, for the capture thread's decoder.
 CameraInput cameraInputFor(int index, const QByteArray& videoSize, const QByteArray& frameRate);
 
 // The FFmpeg input format through which this platform opens its cameras.

@@ -358,18 +358,43 @@ bool isStillPicture(const QString& source)
     return demuxer == "image2" || demuxer.endsWith("_pipe");
 }
 
+QByteArray mjpegDemuxerFor(const QString& source, int width, int height)
+{
+    if (isStillPicture(source)) {
+        return QByteArray();
+    }
+    const QByteArray url = "file:" + QFileInfo(source).absoluteFilePath().toUtf8();
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, url.constData(), nullptr, nullptr) < 0) {
+        return QByteArray();
+    }
+    // The container's header says it (AVI, Matroska, MP4): no picture is
+    // decoded for it at every opening.
+    QByteArray name;
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodecParameters* video = index < 0 ? nullptr : format->streams[index]->codecpar;
+    if (video && video->codec_id == AV_CODEC_ID_MJPEG && video->width == width && video->height == height) {
+        // "matroska,webm" is found by its first name.
+        name = QByteArray(format->iformat->name).split(',').first();
+    }
+    avformat_close_input(&format);
+    return name;
+}
+
 QByteArray lavfiGraphFor(const QString& source, int width, int height, double fps)
 {
-    // "file:" keeps a colon in the path from naming a protocol. Timestamps are
-    // renumbered so that every loop continues the clock of the previous one.
-    // The picture demuxer takes the name literally (no "%d" sequence), and
-    // the decoder uses a few threads, not one per core.
+    // "file:" keeps a colon in the path from naming a protocol. The picture
+    // demuxer takes the name literally (no "%d" sequence), and the decoder
+    // uses a few threads, not one per core. A video plays once: the movie
+    // source's own loop, on a file cut short while it plays, seeks and reads
+    // nothing again for ever where no stop reaches it, so the capture thread
+    // opens a source that ended again itself.
     const QByteArray url = "file:" + QFileInfo(source).absoluteFilePath().toUtf8();
     const int threads = qBound(1, QThread::idealThreadCount(), 4);
     const QByteArray scale = ",scale=" + QByteArray::number(width) + ":" + QByteArray::number(height) +
                              ":flags=bilinear,format=yuv420p";
     const bool still = isStillPicture(source);
-    QByteArray graph = "movie=filename=" + lavfiEscapedValue(url) + (still ? "" : ":loop=0") +
+    QByteArray graph = "movie=filename=" + lavfiEscapedValue(url) +
                        ":dec_threads=" + QByteArray::number(threads) + ":format_opts=pattern_type\\=none";
     if (still) {
         // The movie source's own loop seeks in the file, which a single

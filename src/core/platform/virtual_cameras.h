@@ -53,8 +53,15 @@ bool parseModeList(const QString& text, QList<CameraMode>* modes, QString* error
 // than a video, judged by its content as FFmpeg probes it.
 bool isStillPicture(const QString& source);
 
-// The lavfi graph that plays `source` in a loop as a camera would: scaled to
-// width x height, resampled to fps frames per second and paced in real time.
+// The demuxer's name when `source` is a Motion JPEG video of width x height,
+// whose packets then reach the decoder as a camera sending MJPEG at that size
+// delivers them; empty otherwise.
+QByteArray mjpegDemuxerFor(const QString& source, int width, int height);
+
+// The lavfi graph that plays `source` as a camera would: scaled to width x
+// height, resampled to fps frames per second and paced in real time. A
+// picture is shown for ever; a video plays once and ends, and the capture
+// thread opens it again.
 // The path is escaped for both levels of the graph syntax.
 QByteArray lavfiGraphFor(const QString& source, int width, int height, double fps);
 

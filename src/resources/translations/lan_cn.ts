@@ -531,5 +531,21 @@ Licence: %2</source>
         <source>Nothing to export: tick the entries first</source>
         <translation>没有可导出的项目：请先勾选</translation>
     </message>
+    <message>
+        <source>No picture</source>
+        <translation>无画面</translation>
+    </message>
+    <message>
+        <source>The camera is being opened</source>
+        <translation>正在打开摄像头</translation>
+    </message>
+    <message>
+        <source>%1 (generic camera)</source>
+        <translation>%1（通用摄像头）</translation>
+    </message>
+    <message>
+        <source>No supported camera model is connected; %1 is used as a generic camera</source>
+        <translation>未连接受支持的摄像头型号；%1 作为通用摄像头使用</translation>
+    </message>
 </context>
 </TS>

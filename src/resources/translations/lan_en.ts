@@ -531,5 +531,21 @@ Licence: %2</translation>
         <source>Nothing to export: tick the entries first</source>
         <translation>Nothing to export: tick the entries first</translation>
     </message>
+    <message>
+        <source>No picture</source>
+        <translation>No picture</translation>
+    </message>
+    <message>
+        <source>The camera is being opened</source>
+        <translation>The camera is being opened</translation>
+    </message>
+    <message>
+        <source>%1 (generic camera)</source>
+        <translation>%1 (generic camera)</translation>
+    </message>
+    <message>
+        <source>No supported camera model is connected; %1 is used as a generic camera</source>
+        <translation>No supported camera model is connected; %1 is used as a generic camera</translation>
+    </message>
 </context>
 </TS>

@@ -103,6 +103,29 @@ private:
     QStringList fpsList;
     int interpolatedResolutions = 0; // the first entries of resList
 
+    // --- src/ui/camera/mainwindow_no_picture.cpp: the preview without a picture
+
+public:
+    // The last frame goes: a neutral preview under "No picture" and the
+    // reason (a QT_TRANSLATE_NOOP text), until a frame arrives again.
+    void showNoPicture(const char* reason);
+    bool previewHasNoPicture() const;
+    // The no-picture state stands and the camera has no newer frame: what
+    // a capture would save is not there.
+    bool cameraGivesNoPicture() const;
+    // The reason shown, in English; empty while a picture is shown.
+    QString noPictureReason() const
+    {
+        return previewHasNoPicture() ? QString::fromUtf8(noPictureSource) : QString();
+    }
+
+private:
+    void clearNoPicture();
+
+    QLabel* noPictureLabel = nullptr;
+    const char* noPictureSource = nullptr;
+    qint64 noPictureFrameKey = 0; // the frame the camera held as the state began
+
     // --- src/ui/view/mainwindow_view.cpp: the view tool bar
 
 public slots:

@@ -36,6 +36,10 @@ const char* const kNoUsableResolution =
 const char* const kNotMainCamera = QT_TRANSLATE_NOOP(
     "MainWindow", "This camera cannot serve as the main camera; the main camera is used again");
 const char* const kUnplugged = QT_TRANSLATE_NOOP("MainWindow", "The camera was unplugged");
+const char* const kOpening = QT_TRANSLATE_NOOP("MainWindow", "The camera is being opened");
+const char* const kGenericEntry = QT_TRANSLATE_NOOP("MainWindow", "%1 (generic camera)");
+const char* const kNoListedModel =
+    QT_TRANSLATE_NOOP("MainWindow", "No supported camera model is connected; %1 is used as a generic camera");
 const char* const kCameraListProblems =
     QT_TRANSLATE_NOOP("MainWindow", "Some virtual cameras could not be loaded");
 
@@ -45,9 +49,15 @@ void watchCamera(MainWindow* window, CameraThread* thread, bool assist)
 {
     QObject::connect(thread, &CameraThread::openFailed, window, [window, assist](const QString& reason) {
         window->showNotice(assist ? kAssistOpenFailed : kOpenFailed, reason);
+        if (!assist) {
+            window->showNoPicture(kOpenFailed);
+        }
     });
     QObject::connect(thread, &CameraThread::pictureLost, window, [window, assist](const QString& reason) {
         window->showNotice(assist ? kAssistPictureLost : kPictureLost, reason);
+        if (!assist) {
+            window->showNoPicture(kPictureLost);
+        }
     });
 }
 
@@ -58,6 +68,7 @@ void refuseMainDevice(MainWindow* window, QComboBox* devices, const QString& rea
 {
     if (devices->currentIndex() < 1) {
         window->showNotice(kNoUsableResolution, reason);
+        window->showNoPicture(kNoUsableResolution);
         return;
     }
     window->showNotice(kNotMainCamera, devices->currentText() + ": " + reason);
@@ -143,8 +154,9 @@ void MainWindow::getAndOpenCamera()
     noticeCameraListProblems(this);
     if (allCameraCount < 1) {
         clearCameraLists(ui, resList, fpsList);
-        QMessageBox box(QMessageBox::Information, QString(),
-                        messageText(QT_TRANSLATE_NOOP("MainWindow", "No camera!")), QMessageBox::NoButton,
+        const char* const noCamera = QT_TRANSLATE_NOOP("MainWindow", "No camera!");
+        showNoPicture(noCamera);
+        QMessageBox box(QMessageBox::Information, QString(), messageText(noCamera), QMessageBox::NoButton,
                         this);
         box.setStandardButtons(QMessageBox::NoButton); // otherwise an OK button is added on show
         QTimer::singleShot(3000, &box, &QDialog::accept);
@@ -152,15 +164,21 @@ void MainWindow::getAndOpenCamera()
         return;
     }
 
+    showNoPicture(kOpening);
     {
         // Refilling is no choice of the user's: it must not start a probe of
         // its own beside the one below.
         const QSignalBlocker quiet(ui->deviceComBox);
         ui->deviceComBox->clear();
         for (int i = 0; i < allCameraCount; ++i) {
-            ui->deviceComBox->addItem(camParams->getCameraName(i));
+            const QString name = camParams->getCameraName(i);
+            ui->deviceComBox->addItem(camParams->isGenericCamera(i) ? messageText(kGenericEntry).arg(name)
+                                                                    : name);
         }
         ui->deviceComBox->setCurrentIndex(0);
+    }
+    if (camParams->isGenericCamera(0)) {
+        showNotice(kNoListedModel, camParams->getCameraName(0));
     }
     registerCameraInputs();
     camid = camParams->geCameraID(0);
@@ -187,6 +205,7 @@ void MainWindow::on_timer_timeout()
         // the preview is explained.
         clearCameraLists(ui, resList, fpsList);
         showNotice(kUnplugged);
+        showNoPicture(kUnplugged);
         return;
     }
     getAndOpenCamera();
@@ -395,6 +414,9 @@ void MainWindow::on_Bt_Focus_clicked()
 
 void MainWindow::slImage(QImage image)
 {
+    if (previewHasNoPicture()) {
+        clearNoPicture();
+    }
     if (camItem) {
         camItem->SetQImage(&image);
     }

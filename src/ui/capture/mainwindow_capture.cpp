@@ -32,8 +32,9 @@ bool interpolatedResolutionSelected()
 
 void MainWindow::on_bt_captrue_clicked()
 {
-    if (!isOpenCamera) {
-        showNotice(captureFailureText(CaptureFailure::NoFrame), "the camera is not open");
+    if (!isOpenCamera || cameraGivesNoPicture()) {
+        showNotice(captureFailureText(CaptureFailure::NoFrame),
+                   isOpenCamera ? noPictureReason() : QString("the camera is not open"));
         return;
     }
     if (currentFunMode == FunctionMode::MergeImage) {
