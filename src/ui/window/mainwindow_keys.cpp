@@ -4,6 +4,7 @@
 
 #include "app/mainwindow.h"
 
+#include "app/globals.h"
 #include "modes/pdf_export_job.h"
 #include "ui_mainwindow.h"
 #include "view/gr_view.h"
