@@ -128,15 +128,22 @@ private slots:
     }
 
     // A script's run: the cameras and the save folder from the command line, a
-    // key press on the window, the still in that folder.
+    // key press on the window, the still in that folder. On an X server of its
+    // own, so that the key reaches no other test's window.
     void cameraFileAndSaveFolderAreUsed()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable("xdotool").isEmpty()) {
-            QSKIP("needs the X server and xdotool that scripts/test provides");
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+            QStandardPaths::findExecutable("xdotool").isEmpty()) {
+            QSKIP("needs Xvfb and xdotool, which scripts/deps installs");
         }
+        QProcess server;
+        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        QVERIFY(QTest::qWaitFor([&] { return server.canReadLine(); }, 10000));
+        const QString display = ":" + QString::fromLatin1(server.readLine()).trimmed();
         QTemporaryDir home;
         QProcessEnvironment env = privateEnvironment(home.path());
         env.remove("CALMERIX_VIRTUAL_CAMERAS");
+        env.insert("DISPLAY", display);
         QProcess app;
         app.setProcessEnvironment(env);
         app.setWorkingDirectory(home.path());
@@ -144,19 +151,23 @@ private slots:
                   {"--camera-file", builtBinDir() + "/demo/cameras.ini", "--save-folder", "scans"});
         QVERIFY2(app.waitForStarted(10000), qPrintable(app.errorString()));
         const QDir scans(home.filePath("scans"));
+        const auto xdotool = [&](const QStringList& arguments) {
+            QProcess tool;
+            tool.setProcessEnvironment(env);
+            tool.start("xdotool", arguments);
+            tool.waitForFinished(10000);
+            return QString::fromLocal8Bit(tool.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+        };
         QString window;
         // F5 captures from anywhere in the window once the demo camera shows a picture.
         const bool captured = QTest::qWaitFor(
             [&] {
                 if (window.isEmpty()) {
-                    const QString ids = run("xdotool", {"search", "--pid", QString::number(app.processId()),
-                                                        "--onlyvisible", "--name", "^Calmerix$"});
-                    window = ids.section('\n', 0, 0).trimmed();
+                    window = xdotool({"search", "--onlyvisible", "--name", "^Calmerix$"});
                 }
-                // The keys a user types go to the window that has the focus.
                 if (!window.isEmpty()) {
-                    run("xdotool", {"windowfocus", window});
-                    run("xdotool", {"key", "F5"});
+                    xdotool({"windowfocus", window});
+                    xdotool({"key", "F5"});
                 }
                 return !scans.entryList({"*.jpg"}, QDir::Files).isEmpty();
             },
@@ -166,9 +177,11 @@ private slots:
             app.kill();
             app.waitForFinished(5000);
         }
+        server.terminate();
+        server.waitForFinished(5000);
         QVERIFY2(captured, qPrintable("window " + window + ", folder " + scans.entryList().join(',') + "\n" +
                                       QString::fromLocal8Bit(app.readAllStandardError()).right(3000)));
-        QVERIFY(scans.entryList({"*.jpg"}, QDir::Files).first() == "0.jpg");
+        QCOMPARE(scans.entryList({"*.jpg"}, QDir::Files).first(), QString("0.jpg"));
         QVERIFY(!QFileInfo::exists(home.path() + "/Documents/Image/0.jpg"));
     }
 
