@@ -2,6 +2,7 @@
 
 #include "modes/picture_decoder.h"
 #include "modes/picture_file.h"
+#include "modes/tile_icon.h"
 #include "window/message_text.h"
 
 #include <QCoreApplication>
@@ -12,13 +13,13 @@
 #include <QIcon>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -31,16 +32,30 @@ constexpr int kPicturePendingRole = Qt::UserRole + 1;
 void decodeLater(QListWidget* list, QListWidgetItem* item, const QString& path, std::function<QImage()> work)
 {
     item->setData(kPicturePendingRole, true);
-    decodeInBackground(list, std::move(work), [list, path](const QImage& picture) {
-        const QIcon icon(QPixmap::fromImage(picture));
+    // The picture is compressed where it was decoded, off the interface
+    // thread; the icon is handed over with the decode's end.
+    auto icon = std::make_shared<QIcon>();
+    auto decodeAndCompress = [work = std::move(work), icon] {
+        *icon = compressedPictureIcon(work());
+        return QImage();
+    };
+    decodeInBackground(list, decodeAndCompress, [list, path, icon](const QImage&) {
         for (int row = 0; row < list->count(); ++row) {
             QListWidgetItem* entry = list->item(row);
             if (entry->data(kPicturePendingRole).toBool() && entryPath(entry) == path) {
-                entry->setIcon(icon);
+                entry->setIcon(*icon);
                 entry->setData(kPicturePendingRole, QVariant());
             }
         }
     });
+}
+
+// One empty framed tile per list, shared by the entries that wait.
+QIcon emptyTileIcon(ThumbnailList kind)
+{
+    static const QIcon image = compressedPictureIcon(makeThumbnailTile(QImage(), ThumbnailList::Image));
+    static const QIcon pdf = compressedPictureIcon(makeThumbnailTile(QImage(), ThumbnailList::Pdf));
+    return kind == ThumbnailList::Image ? image : pdf;
 }
 
 // A tile is as wide as the list, so a shown scroll bar covers its right edge.
@@ -98,7 +113,7 @@ bool appendListEntry(QListWidget* list, const QString& path, const QString& text
     item->setSizeHint(thumbnailTileSize(kind));
     const QString source = kind == ThumbnailList::Image ? thumbnailSourceFor(path) : path;
     // The empty framed tile until the picture is decoded.
-    item->setIcon(QIcon(QPixmap::fromImage(makeThumbnailTile(QImage(), kind))));
+    item->setIcon(emptyTileIcon(kind));
     item->setText(text);
     item->setCheckState(kind == ThumbnailList::Pdf ? Qt::Checked : Qt::Unchecked);
     item->setData(Qt::ToolTipRole, path);
