@@ -87,5 +87,9 @@ QIcon compressedPictureIcon(const QImage& picture)
     // Made on any thread: no pixmap until it is drawn.
     if (!picture.save(&out, "PNG"))
         return QIcon(new CompressedPictureEngine(QByteArray(), picture, picture.size()));
+    // The buffer grew by doubling while the encoder wrote: kept for the
+    // entry's life, it holds the picture's bytes only.
+    out.close();
+    png.squeeze();
     return QIcon(new CompressedPictureEngine(png, QImage(), picture.size()));
 }
