@@ -2,6 +2,7 @@
 #include "app/demo_camera.h"
 #include "app/mainwindow.h"
 #include "app/settings.h"
+#include "platform/large_buffers.h"
 #include "window/icon_resources.h"
 
 #include <QApplication>
@@ -102,6 +103,7 @@ void warnAboutTheRest(const QStringList& arguments)
 int main(int argc, char** argv)
 {
     const QString saveFolder = answerQuestions(argc, argv);
+    returnLargeBuffersToSystem();
     QApplication app(argc, argv);
     describeApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.calmerix.Calmerix"));

@@ -3,6 +3,7 @@
 #include "modes/list_deletion.h"
 #include "modes/picture_decoder.h"
 #include "modes/picture_file.h"
+#include "modes/tile_icon.h"
 #include "window/message_text.h"
 
 #include <QCoreApplication>
@@ -12,13 +13,13 @@
 #include <QIcon>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -49,16 +50,30 @@ void decodeLater(QListWidget* list, QListWidgetItem* item, EntryPicture how)
     const QString path = entryPath(item);
     item->setData(kPicturePendingRole, true);
     item->setData(kPictureKindRole, int(how));
-    decodeInBackground(list, pictureWork(path, how), [list, path](const QImage& picture) {
-        const QIcon icon(QPixmap::fromImage(picture));
+    // The picture is compressed where it was decoded, off the interface
+    // thread; the icon is handed over with the decode's end.
+    auto icon = std::make_shared<QIcon>();
+    auto decodeAndCompress = [work = pictureWork(path, how), icon] {
+        *icon = compressedPictureIcon(work());
+        return QImage();
+    };
+    decodeInBackground(list, decodeAndCompress, [list, path, icon](const QImage&) {
         for (int row = 0; row < list->count(); ++row) {
             QListWidgetItem* entry = list->item(row);
             if (entry->data(kPicturePendingRole).toBool() && entryPath(entry) == path) {
-                entry->setIcon(icon);
+                entry->setIcon(*icon);
                 entry->setData(kPicturePendingRole, QVariant());
             }
         }
     });
+}
+
+// One empty framed tile per list, shared by the entries that wait.
+QIcon emptyTileIcon(ThumbnailList kind)
+{
+    static const QIcon image = compressedPictureIcon(makeThumbnailTile(QImage(), ThumbnailList::Image));
+    static const QIcon pdf = compressedPictureIcon(makeThumbnailTile(QImage(), ThumbnailList::Pdf));
+    return kind == ThumbnailList::Image ? image : pdf;
 }
 
 // A tile is as wide as the list, so a shown scroll bar covers its right edge.
@@ -116,7 +131,7 @@ bool appendListEntry(QListWidget* list, const QString& path, const QString& text
     auto* item = new QListWidgetItem();
     item->setSizeHint(thumbnailTileSize(kind));
     // The empty framed tile until the picture is decoded.
-    item->setIcon(QIcon(QPixmap::fromImage(makeThumbnailTile(QImage(), kind))));
+    item->setIcon(emptyTileIcon(kind));
     item->setText(text);
     item->setCheckState(kind == ThumbnailList::Pdf ? Qt::Checked : Qt::Unchecked);
     item->setData(Qt::ToolTipRole, path);

@@ -1,0 +1,4 @@
+#include "platform/large_buffers.h"
+
+// Other allocators return large buffers to the system on their own.
+void returnLargeBuffersToSystem() {}

@@ -1,0 +1,103 @@
+#include "modes/thumbnail_tile.h"
+#include "modes/tile_icon.h"
+#include "support/test_main.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+
+Q_DECLARE_METATYPE(QIcon::Mode)
+
+namespace {
+
+// A picture with detail in every channel, so that a lossy or shifted copy shows.
+QImage gradient(QSize size, QImage::Format format)
+{
+    QImage picture(size, format);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgba(x * 7 % 256, y * 13 % 256, (x * y) % 256, x < 20 ? 0 : 255));
+    }
+    return picture;
+}
+
+QImage picture(const QString& which)
+{
+    if (which == "image tile")
+        return makeThumbnailTile(gradient(QSize(3000, 2000), QImage::Format_RGB32), ThumbnailList::Image);
+    if (which == "page tile")
+        return makeThumbnailTile(gradient(QSize(2000, 3000), QImage::Format_RGB32), ThumbnailList::Pdf);
+    // An inserted photo with transparency, no larger than a page tile.
+    return gradient(QSize(225, 150), QImage::Format_ARGB32);
+}
+
+QImage painted(const QIcon& icon, QSize box, QIcon::Mode mode)
+{
+    QImage canvas(box, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    icon.paint(&painter, QRect(QPoint(0, 0), box), Qt::AlignCenter, mode);
+    painter.end();
+    return canvas;
+}
+
+} // namespace
+
+// The lists keep their entries' pictures compressed; what they show and
+// hand out must not differ from the plain icon of the same picture.
+class TestTileIcon : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void drawsAsThePlainIcon_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QIcon::Mode>("mode");
+        for (const char* which : {"image tile", "page tile", "photo with transparency"}) {
+            // The lists' icon box, the picture's own size, a larger box.
+            for (QSize box : {QSize(150, 150), picture(which).size(), QSize(400, 300)}) {
+                for (QIcon::Mode mode : {QIcon::Normal, QIcon::Selected, QIcon::Disabled}) {
+                    QTest::addRow("%s in %dx%d, mode %d", which, box.width(), box.height(), int(mode))
+                        << which << box << mode;
+                }
+            }
+        }
+    }
+
+    void drawsAsThePlainIcon()
+    {
+        QFETCH(QString, which);
+        QFETCH(QSize, box);
+        QFETCH(QIcon::Mode, mode);
+        const QImage source = picture(which);
+        const QIcon plain(QPixmap::fromImage(source));
+        const QIcon compressed = compressedPictureIcon(source);
+
+        QCOMPARE(compressed.availableSizes(), QList<QSize>{source.size()});
+        QCOMPARE(compressed.actualSize(box, mode), plain.actualSize(box, mode));
+        // Asked twice: the second comes from the pixmap cache.
+        for (int ask = 0; ask < 2; ++ask) {
+            QCOMPARE(compressed.pixmap(box, mode).toImage(), plain.pixmap(box, mode).toImage());
+            QCOMPARE(painted(compressed, box, mode), painted(plain, box, mode));
+        }
+    }
+
+    void twoPicturesNeverShareACachedPixmap()
+    {
+        const QImage first = picture("image tile");
+        const QImage second = first.mirrored(true, false);
+        const QIcon a = compressedPictureIcon(first);
+        const QIcon b = compressedPictureIcon(second);
+        QCOMPARE(a.pixmap(QSize(150, 150)).toImage(),
+                 QIcon(QPixmap::fromImage(first)).pixmap(150, 150).toImage());
+        QCOMPARE(b.pixmap(QSize(150, 150)).toImage(),
+                 QIcon(QPixmap::fromImage(second)).pixmap(150, 150).toImage());
+    }
+
+    void nullPictureGivesNullIcon() { QVERIFY(compressedPictureIcon(QImage()).isNull()); }
+};
+
+CALMERIX_TEST_MAIN(TestTileIcon, QApplication)
+#include "tst_tile_icon.moc"
