@@ -228,6 +228,23 @@ private slots:
         QVERIFY(QFileInfo(iniPath()).isDir());
     }
 
+    // The window appears at once and says so; the log is skipped, never waited for.
+    void unwritableLogIsToldOnce()
+    {
+        QVERIFY(QDir().mkpath(logFilePath())); // a folder where the file should be
+        {
+            MainWindow window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTRY_COMPARE(window.currentNotice(), QString("The log cannot be written: %1").arg(logFilePath()));
+            window.showNotice(QT_TRANSLATE_NOOP("MainWindow", "No page found"));
+            QTest::qWait(100);
+            QCOMPARE(window.currentNotice(), QString("No page found"));
+        }
+        QVERIFY(QFileInfo(logFilePath()).isDir());
+        QVERIFY(QDir().rmdir(logFilePath()));
+    }
+
     // Start-up removes what a killed capture left and nothing of the user's.
     void leftoversOfAKilledCaptureAreRemoved()
     {

@@ -1,5 +1,7 @@
 #include "capture/capture_queue.h"
 
+#include "platform/large_buffers.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 
@@ -62,12 +64,18 @@ void CaptureQueue::run()
                 }
             };
         }
+        bool idle = false;
         {
             std::lock_guard<std::mutex> hold(lock);
             finished.push_back(std::move(report));
+            idle = jobs.empty();
         }
         // The report travels under the lock; the event only says that one is there.
         QMetaObject::invokeMethod(this, "deliverReports", Qt::QueuedConnection);
+        // The last press's still, treatments and code search are freed now.
+        if (idle) {
+            returnFreedMemory();
+        }
     }
 }
 

@@ -9,3 +9,8 @@
 // and goes back to it when freed. Call it once, before the threads start.
 constexpr unsigned long kLargeBufferBytes = 1ul << 20;
 void returnLargeBuffersToSystem();
+
+// Gives the pages that freed pictures of every thread leave unused back to
+// the system (smaller buffers stay in the arenas otherwise, scattered between
+// live ones). A few milliseconds: call it when a burst of work has ended.
+void returnFreedMemory();

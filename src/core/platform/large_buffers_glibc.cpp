@@ -8,3 +8,8 @@ void returnLargeBuffersToSystem()
     // the first large buffer freed, which is what sends frames to the arenas.
     mallopt(M_MMAP_THRESHOLD, int(kLargeBufferBytes));
 }
+
+void returnFreedMemory()
+{
+    malloc_trim(0);
+}

@@ -2,3 +2,4 @@
 
 // Other allocators return large buffers to the system on their own.
 void returnLargeBuffersToSystem() {}
+void returnFreedMemory() {}

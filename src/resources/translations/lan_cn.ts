@@ -547,5 +547,9 @@ Licence: %2</source>
         <source>No supported camera model is connected; %1 is used as a generic camera</source>
         <translation>未连接受支持的摄像头型号；%1 作为通用摄像头使用</translation>
     </message>
+    <message>
+        <source>The log cannot be written: %1</source>
+        <translation>无法写入日志：%1</translation>
+    </message>
 </context>
 </TS>

@@ -547,5 +547,9 @@ Licence: %2</translation>
         <source>No supported camera model is connected; %1 is used as a generic camera</source>
         <translation>No supported camera model is connected; %1 is used as a generic camera</translation>
     </message>
+    <message>
+        <source>The log cannot be written: %1</source>
+        <translation>The log cannot be written: %1</translation>
+    </message>
 </context>
 </TS>

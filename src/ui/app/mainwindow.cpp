@@ -48,6 +48,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
 {
     ui->setupUi(this);
     isLoadFormFinish = false;
+    tellLogFailure();
 
     const QString iniPath = settingsPath();
     qDebug() << "settings path" << iniPath;
@@ -100,6 +101,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
 
 MainWindow::~MainWindow()
 {
+    setLogFailureHandler(nullptr);
     storeSettings(nullptr, settingsPath());
     timer->stop();
     stopWiseCaptrue();

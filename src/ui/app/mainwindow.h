@@ -315,6 +315,9 @@ public:
 
 private:
     void placeNotice();
+    // A log that cannot be written is told once (the log skips its records).
+    void tellLogFailure();
+    bool logFailureTold = false;
 
     QLabel* noticeLabel = nullptr;
     QPushButton* noticeAction = nullptr;

@@ -92,3 +92,24 @@ void MainWindow::placeNotice()
                            text.center().y() - noticeAction->height() / 2);
     }
 }
+
+// Once, over the preview, from whichever thread found it out first.
+void MainWindow::tellLogFailure()
+{
+    const auto tell = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!logFailureTold) {
+                    logFailureTold = true;
+                    showNotice(QT_TRANSLATE_NOOP("MainWindow", "The log cannot be written: %1"),
+                               logFilePath());
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    setLogFailureHandler(tell);
+    if (logFailed()) {
+        tell(); // before this window existed
+    }
+}
