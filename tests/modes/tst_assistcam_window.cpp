@@ -12,6 +12,7 @@
 #include "support/message_boxes.h"
 #include "support/pdf_probe.h"
 #include "support/test_main.h"
+#include "support/window_child.h"
 #include "view/camtwo_view.h"
 #include "view/gr_camitem.h"
 #include "view/gr_view.h"
@@ -130,14 +131,7 @@ private slots:
     void oneCameraOnly();
 
 private:
-    template <typename T> T* child(const char* name)
-    {
-        T* w = window->findChild<T*>(name);
-        if (!w) {
-            qFatal("no widget %s", name);
-        }
-        return w;
-    }
+    template <typename T> T* child(const char* name) { return windowChild<T>(window, name); }
     CamTwo_View* overlay() { return child<CamTwo_View>("camTwoLabel"); }
     QRect shown() { return child<Gr_View>("graphicsView")->camItem()->getShowGeometry(); }
     bool overlayShowsTheCard()

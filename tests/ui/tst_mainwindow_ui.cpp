@@ -7,6 +7,7 @@
 
 #include "support/process_state.h"
 #include "support/test_main.h"
+#include "support/window_child.h"
 
 #include "app/globals.h"
 #include "app/log.h"
@@ -237,14 +238,7 @@ private:
         }
         return window.get();
     }
-    template <typename T = QWidget> T* w(const char* name)
-    {
-        T* found = win()->findChild<T*>(QString::fromLatin1(name));
-        if (!found) {
-            qFatal("no widget %s", name);
-        }
-        return found;
-    }
+    template <typename T = QWidget> T* w(const char* name) { return windowChild<T>(win(), name); }
     void clickMode(const QString& button) { w<QAbstractButton>(button.toLatin1().constData())->click(); }
     // Shown at its designed start size: start-up fits it into the offscreen
     // screen (800x600), smaller than that.

@@ -8,6 +8,7 @@
 #include "camera/ivideotread.h"
 #include "support/message_boxes.h"
 #include "support/test_main.h"
+#include "support/window_child.h"
 #include "view/gr_camitem.h"
 #include "view/gr_view.h"
 #include "view/manualcutctl.h"
@@ -79,14 +80,7 @@ private slots:
     void sameCutAfterTheViewChanges();
 
 private:
-    template <typename T> T* child(const char* name)
-    {
-        T* w = window->findChild<T*>(name);
-        if (!w) {
-            qFatal("no widget %s", name);
-        }
-        return w;
-    }
+    template <typename T> T* child(const char* name) { return windowChild<T>(window, name); }
     Gr_View* view() { return child<Gr_View>("graphicsView"); }
     ManualCutCtl* overlay() { return child<ManualCutCtl>("manualCutLabel"); }
     // Waits for a frame of the camera turned as the view is.

@@ -5,6 +5,7 @@
 
 #include "support/message_boxes.h"
 #include "support/test_main.h"
+#include "support/window_child.h"
 
 #include "app/globals.h"
 #include "app/mainwindow.h"
@@ -69,14 +70,7 @@ private slots:
     void countdownReadableOnAnyPage();
 
 private:
-    template <typename T = QWidget> T* w(const char* name)
-    {
-        T* found = window->findChild<T*>(QString::fromLatin1(name));
-        if (!found) {
-            qFatal("no widget %s", name);
-        }
-        return found;
-    }
+    template <typename T = QWidget> T* w(const char* name) { return windowChild<T>(window, name); }
     // The key as the keyboard gives it: to the widget that has the focus.
     void press(Qt::Key key, bool autoRepeat = false)
     {
