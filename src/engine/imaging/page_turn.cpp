@@ -2,6 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -249,6 +250,75 @@ int compareGray(const cv::Mat& gray, unsigned int pixThreshold, unsigned int per
     const std::size_t unchanged = pixels - std::size_t(cv::countNonZero(diff));
     gray.copyTo(previousImage);
     return unchanged > (pixels / 100) * percent ? 0 : -1;
+}
+
+namespace {
+
+// A pixel that lies this far outside the gray range of its 3x3 neighbourhood
+// in the other picture differs from it; the same page may differ in fewer
+// than kSamePagePermille of its pixels.
+constexpr int kSamePageLevels = 25;
+constexpr int kSamePagePermille = 10;
+
+cv::Mat blurred(const cv::Mat& gray, double sigma)
+{
+    cv::Mat out;
+    cv::GaussianBlur(gray, out, cv::Size(), sigma);
+    return out;
+}
+
+// picture's mean and spread brought to those of reference.
+cv::Mat exposedAs(const cv::Mat& picture, const cv::Mat& reference)
+{
+    cv::Scalar mean, spread, referenceMean, referenceSpread;
+    cv::meanStdDev(picture, mean, spread);
+    cv::meanStdDev(reference, referenceMean, referenceSpread);
+    const double gain = spread[0] > 1 ? referenceSpread[0] / spread[0] : 1.0;
+    cv::Mat out;
+    picture.convertTo(out, CV_8U, gain, referenceMean[0] - gain * mean[0]);
+    return out;
+}
+
+bool matchesWithinAPixel(const cv::Mat& picture, const cv::Mat& reference)
+{
+    cv::Mat highest, lowest, above, below;
+    cv::dilate(reference, highest, cv::Mat());
+    cv::erode(reference, lowest, cv::Mat());
+    cv::subtract(picture, highest, above); // saturates at 0
+    cv::subtract(lowest, picture, below);
+    cv::Mat outside = cv::max(above, below) >= kSamePageLevels;
+    return std::size_t(cv::countNonZero(outside)) * 1000 < outside.total() * kSamePagePermille;
+}
+
+} // namespace
+
+bool showsSamePage(const cv::Mat& gray, const cv::Mat& capturedGray)
+{
+    if (gray.empty() || gray.size() != capturedGray.size() || gray.type() != capturedGray.type()) {
+        return false;
+    }
+    // Blur radii as a fraction of the picture, so that a frame and its
+    // quarter are judged alike; a slight blur of both takes the noise out.
+    const double unit = std::max(1.0, gray.cols / 640.0);
+    const double base = unit;
+    const cv::Mat sharpGray = blurred(gray, base);
+    const cv::Mat sharpCaptured = blurred(capturedGray, base);
+    if (matchesWithinAPixel(exposedAs(sharpGray, sharpCaptured), sharpCaptured)) {
+        return true;
+    }
+    // The sharper of the two blurred until it may match the other.
+    for (const double extra : {1.0, 1.4, 2.0, 2.8, 4.0, 5.6, 8.0}) {
+        const double sigma = std::sqrt(base * base + extra * extra * unit * unit);
+        const cv::Mat softCaptured = blurred(capturedGray, sigma);
+        if (matchesWithinAPixel(exposedAs(sharpGray, softCaptured), softCaptured)) {
+            return true;
+        }
+        const cv::Mat softGray = blurred(gray, sigma);
+        if (matchesWithinAPixel(exposedAs(softGray, sharpCaptured), sharpCaptured)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int CheckIsHavePaper(const unsigned char* buf, unsigned int width, unsigned int height)
