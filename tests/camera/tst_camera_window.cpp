@@ -421,13 +421,13 @@ void TestCameraWindow::genericCameraIsOffered()
     QCOMPARE(logCount(said), saidBefore + (withListedModel ? 0 : 1));
     QVERIFY(waitForSize(opened));
     QTRY_VERIFY_WITH_TIMEOUT(!window->previewHasNoPicture(), 10000);
-    QCOMPARE(items(combo("resolutionComBox")).contains("4208x3120"), withListedModel);
+    QCOMPARE(items(combo("resolutionComBox")).contains("4208x3120 (interpolated)"), withListedModel);
 
     if (withListedModel) {
         // Chosen in the Device list, it serves as the main camera.
         combo("deviceComBox")->setCurrentIndex(1);
         QVERIFY(waitForSize(QSize(1920, 1080)));
-        QVERIFY(!items(combo("resolutionComBox")).contains("4208x3120"));
+        QVERIFY(!items(combo("resolutionComBox")).contains("4208x3120 (interpolated)"));
     }
     QCOMPARE(boxes.texts.size(), boxesBefore);
 }
