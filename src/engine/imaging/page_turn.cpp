@@ -260,6 +260,19 @@ namespace {
 constexpr int kSamePageLevels = 25;
 constexpr int kSamePagePermille = 10;
 
+constexpr int kSamePageWidth = 640;
+
+cv::Mat atJudgedSize(const cv::Mat& gray)
+{
+    if (gray.cols <= kSamePageWidth) {
+        return gray;
+    }
+    cv::Mat out;
+    const int height = std::max(1, int(std::lround(double(gray.rows) * kSamePageWidth / gray.cols)));
+    cv::resize(gray, out, cv::Size(kSamePageWidth, height), 0, 0, cv::INTER_AREA);
+    return out;
+}
+
 cv::Mat blurred(const cv::Mat& gray, double sigma)
 {
     cv::Mat out;
@@ -297,24 +310,27 @@ bool showsSamePage(const cv::Mat& gray, const cv::Mat& capturedGray)
     if (gray.empty() || gray.size() != capturedGray.size() || gray.type() != capturedGray.type()) {
         return false;
     }
-    // Blur radii as a fraction of the picture, so that a frame and its
-    // quarter are judged alike; a slight blur of both takes the noise out.
-    const double unit = std::max(1.0, gray.cols / 640.0);
-    const double base = unit;
-    const cv::Mat sharpGray = blurred(gray, base);
-    const cv::Mat sharpCaptured = blurred(capturedGray, base);
-    if (matchesWithinAPixel(exposedAs(sharpGray, sharpCaptured), sharpCaptured)) {
+    // Judged at most kSamePageWidth wide: the blurs below stay cheap on a
+    // large frame, and a pixel there is the allowance for a lens changing
+    // its scale as it focuses.
+    const cv::Mat frame = atJudgedSize(gray);
+    const cv::Mat captured = atJudgedSize(capturedGray);
+    // A slight blur of both takes the noise out.
+    constexpr double kBase = 1.0;
+    const cv::Mat sharpFrame = blurred(frame, kBase);
+    const cv::Mat sharpCaptured = blurred(captured, kBase);
+    if (matchesWithinAPixel(exposedAs(sharpFrame, sharpCaptured), sharpCaptured)) {
         return true;
     }
     // The sharper of the two blurred until it may match the other.
     for (const double extra : {1.0, 1.4, 2.0, 2.8, 4.0, 5.6, 8.0}) {
-        const double sigma = std::sqrt(base * base + extra * extra * unit * unit);
-        const cv::Mat softCaptured = blurred(capturedGray, sigma);
-        if (matchesWithinAPixel(exposedAs(sharpGray, softCaptured), softCaptured)) {
+        const double sigma = std::sqrt(kBase * kBase + extra * extra);
+        const cv::Mat softCaptured = blurred(captured, sigma);
+        if (matchesWithinAPixel(exposedAs(sharpFrame, softCaptured), softCaptured)) {
             return true;
         }
-        const cv::Mat softGray = blurred(gray, sigma);
-        if (matchesWithinAPixel(exposedAs(softGray, sharpCaptured), sharpCaptured)) {
+        const cv::Mat softFrame = blurred(frame, sigma);
+        if (matchesWithinAPixel(exposedAs(softFrame, sharpCaptured), sharpCaptured)) {
             return true;
         }
     }

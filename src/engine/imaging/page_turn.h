@@ -81,8 +81,9 @@ int compareGray(const cv::Mat& gray, unsigned int pixThreshold, unsigned int per
 // True when gray shows the page of capturedGray again, differing from it only
 // by blur or sharpness (a focus hunt, either way) and a global change of
 // brightness and contrast (exposure drift), with each edge allowed to move by
-// a pixel (a lens changing focus also changes its scale slightly). Both are
-// compare images of one frame size; false for images of different sizes.
+// a 640th of the width (a lens changing focus also changes its scale
+// slightly). Both are compare images of one frame size; false for images of
+// different sizes.
 bool showsSamePage(const cv::Mat& gray, const cv::Mat& capturedGray);
 
 // Reads frame after frame into one PageTurnFrame, whose pictures keep their
