@@ -116,7 +116,7 @@ void benchTurn(const char* size)
     while (camera.takeSnapshot().empty() && wait.elapsed() < 30000) {
         QThread::msleep(20);
     }
-    Figure snapshot, opencv, rgbFigure, reduce, paper, compare, whole, cpu;
+    Figure snapshot, opencv, rgbFigure, reduce, paper, compare, whole, cpu, samePage;
     cv::Mat previous, small, gray;
     PageTurnReader reader;
     // What a whole copy of the frame, and OpenCV's reduction of it, would
@@ -168,6 +168,10 @@ void benchTurn(const char* size)
         const double cpu1 = threadCpuMs();
         const double p = timed([&] { paperInGray(frame.paperGray); });
         const double c = timed([&] { compareGray(frame.compareGray, 25, 90, previous); });
+        // Once a still period ends: against another page, every blur is tried.
+        cv::Mat otherPage;
+        cv::flip(frame.compareGray, otherPage, -1);
+        samePage.add(timed([&] { showsSamePage(frame.compareGray, otherPage); }));
         cpu.add(readCpu + threadCpuMs() - cpu1);
         reduce.add(r);
         paper.add(p);
@@ -176,9 +180,10 @@ void benchTurn(const char* size)
         QThread::msleep(50);
     }
     camera.closeCamera();
-    std::printf("%-10s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %10.1f %s\n", size, snapshot.median(),
-                opencv.median(), rgbFigure.median(), reduce.median(), paper.median(), compare.median(),
-                whole.median(), whole.worst(), cpu.median(), fromLuma ? "luma" : "rgb");
+    std::printf("%-10s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %10.1f %-5s %8.1f\n", size,
+                snapshot.median(), opencv.median(), rgbFigure.median(), reduce.median(), paper.median(),
+                compare.median(), whole.median(), whole.worst(), cpu.median(), fromLuma ? "luma" : "rgb",
+                samePage.median());
 }
 
 // Child: the application previewing the demo camera; prints frames shown
@@ -300,9 +305,11 @@ int main(int argc, char** argv)
             "One detection turn (ms; median of 40, worst; thread CPU median). snapshot: a whole copy\n"
             "of the frame, opencv: cv::resize (INTER_LINEAR) and cv::cvtColor of it, rgb: the\n"
             "worker's reading of the RGB frame, all for comparison; gray: the gray images read\n"
-            "under the frame lock as the worker reads them (from: the decoder's luma or RGB)\n");
-        std::printf("%-10s %8s %8s %8s %8s %8s %8s %8s %8s %10s %s\n", "frame", "snapshot", "opencv", "rgb",
-                    "gray", "paper", "compare", "turn", "worst", "CPU ms", "from");
+            "under the frame lock as the worker reads them (from: the decoder's luma or RGB);\n"
+            "same page: the test against the last captured page when a still period ends, on\n"
+            "another page (every blur tried)\n");
+        std::printf("%-10s %8s %8s %8s %8s %8s %8s %8s %8s %10s %-5s %8s\n", "frame", "snapshot", "opencv",
+                    "rgb", "gray", "paper", "compare", "turn", "worst", "CPU ms", "from", "same");
         benchTurn("1920x1080");
         benchTurn("3264x2448");
         std::fflush(stdout);

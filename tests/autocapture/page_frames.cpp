@@ -68,3 +68,17 @@ cv::Mat drawTurn(cv::Size size, int page, int next, double fraction)
     layPage(frame, page, cv::Point(-int(fraction * size.width), -int(fraction * size.height / 10)));
     return frame;
 }
+
+cv::Mat outOfFocus(const cv::Mat& frame, double sigma)
+{
+    cv::Mat out;
+    cv::GaussianBlur(frame, out, cv::Size(), sigma);
+    return out;
+}
+
+cv::Mat exposed(const cv::Mat& frame, double gain, double offset)
+{
+    cv::Mat out;
+    frame.convertTo(out, CV_8U, gain, offset);
+    return out;
+}

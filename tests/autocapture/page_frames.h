@@ -19,3 +19,10 @@ cv::Rect pageMark(cv::Size size, int page);
 
 // page with page `next` beneath it, slid left by fraction (0..1) of the width.
 cv::Mat drawTurn(cv::Size size, int page, int next, double fraction);
+
+// frame as a camera hunting for focus shows it: a Gaussian blur of sigma
+// pixels.
+cv::Mat outOfFocus(const cv::Mat& frame, double sigma);
+
+// frame as a drifting exposure shows it: every level times gain, plus offset.
+cv::Mat exposed(const cv::Mat& frame, double gain, double offset = 0);

@@ -1,5 +1,6 @@
-// The automatic capture's two tests on drawn frames: is there paper in view,
-// and is a frame nearly the same as the one before.
+// The automatic capture's tests on drawn frames: is there paper in view, is a
+// frame nearly the same as the one before, and does it show the page captured
+// last.
 
 #include "imaging/page_turn.h"
 #include "page_frames.h"
@@ -129,6 +130,49 @@ private slots:
                  expected);
         // The frame is the reference of the next comparison.
         QCOMPARE(CompareBuf(frame.data, unsigned(frame.cols), unsigned(frame.rows), 25, 90, reference), 0);
+    }
+
+    // A focus hunt or an exposure drift leaves the page the captured one; a
+    // turned, moved or lifted page does not.
+    void samePage_data()
+    {
+        QTest::addColumn<cv::Mat>("captured");
+        QTest::addColumn<cv::Mat>("frame");
+        QTest::addColumn<bool>("expected");
+        const cv::Mat page = drawPage(kFrame, 0);
+        const cv::Mat next = drawPage(kFrame, 1);
+        QTest::newRow("the same frame") << page << page.clone() << true;
+        QTest::newRow("noise only") << page << withNoise(page, 5) << true;
+        QTest::newRow("slightly out of focus") << page << outOfFocus(page, 1.5) << true;
+        QTest::newRow("far out of focus") << page << outOfFocus(page, 6) << true;
+        QTest::newRow("captured out of focus, sharp now") << outOfFocus(page, 3) << page << true;
+        QTest::newRow("darker by a third") << page << exposed(page, 0.67) << true;
+        QTest::newRow("brighter, less contrast") << page << exposed(page, 0.8, 40) << true;
+        QTest::newRow("darker and out of focus") << page << exposed(outOfFocus(page, 3), 0.75) << true;
+        QTest::newRow("grown by a pixel as focus moved") << page << drawPage(kFrame, 0, {1, 1}) << true;
+        QTest::newRow("the next page") << page << next << false;
+        QTest::newRow("the next page out of focus") << page << outOfFocus(next, 3) << false;
+        QTest::newRow("the next page darker") << page << exposed(next, 0.7) << false;
+        QTest::newRow("the third page") << next << drawPage(kFrame, 2) << false;
+        QTest::newRow("the page moved by eight pixels") << page << drawPage(kFrame, 0, {8, 0}) << false;
+        QTest::newRow("the page half turned") << page << drawTurn(kFrame, 0, 1, 0.5) << false;
+        QTest::newRow("the page lifted off the desk") << page << drawEmptyDesk(kFrame) << false;
+        const cv::Size large(2304, 1728);
+        QTest::newRow("2304x1728 out of focus")
+            << drawPage(large, 0) << outOfFocus(drawPage(large, 0), 10) << true;
+        QTest::newRow("2304x1728 the next page") << drawPage(large, 0) << drawPage(large, 1) << false;
+        QTest::newRow("another frame size") << page << drawPage({800, 600}, 0) << false;
+    }
+    void samePage()
+    {
+        QFETCH(cv::Mat, captured);
+        QFETCH(cv::Mat, frame);
+        QFETCH(bool, expected);
+        const auto gray = [](const cv::Mat& picture) {
+            return pageTurnFrame(picture.data, unsigned(picture.cols), unsigned(picture.rows)).compareGray;
+        };
+        QCOMPARE(showsSamePage(gray(frame), gray(captured)), expected);
+        QVERIFY(!showsSamePage(gray(frame), cv::Mat()));
     }
 
     // The reference is kept at the size the frame is compared at.

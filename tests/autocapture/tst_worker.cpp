@@ -31,10 +31,17 @@ PageTurnFrame grayOf(const cv::Mat& picture)
 // One frame of a sequence: A, B, C the pages 0, 1, 2; a page 0 nudged by two
 // pixels; T1..T3 page 0 sliding away over page 1; E the empty desk; L page 0
 // at 800x600 (the camera reopened at another size); M, N pages 0, 1 at
-// 2304x1728 (searched for paper at a quarter, compared at full size); 0 no
-// frame at all.
+// 2304x1728 (searched for paper at a quarter, compared at full size); F2,
+// F4, ... page 0 out of focus by a blur of that many pixels, G2, G4, ... page 1;
+// D2, D4, ... page 0 darker by a tenth for each step; 0 no frame at all.
 PageTurnFrame frameFor(const QString& token)
 {
+    if (token.size() > 1 && (token[0] == 'F' || token[0] == 'G')) {
+        return grayOf(outOfFocus(drawPage(kFrame, token[0] == 'F' ? 0 : 1), token.mid(1).toInt()));
+    }
+    if (token.size() > 1 && token[0] == 'D') {
+        return grayOf(exposed(drawPage(kFrame, 0), 1 - token.mid(1).toInt() / 10.0));
+    }
     if (token == "A" || token == "B" || token == "C") {
         return grayOf(drawPage(kFrame, token[0].unicode() - 'A'));
     }
@@ -169,6 +176,15 @@ private slots:
         QTest::newRow("the camera reopened at another size") << "A*16 L*40" << 1 << 0;
         QTest::newRow("no camera at all") << "0*40" << 0 << 0;
         QTest::newRow("pages between the two shrink sizes") << "M*16 N M N*17" << 2 << 3;
+        // Changes that turn no page: the page that settles is the one captured.
+        QTest::newRow("the captured page back after three changes") << "A*16 B A B A*17" << 1 << 4;
+        QTest::newRow("a focus hunt") << "A*16 F2 F4 F8 F4 F2 A*40" << 1 << 6;
+        QTest::newRow("a focus hunt every few seconds")
+            << "A*16 F2 F4 F8 F4 F2 A*100 F2 F4 F8 F4 F2 A*100 F2 F4 F8 F4 F2 A*100" << 1 << 18;
+        QTest::newRow("a hunt that settles out of focus") << "A*16 F2 F4 F8 F3*40" << 1 << 4;
+        QTest::newRow("exposure drifting down") << "A*16 D2 D4 D6 D4*40" << 1 << 4;
+        QTest::newRow("a page turn after a hunt") << "A*16 F2 F4 F8 F4 A*20 T1 T2 T3 B*40" << 2 << 8;
+        QTest::newRow("the next page coming into focus") << "A*16 T1 T2 T3 G8 G4 B*40" << 2 << 6;
     }
     void detection()
     {
@@ -207,8 +223,9 @@ private slots:
         }
     }
 
-    // Switching off and on again: the previous frame is dropped, and the
-    // first still period may capture again without movement.
+    // Switching off and on again: the previous frame and the captured page
+    // are dropped, and the first still period may capture again without
+    // movement.
     void restartComparesAfresh()
     {
         wiseCaptrueThr worker;
@@ -221,6 +238,12 @@ private slots:
         const Signals seen = feed(worker, "B*16");
         QCOMPARE(seen.moving, 0);
         QCOMPARE(seen.captures, 1);
+        // Nor is the page captured before switching off kept: switched on
+        // over it again, the user asks for it once more.
+        worker.toStop();
+        QVERIFY(worker.capturedPage.empty());
+        worker.isFirstShot = true;
+        QCOMPARE(feed(worker, "B*16").captures, 1);
     }
 
     // The loop on a real capture thread: one capture of a page lying still,

@@ -40,6 +40,7 @@ void wiseCaptrueThr::toStop()
     isShotDone = false;
     readNumber = 0;
     restartComparison();
+    capturedPage.release();
 }
 
 void wiseCaptrueThr::setFrameSource(IVideoTread* newSource)
@@ -136,11 +137,17 @@ void wiseCaptrueThr::settle(bool similar)
         return;
     }
     if (shotFlag == 0 && !isShotDone) {
-        isFirstShot = false;
         changeCount = 0;
-        shotFlag = 1;
         stableCount = 0;
-        emit wiseCaptrueSignal(true);
+        // A camera hunting for focus, or its exposure drifting, changes the
+        // frames without a page having been turned: the page that settles
+        // is the one captured last. previousImage holds the settled frame.
+        if (!showsSamePage(previousImage, capturedPage)) {
+            isFirstShot = false;
+            shotFlag = 1;
+            capturedPage = previousImage.clone();
+            emit wiseCaptrueSignal(true);
+        }
     }
     isShotDone = true;
 }

@@ -27,8 +27,8 @@ public:
 
     // Starts the loop; the first still period may capture without a movement.
     void toStart();
-    // Ends the loop and waits for it, then drops the previous frame so that
-    // the next start compares afresh.
+    // Ends the loop and waits for it, then drops the previous frame and the
+    // last captured page so that the next start compares afresh.
     void toStop();
 
     // The capture thread the frames come from, or null. Callable from the
@@ -57,6 +57,7 @@ public:
     int stableLimit = 15;
     int compareCount = 0;  // frames compared since the comparison was reset; 0: none kept
     cv::Mat previousImage; // the previous paper frame, gray
+    cv::Mat capturedPage;  // the frame of the last capture signalled, gray; empty after toStop
 
 signals:
     void wiseCaptrueSignal(bool capture);

@@ -2,6 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -249,6 +250,91 @@ int compareGray(const cv::Mat& gray, unsigned int pixThreshold, unsigned int per
     const std::size_t unchanged = pixels - std::size_t(cv::countNonZero(diff));
     gray.copyTo(previousImage);
     return unchanged > (pixels / 100) * percent ? 0 : -1;
+}
+
+namespace {
+
+// A pixel that lies this far outside the gray range of its 3x3 neighbourhood
+// in the other picture differs from it; the same page may differ in fewer
+// than kSamePagePermille of its pixels.
+constexpr int kSamePageLevels = 25;
+constexpr int kSamePagePermille = 10;
+
+constexpr int kSamePageWidth = 640;
+
+cv::Mat atJudgedSize(const cv::Mat& gray)
+{
+    if (gray.cols <= kSamePageWidth) {
+        return gray;
+    }
+    cv::Mat out;
+    const int height = std::max(1, int(std::lround(double(gray.rows) * kSamePageWidth / gray.cols)));
+    cv::resize(gray, out, cv::Size(kSamePageWidth, height), 0, 0, cv::INTER_AREA);
+    return out;
+}
+
+cv::Mat blurred(const cv::Mat& gray, double sigma)
+{
+    cv::Mat out;
+    cv::GaussianBlur(gray, out, cv::Size(), sigma);
+    return out;
+}
+
+// picture's mean and spread brought to those of reference.
+cv::Mat exposedAs(const cv::Mat& picture, const cv::Mat& reference)
+{
+    cv::Scalar mean, spread, referenceMean, referenceSpread;
+    cv::meanStdDev(picture, mean, spread);
+    cv::meanStdDev(reference, referenceMean, referenceSpread);
+    const double gain = spread[0] > 1 ? referenceSpread[0] / spread[0] : 1.0;
+    cv::Mat out;
+    picture.convertTo(out, CV_8U, gain, referenceMean[0] - gain * mean[0]);
+    return out;
+}
+
+bool matchesWithinAPixel(const cv::Mat& picture, const cv::Mat& reference)
+{
+    cv::Mat highest, lowest, above, below;
+    cv::dilate(reference, highest, cv::Mat());
+    cv::erode(reference, lowest, cv::Mat());
+    cv::subtract(picture, highest, above); // saturates at 0
+    cv::subtract(lowest, picture, below);
+    cv::Mat outside = cv::max(above, below) >= kSamePageLevels;
+    return std::size_t(cv::countNonZero(outside)) * 1000 < outside.total() * kSamePagePermille;
+}
+
+} // namespace
+
+bool showsSamePage(const cv::Mat& gray, const cv::Mat& capturedGray)
+{
+    if (gray.empty() || gray.size() != capturedGray.size() || gray.type() != capturedGray.type()) {
+        return false;
+    }
+    // Judged at most kSamePageWidth wide: the blurs below stay cheap on a
+    // large frame, and a pixel there is the allowance for a lens changing
+    // its scale as it focuses.
+    const cv::Mat frame = atJudgedSize(gray);
+    const cv::Mat captured = atJudgedSize(capturedGray);
+    // A slight blur of both takes the noise out.
+    constexpr double kBase = 1.0;
+    const cv::Mat sharpFrame = blurred(frame, kBase);
+    const cv::Mat sharpCaptured = blurred(captured, kBase);
+    if (matchesWithinAPixel(exposedAs(sharpFrame, sharpCaptured), sharpCaptured)) {
+        return true;
+    }
+    // The sharper of the two blurred until it may match the other.
+    for (const double extra : {1.0, 1.4, 2.0, 2.8, 4.0, 5.6, 8.0}) {
+        const double sigma = std::sqrt(kBase * kBase + extra * extra);
+        const cv::Mat softCaptured = blurred(captured, sigma);
+        if (matchesWithinAPixel(exposedAs(sharpFrame, softCaptured), softCaptured)) {
+            return true;
+        }
+        const cv::Mat softFrame = blurred(frame, sigma);
+        if (matchesWithinAPixel(exposedAs(softFrame, sharpCaptured), sharpCaptured)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int CheckIsHavePaper(const unsigned char* buf, unsigned int width, unsigned int height)

@@ -78,6 +78,14 @@ PageTurnFrame pageTurnFrame(const unsigned char* buf, unsigned int width, unsign
 int paperInGray(const cv::Mat& gray);
 int compareGray(const cv::Mat& gray, unsigned int pixThreshold, unsigned int percent, cv::Mat& previousImage);
 
+// True when gray shows the page of capturedGray again, differing from it only
+// by blur or sharpness (a focus hunt, either way) and a global change of
+// brightness and contrast (exposure drift), with each edge allowed to move by
+// a 640th of the width (a lens changing focus also changes its scale
+// slightly). Both are compare images of one frame size; false for images of
+// different sizes.
+bool showsSamePage(const cv::Mat& gray, const cv::Mat& capturedGray);
+
 // Reads frame after frame into one PageTurnFrame, whose pictures keep their
 // buffers while the frame size stays.
 class PageTurnReader
