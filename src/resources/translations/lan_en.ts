@@ -547,5 +547,29 @@ Licence: %2</translation>
         <source>No supported camera model is connected; %1 is used as a generic camera</source>
         <translation>No supported camera model is connected; %1 is used as a generic camera</translation>
     </message>
+    <message>
+        <source>Crop page…</source>
+        <translation>Crop page…</translation>
+    </message>
+    <message>
+        <source>Crop page</source>
+        <translation>Crop page</translation>
+    </message>
+    <message>
+        <source>Drag each corner onto the page&apos;s corner; Tab picks a corner, the arrow keys move it (with Shift, ten pixels).</source>
+        <translation>Drag each corner onto the page&apos;s corner; Tab picks a corner, the arrow keys move it (with Shift, ten pixels).</translation>
+    </message>
+    <message>
+        <source>Not cropped, the picture cannot be read: %1</source>
+        <translation>Not cropped, the picture cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>Not cropped, the corners hold no page: %1</source>
+        <translation>Not cropped, the corners hold no page: %1</translation>
+    </message>
+    <message>
+        <source>The cropped page could not be written: %1</source>
+        <translation>The cropped page could not be written: %1</translation>
+    </message>
 </context>
 </TS>
