@@ -57,8 +57,8 @@ const QColor quarterColours[4] = {QColor(220, 30, 30), QColor(30, 200, 30), QCol
 
 // A JPEG of four coloured quarters (clockwise from the top-left: red, green,
 // blue, white) with an EXIF block naming orientation, in the given TIFF byte
-// order; no EXIF block at all for orientation 0.
-QByteArray quartersJpeg(int orientation, bool littleEndian)
+// order, its directory at ifdOffset; no EXIF block at all for orientation 0.
+QByteArray quartersJpeg(int orientation, bool littleEndian, quint32 ifdOffset)
 {
     QImage picture(160, 120, QImage::Format_RGB888);
     QPainter painter(&picture);
@@ -84,9 +84,9 @@ QByteArray quartersJpeg(int orientation, bool littleEndian)
     // Two entries: the camera's make first, so the orientation is not simply
     // the first one.
     const QByteArray tiff = (littleEndian ? QByteArray("II") : QByteArray("MM")) + number(42, 2) +
-                            number(8, 4) + number(2, 2) + number(0x010F, 2) + number(2, 2) + number(4, 4) +
-                            QByteArray("Cam\0", 4) + number(0x0112, 2) + number(3, 2) + number(1, 4) +
-                            number(quint32(orientation), 2) + number(0, 2) + number(0, 4);
+                            number(ifdOffset, 4) + number(2, 2) + number(0x010F, 2) + number(2, 2) +
+                            number(4, 4) + QByteArray("Cam\0", 4) + number(0x0112, 2) + number(3, 2) +
+                            number(1, 4) + number(quint32(orientation), 2) + number(0, 2) + number(0, 4);
     const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
     const int length = body.size() + 2;
     const QByteArray app1 = QByteArray("\xFF\xE1") + char(length >> 8) + char(length & 0xFF) + body;
@@ -568,23 +568,27 @@ private slots:
     {
         QTest::addColumn<int>("orientation");
         QTest::addColumn<bool>("littleEndian");
+        QTest::addColumn<quint32>("ifdOffset");
         QTest::addColumn<int>("shift"); // the stored quarter shown at the top-left, clockwise
-        QTest::newRow("no exif") << 0 << true << 0;
-        QTest::newRow("upright") << 1 << true << 0;
-        QTest::newRow("upside down") << 3 << true << 2;
-        QTest::newRow("turned right, intel") << 6 << true << 3;
-        QTest::newRow("turned right, motorola") << 6 << false << 3;
-        QTest::newRow("turned left") << 8 << false << 1;
-        QTest::newRow("out of range") << 9 << true << 0;
+        QTest::newRow("no exif") << 0 << true << 8u << 0;
+        QTest::newRow("upright") << 1 << true << 8u << 0;
+        QTest::newRow("upside down") << 3 << true << 8u << 2;
+        QTest::newRow("turned right, intel") << 6 << true << 8u << 3;
+        QTest::newRow("turned right, motorola") << 6 << false << 8u << 3;
+        QTest::newRow("turned left") << 8 << false << 8u << 1;
+        QTest::newRow("out of range") << 9 << true << 8u << 0;
+        QTest::newRow("directory past the block") << 6 << true << 40u << 0;
+        QTest::newRow("directory offset overflowing") << 6 << false << 0xFFFFFFF0u << 0;
     }
 
     void exifOrientation()
     {
         QFETCH(int, orientation);
         QFETCH(bool, littleEndian);
+        QFETCH(quint32, ifdOffset);
         QFETCH(int, shift);
         const QString source = path(QStringLiteral("exif/turned %1.jpg").arg(QTest::currentDataTag()));
-        writeFile(source, quartersJpeg(orientation, littleEndian));
+        writeFile(source, quartersJpeg(orientation, littleEndian, ifdOffset));
         const CameraRead read = readCamera(inputFor("exif.ini", source.toUtf8(), "64x48", "30"), 1);
         QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
         QCOMPARE(read.frames.size(), 1);

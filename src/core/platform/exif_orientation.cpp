@@ -4,14 +4,16 @@
 
 namespace {
 
-// TIFF numbers in the byte order the EXIF block's header names.
+// TIFF numbers in the byte order the EXIF block's header names, read only
+// inside the block.
 struct TiffReader
 {
     const QByteArray& data;
-    int base; // the TIFF header's offset in data
+    int base;   // the TIFF header's offset in data
+    int length; // the TIFF data's length, inside data
     bool little;
 
-    bool has(qint64 offset, int size) const { return offset >= 0 && base + offset + size <= data.size(); }
+    bool has(qint64 offset, int size) const { return offset >= 0 && offset + size <= length; }
     quint32 number(qint64 offset, int size) const
     {
         quint32 value = 0;
@@ -32,7 +34,7 @@ int orientationInTiff(const QByteArray& data, int base, int size)
     if (order != "II" && order != "MM") {
         return 1;
     }
-    const TiffReader tiff{data, base, order == "II"};
+    const TiffReader tiff{data, base, size, order == "II"};
     if (tiff.number(2, 2) != 42) {
         return 1;
     }
@@ -43,7 +45,7 @@ int orientationInTiff(const QByteArray& data, int base, int size)
     const int entries = int(tiff.number(ifd, 2));
     for (int i = 0; i < entries; ++i) {
         const qint64 entry = ifd + 2 + 12 * qint64(i);
-        if (!tiff.has(entry, 12) || entry + 12 > size) {
+        if (!tiff.has(entry, 12)) {
             return 1;
         }
         // A SHORT held in the entry's own value field.
