@@ -173,14 +173,14 @@ void TestListWindow::menus()
 {
     const QStringList created{"Open",          "Open a folder", "Delete",     "Open",
                               "Open a folder", "Delete",        "Select all", "Export PDF",
-                              "Insert photo",  "Shift up",      "Shift down"};
+                              "Insert photo",  "Shift up",      "Shift down", "Crop page…"};
     const QList<QAction*> actions = window->listMenuActions();
-    QCOMPARE(actions.size(), 11);
+    QCOMPARE(actions.size(), 12);
     QStringList t;
     for (QAction* a : actions)
         t << a->text();
     QCOMPARE(t, created);
-    QCOMPARE(QSet<QAction*>(actions.begin(), actions.end()).size(), 11); // eleven distinct actions
+    QCOMPARE(QSet<QAction*>(actions.begin(), actions.end()).size(), 12); // twelve distinct actions
 
     auto menuTexts = [](QMenu* m) {
         QStringList texts;
@@ -189,7 +189,7 @@ void TestListWindow::menus()
         return texts;
     };
     QCOMPARE(menuTexts(window->imageListMenu()),
-             QStringList({"Open", "Open a folder", "Delete", "Select all", "Export PDF"}));
+             QStringList({"Open", "Open a folder", "Crop page…", "Delete", "Select all", "Export PDF"}));
     QCOMPARE(menuTexts(window->pdfListMenu()),
              QStringList({"Open", "Open a folder", "Delete", "Insert photo", "Shift up", "Shift down"}));
     QCOMPARE(list("listWidget1")->contextMenuPolicy(), Qt::CustomContextMenu);

@@ -4,8 +4,11 @@
 #include "platform/virtual_cameras.h"
 #include "support/test_main.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -47,6 +50,48 @@ QList<PlatformCamera> virtualOnly(const QList<PlatformCamera>& cameras)
         }
     }
     return result;
+}
+
+const QColor quarterColours[4] = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220),
+                                  QColor(240, 240, 240)};
+
+// A JPEG of four coloured quarters (clockwise from the top-left: red, green,
+// blue, white) with an EXIF block naming orientation, in the given TIFF byte
+// order, its directory at ifdOffset; no EXIF block at all for orientation 0.
+QByteArray quartersJpeg(int orientation, bool littleEndian, quint32 ifdOffset)
+{
+    QImage picture(160, 120, QImage::Format_RGB888);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 80, 60, quarterColours[0]);
+    painter.fillRect(80, 0, 80, 60, quarterColours[1]);
+    painter.fillRect(80, 60, 80, 60, quarterColours[2]);
+    painter.fillRect(0, 60, 80, 60, quarterColours[3]);
+    painter.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG", 95);
+    if (orientation == 0) {
+        return jpeg;
+    }
+    auto number = [littleEndian](quint32 value, int size) {
+        QByteArray bytes(size, '\0');
+        for (int i = 0; i < size; ++i) {
+            bytes[littleEndian ? i : size - 1 - i] = char((value >> (8 * i)) & 0xFF);
+        }
+        return bytes;
+    };
+    // Two entries: the camera's make first, so the orientation is not simply
+    // the first one.
+    const QByteArray tiff = (littleEndian ? QByteArray("II") : QByteArray("MM")) + number(42, 2) +
+                            number(ifdOffset, 4) + number(2, 2) + number(0x010F, 2) + number(2, 2) +
+                            number(4, 4) + QByteArray("Cam\0", 4) + number(0x0112, 2) + number(3, 2) +
+                            number(1, 4) + number(quint32(orientation), 2) + number(0, 2) + number(0, 4);
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = body.size() + 2;
+    const QByteArray app1 = QByteArray("\xFF\xE1") + char(length >> 8) + char(length & 0xFF) + body;
+    // Right after the start of image, before the encoder's own JFIF block.
+    return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 
 } // namespace
@@ -516,6 +561,50 @@ private slots:
         QCOMPARE(read.frames[0].width, 96);
         QCOMPARE(read.frames[0].height, 72);
         QVERIFY(read.frames[0].rgb == reference);
+    }
+
+    // A photo stands upright whatever way the camera that took it was held.
+    void exifOrientation_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("littleEndian");
+        QTest::addColumn<quint32>("ifdOffset");
+        QTest::addColumn<int>("shift"); // the stored quarter shown at the top-left, clockwise
+        QTest::newRow("no exif") << 0 << true << 8u << 0;
+        QTest::newRow("upright") << 1 << true << 8u << 0;
+        QTest::newRow("upside down") << 3 << true << 8u << 2;
+        QTest::newRow("turned right, intel") << 6 << true << 8u << 3;
+        QTest::newRow("turned right, motorola") << 6 << false << 8u << 3;
+        QTest::newRow("turned left") << 8 << false << 8u << 1;
+        QTest::newRow("out of range") << 9 << true << 8u << 0;
+        QTest::newRow("directory past the block") << 6 << true << 40u << 0;
+        QTest::newRow("directory offset overflowing") << 6 << false << 0xFFFFFFF0u << 0;
+    }
+
+    void exifOrientation()
+    {
+        QFETCH(int, orientation);
+        QFETCH(bool, littleEndian);
+        QFETCH(quint32, ifdOffset);
+        QFETCH(int, shift);
+        const QString source = path(QStringLiteral("exif/turned %1.jpg").arg(QTest::currentDataTag()));
+        writeFile(source, quartersJpeg(orientation, littleEndian, ifdOffset));
+        const CameraRead read = readCamera(inputFor("exif.ini", source.toUtf8(), "64x48", "30"), 1);
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.frames.size(), 1);
+        const DecodedFrame& frame = read.frames[0];
+        QCOMPARE(QSize(frame.width, frame.height), QSize(64, 48));
+        const QPoint centres[4] = {QPoint(16, 12), QPoint(48, 12), QPoint(48, 36), QPoint(16, 36)};
+        for (int i = 0; i < 4; ++i) {
+            const char* px = frame.rgb.constData() + (centres[i].y() * frame.width + centres[i].x()) * 3;
+            const QColor seen{quint8(px[0]), quint8(px[1]), quint8(px[2])};
+            const QColor& wanted = quarterColours[(i + shift) % 4];
+            QVERIFY2(qAbs(seen.red() - wanted.red()) < 40 && qAbs(seen.green() - wanted.green()) < 40 &&
+                         qAbs(seen.blue() - wanted.blue()) < 40,
+                     qPrintable(QStringLiteral("quarter %1: %2 where %3 belongs")
+                                    .arg(i)
+                                    .arg(seen.name(), wanted.name())));
+        }
     }
 
     void unusableInput_data()

@@ -514,11 +514,11 @@ void TestMainWindowUi::listMenusAtStartup_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("imageMenu");
     QTest::addColumn<QStringList>("pdfMenu");
-    QTest::newRow("English") << 0
-                             << QStringList{"Open", "Open a folder", "Delete", "Select all", "Export PDF"}
+    QTest::newRow("English") << 0 << QStringList{"Open",   "Open a folder", "Crop page…",
+                                                 "Delete", "Select all",    "Export PDF"}
                              << QStringList{"Open",         "Open a folder", "Delete",
                                             "Insert photo", "Shift up",      "Shift down"};
-    QTest::newRow("Chinese") << 1 << split("打开,打开文件夹,删除,全选,导出PDF")
+    QTest::newRow("Chinese") << 1 << split("打开,打开文件夹,裁切页面…,删除,全选,导出PDF")
                              << split("打开,打开文件夹,删除,插入图片,上移,下移");
 }
 

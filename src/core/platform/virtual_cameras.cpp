@@ -1,4 +1,5 @@
 #include "platform/virtual_cameras.h"
+#include "platform/exif_orientation.h"
 
 #include <QDir>
 #include <QFile>
@@ -399,8 +400,10 @@ QByteArray lavfiGraphFor(const QString& source, int width, int height, double fp
     if (still) {
         // The movie source's own loop seeks in the file, which a single
         // picture (a JPEG above all) does not survive: it is decoded and
-        // scaled once and that frame repeated.
-        graph += scale + ",loop=loop=-1:size=1,setpts=N/FRAME_RATE/TB";
+        // scaled once and that frame repeated. The decoder leaves a photo's
+        // EXIF orientation to the player: it is turned upright here.
+        graph +=
+            uprightFilters(exifOrientation(source)) + scale + ",loop=loop=-1:size=1,setpts=N/FRAME_RATE/TB";
     } else {
         graph += ",setpts=N/FRAME_RATE/TB" + scale;
     }

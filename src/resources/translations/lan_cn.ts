@@ -551,5 +551,29 @@ Licence: %2</source>
         <source>The log cannot be written: %1</source>
         <translation>无法写入日志：%1</translation>
     </message>
+    <message>
+        <source>Crop page…</source>
+        <translation>裁切页面…</translation>
+    </message>
+    <message>
+        <source>Crop page</source>
+        <translation>裁切页面</translation>
+    </message>
+    <message>
+        <source>Drag each corner onto the page&apos;s corner; Tab picks a corner, the arrow keys move it (with Shift, ten pixels).</source>
+        <translation>把每个角拖到页面的角上；Tab 键选择一个角，方向键移动它（按住 Shift 每次十个像素）。</translation>
+    </message>
+    <message>
+        <source>Not cropped, the picture cannot be read: %1</source>
+        <translation>未裁切，无法读取图片：%1</translation>
+    </message>
+    <message>
+        <source>Not cropped, the corners hold no page: %1</source>
+        <translation>未裁切，这些角围不成页面：%1</translation>
+    </message>
+    <message>
+        <source>The cropped page could not be written: %1</source>
+        <translation>无法写入裁切后的页面：%1</translation>
+    </message>
 </context>
 </TS>

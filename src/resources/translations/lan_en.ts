@@ -551,5 +551,29 @@ Licence: %2</translation>
         <source>The log cannot be written: %1</source>
         <translation>The log cannot be written: %1</translation>
     </message>
+    <message>
+        <source>Crop page…</source>
+        <translation>Crop page…</translation>
+    </message>
+    <message>
+        <source>Crop page</source>
+        <translation>Crop page</translation>
+    </message>
+    <message>
+        <source>Drag each corner onto the page&apos;s corner; Tab picks a corner, the arrow keys move it (with Shift, ten pixels).</source>
+        <translation>Drag each corner onto the page&apos;s corner; Tab picks a corner, the arrow keys move it (with Shift, ten pixels).</translation>
+    </message>
+    <message>
+        <source>Not cropped, the picture cannot be read: %1</source>
+        <translation>Not cropped, the picture cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>Not cropped, the corners hold no page: %1</source>
+        <translation>Not cropped, the corners hold no page: %1</translation>
+    </message>
+    <message>
+        <source>The cropped page could not be written: %1</source>
+        <translation>The cropped page could not be written: %1</translation>
+    </message>
 </context>
 </TS>

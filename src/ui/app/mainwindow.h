@@ -339,6 +339,7 @@ public:
         PdfInsertPhoto,
         PdfShiftUp,
         PdfShiftDown,
+        ImageCropPage,
         ListActionCount
     };
     bool addToImageList(QString path, QString text);
@@ -358,6 +359,9 @@ public:
     QStringList askFilesToAdd(ThumbnailList kind);
     void addFilesToList(const QStringList& files, ThumbnailList kind);
     void addFilesToImageList(const QStringList& files);
+    // "Crop page...": the current image-list entry with its page's corners,
+    // for the user to move; the page is written beside it and listed.
+    void cropPageOfCurrentEntry();
 
 public slots:
     void on_bt_delete_clicked();

@@ -38,7 +38,7 @@ const char* const kListActionTexts[MainWindow::ListActionCount] = {
     QT_TRANSLATE_NOOP("MainWindow", "Open a folder"), QT_TRANSLATE_NOOP("MainWindow", "Delete"),
     QT_TRANSLATE_NOOP("MainWindow", "Select all"),    QT_TRANSLATE_NOOP("MainWindow", "Export PDF"),
     QT_TRANSLATE_NOOP("MainWindow", "Insert photo"),  QT_TRANSLATE_NOOP("MainWindow", "Shift up"),
-    QT_TRANSLATE_NOOP("MainWindow", "Shift down"),
+    QT_TRANSLATE_NOOP("MainWindow", "Shift down"),    QT_TRANSLATE_NOOP("MainWindow", "Crop page…"),
 };
 
 } // namespace
@@ -52,7 +52,8 @@ void MainWindow::CreatListWidgetMenu()
     }
 
     imageMenu = new QMenu(this);
-    for (ListAction action : {ImageOpen, ImageOpenFolder, ImageDelete, ImageSelectAll, ImageExportPdf}) {
+    for (ListAction action :
+         {ImageOpen, ImageOpenFolder, ImageCropPage, ImageDelete, ImageSelectAll, ImageExportPdf}) {
         imageMenu->addAction(listActions[action]);
     }
     pdfMenu = new QMenu(this);
@@ -94,6 +95,7 @@ void MainWindow::MenuEventPro()
     onTrigger(ImageDelete, [this] { on_bt_delete_clicked(); });
     onTrigger(ImageSelectAll, [this] { setAllEntriesChecked(ui->listWidget1, true); });
     onTrigger(ImageExportPdf, [this] { exportImageListToPdf(); });
+    onTrigger(ImageCropPage, [this] { cropPageOfCurrentEntry(); });
 
     onTrigger(PdfOpen, [this] { openCurrentEntry(ui->pdflistWidget); });
     onTrigger(PdfOpenFolder, [this] { openCurrentEntryFolder(ui->pdflistWidget, SaveFolderPath); });
