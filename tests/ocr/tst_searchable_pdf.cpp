@@ -154,12 +154,7 @@ class TestSearchablePdf : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(dir.isValid());
-        dir.setAutoRemove(false);
-        qWarning() << dir.path();
-    }
+    void initTestCase() { QVERIFY(dir.isValid()); }
 
     // Known words, no recognition: each comes back exactly, in its box.
     void wordsComeBackAtTheirBoxes()
@@ -230,24 +225,35 @@ private slots:
     {
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QPoint>("lineRows"); // the engine's estimate: first and end row
+        QTest::addColumn<QPoint>("textRows"); // where the line's text is expected
+        const QPoint none(0, 0), boxes(200, 240);
         QTest::newRow("latin") << QStringList{"Calmerix", "turns", "pages", "quickly"}
-                               << "Calmerix turns pages quickly";
-        QTest::newRow("chinese") << QStringList{"文件", "扫描", "图片"} << QString::fromUtf8("文件扫描图片");
-        QTest::newRow("mixed") << QStringList{"PDF", "文件", "2027"} << QString::fromUtf8("PDF 文件 2027");
+                               << "Calmerix turns pages quickly" << none << boxes;
+        QTest::newRow("chinese") << QStringList{"文件", "扫描", "图片"} << QString::fromUtf8("文件扫描图片")
+                                 << none << boxes;
+        QTest::newRow("mixed") << QStringList{"PDF", "文件", "2027"} << QString::fromUtf8("PDF 文件 2027")
+                               << none << boxes;
+        QTest::newRow("estimated rows") << QStringList{"Calmerix", "turns", "pages"} << "Calmerix turns pages"
+                                        << QPoint(195, 250) << QPoint(195, 250);
+        QTest::newRow("estimate missing the words")
+            << QStringList{"Calmerix", "turns", "pages"} << "Calmerix turns pages" << QPoint(20, 60) << boxes;
     }
 
     void lineReadsAsOneLine()
     {
         QFETCH(QStringList, texts);
         QFETCH(QString, expected);
+        QFETCH(QPoint, lineRows);
+        QFETCH(QPoint, textRows);
         // Boxes as recognition gives them: ascenders and descenders make the
         // words' boxes differ in top and bottom.
         std::vector<RecognizedWord> words;
         int x = 100;
         for (int i = 0; i < texts.size(); ++i) {
             const int width = 40 * int(texts[i].size());
-            words.push_back(
-                {texts[i].toStdString(), cv::Rect(x, 200 + 6 * (i % 2), width, 40 - 9 * (i % 2)), 90, 0});
+            words.push_back({texts[i].toStdString(), cv::Rect(x, 200 + 6 * (i % 2), width, 40 - 9 * (i % 2)),
+                             90, 0, cv::Range(lineRows.x(), lineRows.y())});
             x += width + 25;
         }
         words.push_back({"below", cv::Rect(100, 400, 200, 40), 90, 1});
@@ -269,7 +275,8 @@ private slots:
             }
             QCOMPARE(w.box.top(), read.first().box.top());
             QCOMPARE(w.box.bottom(), read.first().box.bottom());
-            QVERIFY2(std::abs(w.box.top() - 200) <= 3 && std::abs(w.box.bottom() - 240) <= 3,
+            QVERIFY2(std::abs(w.box.top() - textRows.x()) <= 3 &&
+                         std::abs(w.box.bottom() - textRows.y()) <= 3,
                      qPrintable(w.text));
         }
         // Latin words one by one: their left and right edges are their boxes'.

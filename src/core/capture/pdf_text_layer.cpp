@@ -117,19 +117,20 @@ void fitText(const LayerText& layer, const std::string& text, HPDF_REAL size, HP
     HPDF_Page_TextOut(layer.page, x, baseline, text.c_str());
 }
 
-// One recognised line: one size and baseline covering the line's rows (or,
-// unknown, its words' boxes), so that readers keep its words together in
-// their order and lines of one type at one size; each word over its box, a space glyph over the gap
-// to the next word, none between Chinese characters.
+// One recognised line: one size and baseline covering the line's rows (or
+// its words' boxes, where the engine's estimate is missing or misses them:
+// vertical text), so that readers keep its words together in their order and
+// lines of one type at one size; each word over its box, a space glyph over
+// the gap to the next word, none between Chinese characters.
 void writeLine(const LayerText& layer, const RecognizedWord* first, const RecognizedWord* last)
 {
-    cv::Range rows = first->lineRows;
-    if (rows.empty()) {
-        rows = cv::Range(first->box.y, first->box.br().y);
-        for (const RecognizedWord* w = first; w != last; ++w) {
-            rows = cv::Range(std::min(rows.start, w->box.y), std::max(rows.end, w->box.br().y));
-        }
+    cv::Range boxes(first->box.y, first->box.br().y);
+    for (const RecognizedWord* w = first; w != last; ++w) {
+        boxes = cv::Range(std::min(boxes.start, w->box.y), std::max(boxes.end, w->box.br().y));
     }
+    const cv::Range& estimate = first->lineRows;
+    const int covered = std::min(estimate.end, boxes.end) - std::max(estimate.start, boxes.start);
+    const cv::Range rows = !estimate.empty() && covered * 2 >= boxes.size() ? estimate : boxes;
     const HPDF_REAL size = std::min<HPDF_REAL>(static_cast<HPDF_REAL>(rows.size() / layer.extent), 300);
     const HPDF_REAL baseline =
         layer.pageHeight - static_cast<HPDF_REAL>(rows.end) + static_cast<HPDF_REAL>(layer.descent * size);
