@@ -2,10 +2,14 @@
 // (loaded once and reused; ten pages side by side, one engine per worker)
 // beside the tesseract command-line tool on the same pictures with the same
 // language and page segmentation, in one run. Prints time per page and word
-// accuracy against the drawn text on both sides.
+// accuracy against the drawn text on both sides, and for the page as a
+// searchable PDF the in-order accuracy of pdftotext's reading and the size,
+// beside the tool's own PDF of the same JPEG.
 
 #include "app/globals.h"
 #include "app/mainwindow.h"
+#include "capture/pdf_text_layer.h"
+#include "capture/pdf_writer.h"
 #include "ocr/page_recognition.h"
 #include "ocr/text_recognizer.h"
 #include "platform/usable_cpus.h"
@@ -26,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -85,6 +90,30 @@ int main(int argc, char** argv)
     const double cliMs = clock.nsecsElapsed() / 1e6;
     std::printf("one 3264x2448 page: ours %.0f ms (accuracy %.3f), tesseract tool %.0f ms (accuracy %.3f)\n",
                 oursMs, wordAccuracy(drawn, wordsOf(ours)), cliMs, wordAccuracy(drawn, split(cli)));
+
+    // The page as a searchable PDF, read back by pdftotext.
+    const QString oursPdf = dir.path() + "/ours.pdf";
+    clock.restart();
+    {
+        const std::lock_guard<std::mutex> lock(pdfDocumentMutex);
+        pdf_start(oursPdf.toUtf8().constData());
+        pdf_addPage(pagePath.toUtf8().constData());
+        pdf_addTextLayer(ours);
+        pdf_end();
+    }
+    const double oursPdfMs = oursMs + clock.nsecsElapsed() / 1e6;
+    clock.restart();
+    runTool("tesseract", {pagePath, dir.path() + "/tool", "-l", "eng", "--psm", "3", "pdf"});
+    const double toolPdfMs = clock.nsecsElapsed() / 1e6;
+    const QString toolPdf = dir.path() + "/tool.pdf";
+    const auto inOrder = [&](const QString& pdf) {
+        return wordAccuracy(drawn, split(QString::fromUtf8(runTool("pdftotext", {pdf, "-"}))));
+    };
+    std::printf(
+        "the page as a searchable PDF (recognised and written): ours %.0f ms, in order %.3f, %lld bytes; "
+        "tesseract tool's PDF %.0f ms, in order %.3f, %lld bytes\n",
+        oursPdfMs, inOrder(oursPdf), static_cast<long long>(QFileInfo(oursPdf).size()), toolPdfMs,
+        inOrder(toolPdf), static_cast<long long>(QFileInfo(toolPdf).size()));
 
     // Ten pages: side by side, one engine per worker, as an export runs them;
     // the tool reads the same ten files from a list in one run.

@@ -8,6 +8,12 @@
 
 TextPage drawTextPage(const QSize& size, const QStringList& lines, const QString& family)
 {
+    return drawColumnsPage(size, {lines}, family, 1.5);
+}
+
+TextPage drawColumnsPage(const QSize& size, const QList<QStringList>& columns, const QString& family,
+                         double lineStep)
+{
     TextPage page;
     page.picture = QImage(size, QImage::Format_RGB888);
     page.picture.fill(Qt::white);
@@ -18,21 +24,28 @@ TextPage drawTextPage(const QSize& size, const QStringList& lines, const QString
     painter.setPen(Qt::black);
     const QFontMetrics metrics(font);
     const int margin = size.width() / 10;
+    const int gutter = size.width() / 6;
+    const int count = std::max(1, int(columns.size()));
+    const int columnWidth = (size.width() - 2 * margin - (count - 1) * gutter) / count;
     const int space = metrics.horizontalAdvance(' ');
-    int y = size.height() / 10 + metrics.ascent();
-    for (const QString& line : lines) {
-        int x = margin;
-        for (const QString& word : line.split(' ', Qt::SkipEmptyParts)) {
-            const int advance = metrics.horizontalAdvance(word);
-            if (x + advance > size.width() - margin) {
-                x = margin;
-                y += metrics.lineSpacing() * 3 / 2;
+    const int step = int(metrics.lineSpacing() * lineStep);
+    for (int c = 0; c < columns.size(); ++c) {
+        const int left = margin + c * (columnWidth + gutter);
+        int y = size.height() / 10 + metrics.ascent();
+        for (const QString& line : columns[c]) {
+            int x = left;
+            for (const QString& word : line.split(' ', Qt::SkipEmptyParts)) {
+                const int advance = metrics.horizontalAdvance(word);
+                if (x > left && x + advance > left + columnWidth) {
+                    x = left;
+                    y += step;
+                }
+                painter.drawText(x, y, word);
+                page.words.append({word, metrics.tightBoundingRect(word).translated(x, y)});
+                x += advance + space;
             }
-            painter.drawText(x, y, word);
-            page.words.append({word, metrics.tightBoundingRect(word).translated(x, y)});
-            x += advance + space;
+            y += step;
         }
-        y += metrics.lineSpacing() * 3 / 2;
     }
     return page;
 }

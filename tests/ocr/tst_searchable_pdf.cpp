@@ -71,6 +71,77 @@ QString writeSearchable(const QString& path, const QList<QByteArray>& jpegs, Tex
     return pdf_end() == 0 ? QString::fromStdString(outPdfPath) : QString();
 }
 
+// A PDF's text as pdftotext reads it: its words, or its characters (for
+// Chinese, written without spaces).
+QStringList tokensOf(const QString& text, bool characters)
+{
+    QStringList tokens = text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    if (characters) {
+        tokens = tokens.join(QString()).split(QString(), Qt::SkipEmptyParts);
+    }
+    return tokens;
+}
+
+QStringList drawnTokens(const TextPage& page, bool characters)
+{
+    QStringList words;
+    for (const DrawnWord& w : page.words) {
+        words << w.text;
+    }
+    return tokensOf(words.join(' '), characters);
+}
+
+double iou(const QRectF& a, const QRectF& b)
+{
+    const QRectF common = a.intersected(b);
+    const double shared = common.width() * common.height();
+    return shared / (a.width() * a.height() + b.width() * b.height() - shared);
+}
+
+// The median, over the drawn words, of the best overlap of a read word of the
+// same text (0 for a word not read).
+double medianOverlap(const TextPage& page, const QVector<BoxedWord>& read)
+{
+    std::vector<double> best;
+    for (const DrawnWord& drawn : page.words) {
+        double overlap = 0;
+        for (const BoxedWord& w : read) {
+            if (w.text == drawn.text) {
+                overlap = std::max(overlap, iou(w.box, QRectF(drawn.box)));
+            }
+        }
+        best.push_back(overlap);
+    }
+    std::nth_element(best.begin(), best.begin() + long(best.size() / 2), best.end());
+    return best.empty() ? 0 : best[best.size() / 2];
+}
+
+// Two columns of a page, long enough for readers to tell them apart.
+const QStringList kEnglishColumn = {
+    "Calmerix turns every page under the camera into a searchable file for the archive",
+    "Teachers clerks and archivists find their words again years later when the paper has gone",
+    "A page is read line by line and each word is kept where it was printed on the sheet",
+    "Invoices letters and forms come back in the order a person would read them aloud",
+};
+const QStringList kEnglishColumn2 = {
+    "Quarterly invoices arrive in brown envelopes with handwritten numbers on the front",
+    "Each sheet is scanned twice and filed by date in the drawer beside the window",
+    "The clerk writes the name of the sender on a small card and keeps it with the page",
+    "Nobody has to type the numbers again because the text is found inside the file",
+};
+const QStringList kChineseColumn = {
+    QString::fromUtf8("文件扫描图片合并"), QString::fromUtf8("老师学生档案页面"),
+    QString::fromUtf8("今天天气很好"),     QString::fromUtf8("我们明年再来看"),
+    QString::fromUtf8("中国人民银行发行"), QString::fromUtf8("北京大学图书馆"),
+    QString::fromUtf8("春天来了花开了"),   QString::fromUtf8("小河里的水很清"),
+};
+const QStringList kChineseColumn2 = {
+    QString::fromUtf8("上海市人民政府"),   QString::fromUtf8("这本书非常有意思"),
+    QString::fromUtf8("请把门关上"),       QString::fromUtf8("他每天早上跑步"),
+    QString::fromUtf8("会议下午三点开始"), QString::fromUtf8("妈妈做的饭最好吃"),
+    QString::fromUtf8("山上有很多树"),     QString::fromUtf8("我们一起去公园"),
+};
+
 const QStringList kEnglish = {
     "Calmerix turns every page under the camera into a searchable file",
     "Teachers clerks and archivists find their words again years later",
@@ -145,6 +216,139 @@ private slots:
             texts << w.text;
         }
         QCOMPARE(texts, QStringList({"I", "Wide", "tall"}));
+    }
+
+    // Words of one line share one size and baseline, so readers keep them
+    // together; each still spans its own box from left to right, and the
+    // line's text covers every word's box from top to bottom.
+    void lineReadsAsOneLine_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QPoint>("lineRows"); // the engine's estimate: first and end row
+        QTest::addColumn<QPoint>("textRows"); // where the line's text is expected
+        const QPoint none(0, 0), boxes(200, 240);
+        QTest::newRow("latin") << QStringList{"Calmerix", "turns", "pages", "quickly"}
+                               << "Calmerix turns pages quickly" << none << boxes;
+        QTest::newRow("chinese") << QStringList{"文件", "扫描", "图片"} << QString::fromUtf8("文件扫描图片")
+                                 << none << boxes;
+        QTest::newRow("mixed") << QStringList{"PDF", "文件", "2027"} << QString::fromUtf8("PDF 文件 2027")
+                               << none << boxes;
+        QTest::newRow("estimated rows") << QStringList{"Calmerix", "turns", "pages"} << "Calmerix turns pages"
+                                        << QPoint(195, 250) << QPoint(195, 250);
+        QTest::newRow("estimate missing the words")
+            << QStringList{"Calmerix", "turns", "pages"} << "Calmerix turns pages" << QPoint(20, 60) << boxes;
+    }
+
+    void lineReadsAsOneLine()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, expected);
+        QFETCH(QPoint, lineRows);
+        QFETCH(QPoint, textRows);
+        // Boxes as recognition gives them: ascenders and descenders make the
+        // words' boxes differ in top and bottom.
+        std::vector<RecognizedWord> words;
+        int x = 100;
+        for (int i = 0; i < texts.size(); ++i) {
+            const int width = 40 * int(texts[i].size());
+            words.push_back({texts[i].toStdString(), cv::Rect(x, 200 + 6 * (i % 2), width, 40 - 9 * (i % 2)),
+                             90, 0, cv::Range(lineRows.x(), lineRows.y())});
+            x += width + 25;
+        }
+        words.push_back({"below", cv::Rect(100, 400, 200, 40), 90, 1});
+        QImage page(1200, 600, QImage::Format_RGB888);
+        page.fill(Qt::white);
+        const QByteArray jpeg = jpegOf(page);
+        QVERIFY(pdf_start((dir.path() + "/line.pdf").toUtf8().constData()) == 0);
+        QCOMPARE(pdf_addJpegPage(reinterpret_cast<const unsigned char*>(jpeg.constData()), jpeg.size()), 0);
+        QCOMPARE(pdf_addTextLayer(words), 0);
+        QCOMPARE(pdf_end(), 0);
+        const QString pdf = QString::fromStdString(outPdfPath);
+        const QString text = QString::fromUtf8(runTool("pdftotext", {pdf, "-"}));
+        QCOMPARE(text.split('\n', Qt::SkipEmptyParts).mid(0, 2), QStringList({expected, "below"}));
+        const QVector<BoxedWord> read = wordsOf(pdf);
+        QVERIFY(!read.isEmpty());
+        for (const BoxedWord& w : read) {
+            if (w.text == "below") {
+                continue;
+            }
+            QCOMPARE(w.box.top(), read.first().box.top());
+            QCOMPARE(w.box.bottom(), read.first().box.bottom());
+            QVERIFY2(std::abs(w.box.top() - textRows.x()) <= 3 &&
+                         std::abs(w.box.bottom() - textRows.y()) <= 3,
+                     qPrintable(w.text));
+        }
+        // Latin words one by one: their left and right edges are their boxes'.
+        for (const RecognizedWord& w : words) {
+            const QString word = QString::fromStdString(w.text);
+            const auto found =
+                std::find_if(read.begin(), read.end(), [&](const BoxedWord& r) { return r.text == word; });
+            if (found != read.end()) {
+                QVERIFY2(std::abs(found->box.left() - w.box.x) <= 2, qPrintable(word));
+                QVERIFY2(std::abs(found->box.right() - w.box.br().x) <= 2, qPrintable(word));
+            }
+        }
+    }
+
+    // Pages of many lines, Chinese in two columns, recognised and read back
+    // by pdftotext: the text comes in reading order about as well as from
+    // the recognition engine's own PDF of the same picture, with boxes at
+    // least as tight.
+    void readsInOrderLikeTheEngine_data()
+    {
+        QTest::addColumn<QList<QStringList>>("columns");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("languages");
+        QTest::addColumn<bool>("characters");
+        QTest::addColumn<double>("margin");
+        // English in one column: at one point per pixel poppler takes two
+        // columns of Latin text for one (the engine's own PDF too, written
+        // at 72 dpi), as it does not at print size.
+        QTest::newRow("english") << (QList<QStringList>() << kEnglishColumn + kEnglishColumn2)
+                                 << "Liberation Sans"
+                                 << "eng" << false << 0.02;
+        QTest::newRow("chinese") << QList<QStringList>{kChineseColumn, kChineseColumn2}
+                                 << "WenQuanYi Micro Hei"
+                                 << "chi_sim+eng" << true << 0.03;
+    }
+
+    void readsInOrderLikeTheEngine()
+    {
+        QFETCH(QList<QStringList>, columns);
+        QFETCH(QString, family);
+        QFETCH(QString, languages);
+        QFETCH(bool, characters);
+        QFETCH(double, margin);
+        const TextPage page = drawColumnsPage({2480, 3508}, columns, family);
+        const QString name = dir.path() + "/columns-" + QTest::currentDataTag();
+        const QByteArray jpeg = jpegOf(page.picture);
+        QFile picture(name + ".jpg");
+        QVERIFY(picture.open(QIODevice::WriteOnly) && picture.write(jpeg) == jpeg.size());
+        picture.close();
+        TextRecognizer engine(languages.toStdString());
+        const QString ours = writeSearchable(name + ".pdf", {jpeg}, engine);
+        QVERIFY(!ours.isEmpty());
+        runTool("tesseract", {picture.fileName(), name + "-engine", "-l", languages, "--dpi", "300", "pdf"});
+        const QString theirs = name + "-engine.pdf";
+        QVERIFY(QFileInfo::exists(theirs));
+        const QStringList drawn = drawnTokens(page, characters);
+        const QString oursText = QString::fromUtf8(runTool("pdftotext", {ours, "-"}));
+        const QString theirsText = QString::fromUtf8(runTool("pdftotext", {theirs, "-"}));
+        const double oursAccuracy = wordAccuracy(drawn, tokensOf(oursText, characters));
+        const double theirsAccuracy = wordAccuracy(drawn, tokensOf(theirsText, characters));
+        const QString report =
+            QString("ours %1, engine's %2:\n%3").arg(oursAccuracy).arg(theirsAccuracy).arg(oursText);
+        QVERIFY2(oursAccuracy >= theirsAccuracy - margin, qPrintable(report));
+        QVERIFY2(oursAccuracy >= 0.9, qPrintable(report));
+        if (characters) {
+            QVERIFY2(!oursText.contains(QRegularExpression("\\p{Han} \\p{Han}")), qPrintable(oursText));
+        } else {
+            const double oursOverlap = medianOverlap(page, wordsOf(ours));
+            const double theirsOverlap = medianOverlap(page, wordsOf(theirs));
+            QVERIFY2(oursOverlap >= theirsOverlap,
+                     qPrintable(QString("%1 < %2").arg(oursOverlap).arg(theirsOverlap)));
+        }
     }
 
     void noPageNoLayer() { QVERIFY(pdf_addTextLayer({{"word", cv::Rect(0, 0, 10, 10), 90}}) != 0); }

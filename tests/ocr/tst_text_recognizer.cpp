@@ -82,6 +82,37 @@ private slots:
         QVERIFY(read.words[0].empty());
     }
 
+    // Each drawn row is one line: its words numbered alike, lines counted up
+    // in reading order, and the line's rows reaching over each word's box.
+    static void checkLines(const TextPage& page, const std::vector<RecognizedWord>& words)
+    {
+        int rows = 0;
+        for (int i = 0; i < page.words.size(); ++i) {
+            rows += i == 0 || page.words[i].box.top() > page.words[i - 1].box.bottom() ? 1 : 0;
+        }
+        int previous = -1;
+        int lineCentre = 0;
+        for (const RecognizedWord& w : words) {
+            const QString text = QString::fromStdString(w.text);
+            QVERIFY2(w.line == previous || w.line == previous + 1, qPrintable(text));
+            const int centre = w.box.y + w.box.height / 2;
+            if (w.line != previous) {
+                lineCentre = centre;
+            }
+            previous = w.line;
+            QVERIFY2(std::abs(centre - lineCentre) < w.lineRows.size() / 2, qPrintable(text));
+            const int slack = w.box.height / 4;
+            QVERIFY2(w.lineRows.start <= w.box.y + slack && w.lineRows.end >= w.box.br().y - slack,
+                     qPrintable(QString("%1: %2..%3 against %4..%5")
+                                    .arg(text)
+                                    .arg(w.lineRows.start)
+                                    .arg(w.lineRows.end)
+                                    .arg(w.box.y)
+                                    .arg(w.box.br().y)));
+        }
+        QCOMPARE(previous + 1, rows);
+    }
+
     // A camera-sized English page, read twice by one engine: the words, their
     // order and their places.
     void englishPage()
@@ -109,6 +140,7 @@ private slots:
                 }
                 QVERIFY2(nearest == INT_MAX || nearest < 20, qPrintable(text));
             }
+            checkLines(page, words);
         }
     }
 

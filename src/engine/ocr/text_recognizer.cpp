@@ -2,6 +2,9 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 #include <omp.h>
 
 #include <tesseract/baseapi.h>
@@ -32,6 +35,22 @@ namespace {
 bool askToStop(void* stopRequested, int /*words*/)
 {
     return (*static_cast<const std::function<bool()>*>(stopRequested))();
+}
+
+// The rows a line's letters reach, from the engine's estimate of the line's
+// baseline and of its letters' heights: the same for every line of one type,
+// whichever letters it happens to hold.
+cv::Range lineRows(const tesseract::ResultIterator& it)
+{
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    float height = 0, descenders = 0, ascenders = 0;
+    if (!it.Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2)) {
+        return cv::Range(0, 0);
+    }
+    it.RowAttributes(&height, &descenders, &ascenders);
+    const int bottom = (y1 + y2) / 2 - static_cast<int>(std::lround(descenders));
+    const int top = bottom - static_cast<int>(std::lround(height));
+    return top < bottom ? cv::Range(top, bottom) : cv::Range(0, 0);
 }
 
 } // namespace
@@ -78,14 +97,21 @@ std::vector<RecognizedWord> TextRecognizer::recognize(const cv::Mat& picture,
     if (engine->Recognize(&monitor) == 0 && !(stopRequested && stopRequested())) {
         std::unique_ptr<tesseract::ResultIterator> it(engine->GetIterator());
         const auto level = tesseract::RIL_WORD;
+        int line = -1;
+        cv::Range rows(0, 0);
         if (it) {
             do {
+                if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+                    ++line;
+                    rows = lineRows(*it);
+                }
                 std::unique_ptr<char[]> text(it->GetUTF8Text(level));
                 int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
                 if (!text || !it->BoundingBox(level, &x1, &y1, &x2, &y2)) {
                     continue;
                 }
-                RecognizedWord word{text.get(), cv::Rect(x1, y1, x2 - x1, y2 - y1), it->Confidence(level)};
+                RecognizedWord word{text.get(), cv::Rect(x1, y1, x2 - x1, y2 - y1), it->Confidence(level),
+                                    std::max(line, 0), rows};
                 if (!word.text.empty() && word.box.area() > 0) {
                     words.push_back(std::move(word));
                 }

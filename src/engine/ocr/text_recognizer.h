@@ -11,13 +11,18 @@ namespace tesseract {
 class TessBaseAPI;
 }
 
-// A word found on a page: its text (UTF-8), its box in picture pixels and the
-// engine's confidence (0–100).
+// A word found on a page: its text (UTF-8), its box in picture pixels, the
+// engine's confidence (0–100), the number of its text line on the page
+// (words of one line are consecutive; -1: a line of its own) and the rows
+// that line's letters reach, from the tops of capitals to the bottoms of
+// descenders (empty when unknown).
 struct RecognizedWord
 {
     std::string text;
     cv::Rect box;
     float confidence = 0;
+    int line = -1;
+    cv::Range lineRows = cv::Range(0, 0);
 };
 
 // One text recognition engine, loaded once for its languages and reused page
@@ -35,7 +40,8 @@ public:
     bool ready() const { return engine != nullptr; }
     const std::string& languages() const { return langs; }
 
-    // The words of an 8-bit gray, BGR or BGRA picture, in reading order;
+    // The words of an 8-bit gray, BGR or BGRA picture, in reading order
+    // with their line numbers;
     // empty for an empty picture, an unusable one or an engine not ready.
     // stopRequested, when given, is asked while the engine reads: true ends
     // the page at once with no words.
