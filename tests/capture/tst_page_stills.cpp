@@ -75,6 +75,7 @@ void compareWithFlat(const cv::Mat& still, const cv::Mat& flat, double& aspectEr
 
 Q_DECLARE_METATYPE(Scene)
 Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(PagePose)
 
 class TestPageStills : public QObject
 {
@@ -169,6 +170,40 @@ private slots:
                                     .arg(100 * aspectError, 0, 'f', 2)
                                     .arg(similarity, 0, 'f', 3)));
         }
+    }
+
+    void noDeskAtTheStillsEdges_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<PagePose>("pose");
+        QTest::newRow("3264x2448, tilted") << QSize(3264, 2448) << PagePose{22, -8, 11, {0.5f, 0.5f}, 0.85f};
+        QTest::newRow("4208x3120, turned") << QSize(4208, 3120) << PagePose{0, 0, -7, {0.45f, 0.55f}, 0.6f};
+        QTest::newRow("1920x1080, tilted sideways")
+            << QSize(1920, 1080) << PagePose{0, 18, 4, {0.5f, 0.5f}, 0.8f};
+    }
+    void noDeskAtTheStillsEdges()
+    {
+        // The live detection holds a corner to a few frame pixels only; the
+        // capture takes it from the whole frame, so that no strip of desk
+        // runs along the still's sides.
+        QFETCH(QSize, frame);
+        QFETCH(PagePose, pose);
+        cv::RNG rng(5);
+        cv::Mat desk = drawDesk(Desk::DarkWood, cv::Size(frame.width(), frame.height()), rng);
+        const cv::Mat blank(1414, 1000, CV_8UC3, cv::Scalar(240, 240, 240));
+        layPage(desk, blank, posePage(desk.size(), blank.size(), pose));
+        QTemporaryDir dir;
+        StillRequest req;
+        req.path = (dir.path() + "/blank.png").toStdString();
+        req.cutMode = CropMode::Automatic;
+        const StillResult r = captureStill(snapshotOf(desk, CropMode::Automatic), req);
+        QCOMPARE(r.written.size(), size_t(1));
+        cv::Mat gray = cv::imread(r.savePath, cv::IMREAD_GRAYSCALE);
+        QVERIFY(gray.cols > 100 && gray.rows > 100);
+        // The outermost pixels may mix a little desk in; two pixels in, none.
+        double lowest = 0;
+        cv::minMaxLoc(gray(cv::Rect(2, 2, gray.cols - 4, gray.rows - 4)), &lowest);
+        QVERIFY2(lowest >= 225, qPrintable(QString("darkest %1").arg(lowest)));
     }
 };
 
