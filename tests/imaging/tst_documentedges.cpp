@@ -228,7 +228,7 @@ void TestDocumentEdges::oneSheetCorners()
         QVERIFY2(nearest < 8,
                  qPrintable(QString("corner %1,%2 off by %3").arg(corner.x).arg(corner.y).arg(nearest)));
     }
-    // Box-point order: the sides from corner 0 to corners 1 and 3 are at right angles.
+    // Corners in order round the page: the sides from corner 0 to corners 1 and 3 are at right angles.
     const cv::Point2f p0(areas[0][0][0], areas[0][0][1]), p1(areas[0][1][0], areas[0][1][1]),
         p3(areas[0][3][0], areas[0][3][1]);
     const cv::Point2f a = p1 - p0, b = p3 - p0;
