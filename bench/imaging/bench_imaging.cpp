@@ -2,8 +2,9 @@
 // of a number of runs per case; run the RelWithDebInfo or Release build.
 
 #include "imaging/color_modes.h"
-#include "imaging/deskew.h"
 #include "imaging/document_edges.h"
+#include "imaging/page_finder.h"
+#include "imaging/page_warp.h"
 #include "imaging/trimming.h"
 
 #include <opencv2/core/utility.hpp>
@@ -106,17 +107,19 @@ int main(int argc, char** argv)
     cv::Mat rgb = deskFrame(big.width, big.height);
     int areas[8][4][2];
     if (findAndOutlineDocuments(rgb.data, rgb.cols, rgb.rows, 1, areas) == 1) {
+        // What a capture does with the live area: the corners again on the
+        // whole frame, then the page warped flat.
+        PageQuad seen;
+        for (int c = 0; c < 4; ++c)
+            seen[c] = cv::Point2f(float(areas[0][c][0]), float(areas[0][c][1]));
+        PageFinder finder;
         cv::Mat piece;
-        report("area crop (deskew)", big.width, big.height,
+        report("corners on the frame", big.width, big.height,
                medianMs(
-                   runs, [] {},
-                   [&] {
-                       int points[64];
-                       std::copy(&areas[0][0][0], &areas[0][0][0] + 64, points);
-                       AreaRect rect;
-                       AreaSize size;
-                       piece = cropDocumentArea(bgr, 0, points, rect, size);
-                   }));
+                   runs, [] {}, [&] { finder.find(bgr, 8); }));
+        report("page warp", big.width, big.height,
+               medianMs(
+                   runs, [] {}, [&] { piece = warpPage(bgr, seen); }));
     }
     return 0;
 }

@@ -129,8 +129,6 @@ private slots:
         const cv::Mat piece = cv::imread(r.savePath, cv::IMREAD_COLOR);
         QVERIFY2(std::abs(piece.cols - 800) <= 8 && std::abs(piece.rows - 600) <= 8,
                  qPrintable(QString("%1x%2").arg(piece.cols).arg(piece.rows)));
-        QCOMPARE(piece.cols % 4, 0);
-        QCOMPARE(piece.rows % 4, 0);
         // Upright: the marker sits top-left, the sheet's other corners are paper.
         QVERIFY(meanOf(piece, 0.08, 0.08, 0.14, 0.14) < 80);
         QVERIFY(meanOf(piece, 0.86, 0.02, 0.98, 0.12) > 200);

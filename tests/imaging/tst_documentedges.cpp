@@ -4,7 +4,9 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -54,13 +56,22 @@ std::vector<cv::Point2f> sideMidpoints(const Card& c)
     return m;
 }
 
+// Corners clockwise on the screen from the one nearest the top-left.
+std::array<cv::Point2f, 4> inPageOrder(std::array<cv::Point2f, 4> p)
+{
+    const cv::Point2f c = (p[0] + p[1] + p[2] + p[3]) * 0.25f;
+    std::sort(p.begin(), p.end(), [&](cv::Point2f a, cv::Point2f b) {
+        return std::atan2(a.y - c.y, a.x - c.x) < std::atan2(b.y - c.y, b.x - c.x);
+    });
+    const auto first = std::min_element(p.begin(), p.end(),
+                                        [](cv::Point2f a, cv::Point2f b) { return a.x + a.y < b.x + b.y; });
+    std::rotate(p.begin(), first, p.end());
+    return p;
+}
+
 } // namespace
 
-// Each area's four corners in frame pixels, in slot order.
-using Outlines = std::vector<std::array<cv::Point, 4>>;
-
 Q_DECLARE_METATYPE(std::vector<Card>)
-Q_DECLARE_METATYPE(Outlines)
 Q_DECLARE_METATYPE(std::vector<int>)
 Q_DECLARE_METATYPE(std::vector<cv::Rect>)
 
@@ -147,12 +158,12 @@ void TestDocumentEdges::detectsCards()
             slotOf[reading[i]] = i;
         }
     }
-    // Automatic: slot i holds the i-th largest card; cards of equal size each
-    // get a slot of their own.
+    // Automatic: slot 0 holds the largest card (of equal ones, either), the
+    // one a capture cuts.
     std::vector<Card> bySize = cards;
     std::stable_sort(bySize.begin(), bySize.end(),
                      [](const Card& a, const Card& b) { return a.size.area() > b.size.area(); });
-    for (int i = 0; i < stored && reading.empty(); ++i) {
+    for (int i = 0; i < 1 && reading.empty(); ++i) {
         const cv::Point2f c = centreOf(areas[i]);
         bool found = false;
         for (size_t j = 0; j < cards.size() && !found; ++j) {
@@ -217,7 +228,7 @@ void TestDocumentEdges::oneSheetCorners()
         QVERIFY2(nearest < 8,
                  qPrintable(QString("corner %1,%2 off by %3").arg(corner.x).arg(corner.y).arg(nearest)));
     }
-    // Box-point order: the sides from corner 0 to corners 1 and 3 are at right angles.
+    // Corners in order round the page: the sides from corner 0 to corners 1 and 3 are at right angles.
     const cv::Point2f p0(areas[0][0][0], areas[0][0][1]), p1(areas[0][1][0], areas[0][1][1]),
         p3(areas[0][3][0], areas[0][3][1]);
     const cv::Point2f a = p1 - p0, b = p3 - p0;
@@ -269,27 +280,22 @@ void TestDocumentEdges::nothingQualifies()
 
 void TestDocumentEdges::areaLimit_data()
 {
-    QTest::addColumn<bool>("bump");
+    QTest::addColumn<int>("side");
     QTest::addColumn<int>("count");
 
-    // A square of 21 x 21 reduced pixels encloses 20 x 20 = 400 (the outline
-    // runs through the outer pixels' centres); one pixel on its top side adds 1.
-    QTest::newRow("400 does not count") << false << 0;
-    QTest::newRow("401 counts") << true << 1;
+    // Pages of less than 0.4 % of the frame are crumbs: a square of 84 pixels
+    // on a 1920x1080 frame is 0.34 %, one of 100 pixels 0.48 %.
+    QTest::newRow("a crumb does not count") << 84 << 0;
+    QTest::newRow("a card counts") << 100 << 1;
 }
 
 void TestDocumentEdges::areaLimit()
 {
-    QFETCH(bool, bump);
+    QFETCH(int, side);
     QFETCH(int, count);
 
-    // Drawn on the 4 x 4 grid of the working scale, so the reduction is exact.
     cv::Mat rgb(1080, 1920, CV_8UC3, cv::Scalar(0, 0, 0));
-    const int left = 200, top = 100;
-    rgb(cv::Rect(4 * left, 4 * top, 4 * 21, 4 * 21)).setTo(cv::Scalar(255, 255, 255));
-    if (bump)
-        rgb(cv::Rect(4 * (left + 10), 4 * (top - 1), 4, 4)).setTo(cv::Scalar(255, 255, 255));
-
+    rgb(cv::Rect(800, 400, side, side)).setTo(cv::Scalar(255, 255, 255));
     int areas[8][4][2] = {};
     QCOMPARE(findAndOutlineDocuments(rgb.data, rgb.cols, rgb.rows, 3, areas), count);
 }
@@ -381,58 +387,41 @@ void TestDocumentEdges::reusedDetectorMatchesOneShot()
 void TestDocumentEdges::largeFramesKeepTheirCorners_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<std::vector<Card>>("cards");
+    QTest::addColumn<std::vector<Card>>("cards"); // multi-graph: in reading order
     QTest::addColumn<int>("mode");
-    // What the detection found when it reduced every frame to a quarter of
-    // each side: large frames are now reduced further.
-    QTest::addColumn<Outlines>("quarterFound");
+    QTest::addColumn<int>("count");
 
     const QSize big(3264, 2448);
-    QTest::newRow("centred, turned 8") << big << std::vector<Card>{{{1632, 1224}, {2000, 1500}, 8}} << 1
-                                       << Outlines{{{{2517, 2105}, {534, 1827}, {743, 339}, {2726, 617}}}};
+    QTest::newRow("centred, turned 8") << big << std::vector<Card>{{{1632, 1224}, {2000, 1500}, 8}} << 1 << 1;
     QTest::newRow("upright, edges on the 8-pixel grid")
-        << big << std::vector<Card>{{{1632, 1224}, {2000, 1500}, 0}} << 1
-        << Outlines{{{{2628, 1972}, {632, 1972}, {632, 472}, {2628, 472}}}};
+        << big << std::vector<Card>{{{1632, 1224}, {2000, 1500}, 0}} << 1 << 1;
     QTest::newRow("upright, edges off the grid")
-        << big << std::vector<Card>{{{1635, 1229}, {2003, 1497}, 0}} << 1
-        << Outlines{{{{2632, 1976}, {632, 1976}, {632, 480}, {2632, 480}}}};
+        << big << std::vector<Card>{{{1635, 1229}, {2003, 1497}, 0}} << 1 << 1;
     QTest::newRow("moved to the top left, turned -5")
-        << big << std::vector<Card>{{{900, 700}, {1200, 900}, -5}} << 1
-        << Outlines{{{{339, 1200}, {260, 301}, {1457, 196}, {1536, 1095}}}};
+        << big << std::vector<Card>{{{900, 700}, {1200, 900}, -5}} << 1 << 1;
     QTest::newRow("moved to the bottom right, turned 20")
-        << big << std::vector<Card>{{{2300, 1700}, {1300, 900}, 20}} << 1
-        << Outlines{{{{2755, 2344}, {1533, 1899}, {1841, 1052}, {3063, 1497}}}};
-    QTest::newRow("turned 35") << big << std::vector<Card>{{{1632, 1224}, {1500, 1000}, 35}} << 1
-                               << Outlines{{{{1958, 2063}, {728, 1202}, {1302, 382}, {2532, 1243}}}};
-    QTest::newRow("turned -30") << big << std::vector<Card>{{{1632, 1224}, {1500, 1000}, -30}} << 1
-                                << Outlines{{{{1229, 2031}, {729, 1164}, {2030, 413}, {2531, 1280}}}};
-    QTest::newRow("turned 60") << big << std::vector<Card>{{{1630, 1220}, {1600, 1100}, 60}} << 1
-                               << Outlines{{{{1552, 2186}, {751, 799}, {1704, 249}, {2505, 1636}}}};
-    QTest::newRow("portrait") << big << std::vector<Card>{{{1632, 1224}, {1400, 2000}, -6}} << 1
-                              << Outlines{{{{1037, 2291}, {828, 300}, {2223, 153}, {2432, 2144}}}};
-    QTest::newRow("small page") << big << std::vector<Card>{{{2400, 1800}, {420, 300}, 12}} << 1
-                                << Outlines{{{{2573, 1989}, {2161, 1901}, {2223, 1607}, {2636, 1695}}}};
-    QTest::newRow("card of 110x80") << big << std::vector<Card>{{{2000, 900}, {110, 80}, 10}} << 3
-                                    << Outlines{{{{2045, 948}, {1936, 928}, {1951, 848}, {2059, 868}}}};
-    QTest::newRow("page filling the frame") << big << std::vector<Card>{{{1632, 1224}, {3000, 2250}, 2}} << 1
-                                            << Outlines{{{{3091, 2400}, {90, 2295}, {169, 44}, {3170, 149}}}};
-    QTest::newRow("three cards, multi-graph")
-        << big
-        << std::vector<Card>{{{700, 600}, {600, 400}, 10},
-                             {{2300, 700}, {1000, 700}, -8},
-                             {{1600, 1800}, {800, 520}, 3}}
-        << 3
-        << Outlines{{{{960, 848}, {367, 744}, {436, 349}, {1029, 452}}},
-                    {{{1851, 1115}, {1753, 420}, {2745, 282}, {2842, 976}}},
-                    {{{1985, 2080}, {1184, 2038}, {1211, 1517}, {2012, 1559}}}};
+        << big << std::vector<Card>{{{2300, 1700}, {1300, 900}, 20}} << 1 << 1;
+    QTest::newRow("turned 35") << big << std::vector<Card>{{{1632, 1224}, {1500, 1000}, 35}} << 1 << 1;
+    QTest::newRow("turned -30") << big << std::vector<Card>{{{1632, 1224}, {1500, 1000}, -30}} << 1 << 1;
+    QTest::newRow("turned 60") << big << std::vector<Card>{{{1630, 1220}, {1600, 1100}, 60}} << 1 << 1;
+    QTest::newRow("portrait") << big << std::vector<Card>{{{1632, 1224}, {1400, 2000}, -6}} << 1 << 1;
+    QTest::newRow("small page") << big << std::vector<Card>{{{2400, 1800}, {420, 300}, 12}} << 1 << 1;
+    QTest::newRow("card of 260x180") << big << std::vector<Card>{{{2000, 900}, {260, 180}, 10}} << 3 << 1;
+    QTest::newRow("page filling the frame")
+        << big << std::vector<Card>{{{1632, 1224}, {3000, 2250}, 2}} << 1 << 1;
+    QTest::newRow("three cards, multi-graph") << big
+                                              << std::vector<Card>{{{700, 600}, {600, 400}, 10},
+                                                                   {{2300, 700}, {1000, 700}, -8},
+                                                                   {{1600, 1800}, {800, 520}, 3}}
+                                              << 3 << 3;
     QTest::newRow("4208x3120") << QSize(4208, 3120) << std::vector<Card>{{{2104, 1560}, {2600, 1900}, 7}} << 1
-                               << Outlines{{{{3278, 2660}, {695, 2343}, {926, 456}, {3509, 773}}}};
+                               << 1;
     QTest::newRow("only crumbs") << big
                                  << std::vector<Card>{{{500, 500}, {40, 40}, 0},
                                                       {{1500, 900}, {60, 30}, 20},
                                                       {{2500, 2000}, {70, 70}, 45}}
-                                 << 3 << Outlines{};
-    QTest::newRow("no page") << big << std::vector<Card>{} << 1 << Outlines{};
+                                 << 3 << 0;
+    QTest::newRow("no page") << big << std::vector<Card>{} << 1 << 0;
 }
 
 void TestDocumentEdges::largeFramesKeepTheirCorners()
@@ -440,7 +429,7 @@ void TestDocumentEdges::largeFramesKeepTheirCorners()
     QFETCH(QSize, size);
     QFETCH(std::vector<Card>, cards);
     QFETCH(int, mode);
-    QFETCH(Outlines, quarterFound);
+    QFETCH(int, count);
 
     // In rows padded beyond the width, as the capture thread runs it.
     const cv::Mat drawn = drawFrame(cv::Size(size.width(), size.height()), cards);
@@ -451,18 +440,21 @@ void TestDocumentEdges::largeFramesKeepTheirCorners()
     OutlineUndo undo;
     int areas[8][4][2] = {};
     QCOMPARE(detector.findAndOutline(frame.data, frame.cols, frame.rows, mode, areas, &undo, rows.step[0]),
-             int(quarterFound.size()));
-    for (size_t slot = 0; slot < quarterFound.size(); ++slot) {
+             count);
+    // Found on a picture an eighth of each side, a corner lies within one
+    // of its pixels of the page's, top-left first and clockwise.
+    for (int slot = 0; slot < count; ++slot) {
+        const auto truth = inPageOrder(sheetCorners(cards[slot].centre, cards[slot].size, cards[slot].angle));
         for (int n = 0; n < 4; ++n) {
-            const cv::Point found(areas[slot][n][0], areas[slot][n][1]), before = quarterFound[slot][n];
-            QVERIFY2(cv::norm(found - before) <= 5,
+            const cv::Point2f found(areas[slot][n][0], areas[slot][n][1]);
+            QVERIFY2(cv::norm(found - truth[n]) <= 8,
                      qPrintable(QString("slot %1 corner %2: %3,%4 against %5,%6")
                                     .arg(slot)
                                     .arg(n)
                                     .arg(found.x)
                                     .arg(found.y)
-                                    .arg(before.x)
-                                    .arg(before.y)));
+                                    .arg(truth[n].x)
+                                    .arg(truth[n].y)));
         }
     }
 }

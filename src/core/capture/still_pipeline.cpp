@@ -3,8 +3,9 @@
 #include "barcode/barqrdecode.h"
 #include "capture/file_naming.h"
 #include "capture/image_writer.h"
-#include "imaging/deskew.h"
 #include "imaging/enlarge.h"
+#include "imaging/page_finder.h"
+#include "imaging/page_warp.h"
 #include "platform/usable_cpus.h"
 
 #include <QDebug>
@@ -13,6 +14,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -96,6 +99,57 @@ void writeWhole(cv::Mat picture, const StillRequest& request, StillResult& resul
     }
 }
 
+double quadArea(const PageQuad& q)
+{
+    return std::abs(cv::contourArea(std::vector<cv::Point2f>(q.begin(), q.end())));
+}
+
+// The page the whole frame shows where the live detection saw one on its
+// reduced picture: every corner near the live one. The reduced picture
+// holds a corner to a few of its pixels; the whole frame to one or two.
+const PageQuad* sharperQuad(const PageQuad& seen, const std::vector<PageQuad>& found)
+{
+    const double reach = std::max(12.0, 0.03 * cv::norm(seen[2] - seen[0]));
+    for (const PageQuad& q : found) {
+        bool near = true;
+        for (int c = 0; c < 4 && near; ++c)
+            near = cv::norm(q[c] - seen[c]) <= reach;
+        if (near)
+            return &q;
+    }
+    return nullptr;
+}
+
+// The quadrilaterals a capture warps flat, in the snapshot's order: in
+// automatic crop the largest area alone (a multi-graph detection may have
+// left several), each with its corners taken from the whole frame where the
+// page is found there too.
+std::vector<PageQuad> pagesToWarp(const cv::Mat& rgb, const FrameSnapshot& snapshot, bool largestOnly)
+{
+    std::vector<PageQuad> pages;
+    for (int s = 0; s < std::clamp(snapshot.areaCount, 0, 8); ++s) {
+        PageQuad q;
+        for (int c = 0; c < 4; ++c)
+            q[c] = cv::Point2f(snapshot.areaPoints[s][c]);
+        pages.push_back(q);
+    }
+    if (largestOnly && !pages.empty()) {
+        const auto largest =
+            std::max_element(pages.begin(), pages.end(),
+                             [](const PageQuad& a, const PageQuad& b) { return quadArea(a) < quadArea(b); });
+        pages = {*largest};
+    }
+    if (pages.empty())
+        return pages;
+    PageFinder finder;
+    const std::vector<PageQuad> found = finder.find(rgb, 8, ChannelOrder::Rgb);
+    for (PageQuad& q : pages) {
+        if (const PageQuad* sharper = sharperQuad(q, found))
+            q = *sharper;
+    }
+    return pages;
+}
+
 } // namespace
 
 StillResult writeWholeStill(cv::Mat picture, const StillRequest& request)
@@ -163,36 +217,26 @@ StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& requ
         result.failure = {CaptureFailure::NoPage, "unknown crop mode " + std::to_string(request.cutMode)};
         return result;
     }
-    // Automatic crop keeps the largest document only, even when the thread
-    // still holds several areas from a multi-graph detection.
-    const int count = std::clamp(snapshot.areaCount, 0, request.cutMode == CropMode::Automatic ? 1 : 8);
+    const std::vector<PageQuad> pages = pagesToWarp(frame, snapshot, request.cutMode == CropMode::Automatic);
+    const int count = static_cast<int>(pages.size());
     result.areaCount = count;
     if (count == 0) {
         result.failure.kind = CaptureFailure::NoPage;
         return result;
     }
-    int points[64];
-    for (int s = 0; s < 8; ++s) {
-        for (int c = 0; c < 4; ++c) {
-            points[8 * s + 2 * c] = snapshot.areaPoints[s][c].x;
-            points[8 * s + 2 * c + 1] = snapshot.areaPoints[s][c].y;
-        }
-    }
-    cv::Mat bgr;
-    cv::cvtColor(frame, bgr, cv::COLOR_RGB2BGR); // the crop reads it and never writes it
     // Later pieces are named after the file their first piece really got, or
     // after the code that a later piece carries.
     std::string base = path;
     // The name the pieces fall back to when a decoded name cannot be written.
     std::string fallbackBase = path;
     for (int i = 0; i < count; ++i) {
-        AreaRect areaRect;
-        AreaSize areaSize;
-        cv::Mat piece = cropDocumentArea(bgr, i, points, areaRect, areaSize);
-        if (piece.empty()) {
+        const cv::Mat flat = warpPage(frame, pages[i]);
+        if (flat.empty()) {
             result.failure = {CaptureFailure::NoPage, "area " + std::to_string(i) + " could not be cut out"};
             continue;
         }
+        cv::Mat piece;
+        cv::cvtColor(flat, piece, cv::COLOR_RGB2BGR);
         if (request.recog) {
             const std::string named = decodeAndName(piece, request, path, result, "newPath1:");
             if (!named.empty()) {

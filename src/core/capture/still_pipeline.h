@@ -55,7 +55,9 @@ std::array<int, 4> fitManualCutRect(std::array<int, 4> rect, int width, int heig
 // Crops the snapshot as the crop mode says, decodes a code when asked, and
 // writes each picture through SaveImage with the request's options. No crop and manual crop write one
 // file; automatic crop the largest area; multi-graph crop every area, the
-// second and later at "<stem>_<k><ext>" beside the first. A name already
+// second and later at "<stem>_<k><ext>" beside the first. An area's page is
+// warped flat (warpPage) from its corners, taken again on the whole frame
+// where the page is found there. A name already
 // taken is never replaced: the file gets a free name beside it. A decoded
 // name that the file system refuses leaves the file its planned name.
 StillResult captureStill(const FrameSnapshot& snapshot, const StillRequest& request);

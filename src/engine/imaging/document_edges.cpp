@@ -16,77 +16,25 @@
 
 namespace {
 
-// Contrast step v = gray + 0.7 * (127 - blurred), truncated and limited to a
-// byte, as a table over (gray, blurred): the double arithmetic runs once per
-// pair instead of once per pixel.
-const std::array<uchar, 256 * 256>& contrastTable()
-{
-    static const std::array<uchar, 256 * 256> table = [] {
-        std::array<uchar, 256 * 256> t{};
-        const double factor = 0.7f;
-        for (int g = 0; g < 256; ++g) {
-            for (int b = 0; b < 256; ++b) {
-                const int v = static_cast<int>(g + (127.0 - b) * factor);
-                t[g * 256 + b] = static_cast<uchar>(std::clamp(v, 0, 255));
-            }
-        }
-        return t;
-    }();
-    return table;
-}
-
-// OpenCV 4 reports rotated rectangles with angles in (0, 90]; the crop
-// geometry (GetAngle) reads the box points in the order of the [-90, 0)
-// convention, where a sheet turned either way comes out upright. The same
-// rectangle with its sides swapped and the angle less 90 gives that order.
-cv::RotatedRect inCropConvention(cv::RotatedRect box)
-{
-    while (box.angle >= 0) {
-        box.angle -= 90;
-        std::swap(box.size.width, box.size.height);
-    }
-    while (box.angle < -90) {
-        box.angle += 90;
-        std::swap(box.size.width, box.size.height);
-    }
-    return box;
-}
-
 // The picture the detection works on. A quarter of each side keeps a 1080p
 // frame's page edges to four pixels; frames whose quarter would exceed
 // kLargestQuarter pixels (a 3264x2448 one is 816x612) are reduced to an
 // eighth, which costs a quarter of the work and still finds the edges to
-// within a few pixels. The blur spans the same part of the frame at either
-// scale (sigma 3.5 quarter pixels: the size OpenCV derives for 21).
-struct WorkingScale
-{
-    int reduction;
-    int blurSize;
-    double blurSigma;
-};
-
+// within a few pixels.
 constexpr int kLargestQuarter = 1 << 18;
 
-const WorkingScale& workingScale(int width, int height)
+int workingReduction(int width, int height)
 {
-    static const WorkingScale quarter{4, 21, 0}, eighth{8, 11, 1.75};
-    return (width / 4) * (height / 4) > kLargestQuarter ? eighth : quarter;
+    return (width / 4) * (height / 4) > kLargestQuarter ? 8 : 4;
 }
 
-// Areas below this many frame pixels (401 quarter pixels) are crumbs, not
-// documents.
-constexpr int kSmallestArea = 401 * 16;
-
-// A rectangle found on the working picture in frame pixels, placed as the
-// quarter-size detection places it: working pixel x covers frame pixels
-// from reduction * x on, and the quarter reports each of its pixels at
-// four times its index, 1.5 pixels before the pixel's centre.
-cv::RotatedRect inFramePixels(cv::RotatedRect box, int reduction)
+// A corner found on the working picture in frame pixels: working pixel x
+// stands for the block of frame pixels from reduction * x on, centred in it
+// (the eighth's two rows of eight sit around the block's middle).
+cv::Point2f inFramePixels(cv::Point2f p, int reduction)
 {
-    const float r = static_cast<float>(reduction), shift = (r - 4) / 2;
-    box.center = cv::Point2f(box.center.x * r + shift, box.center.y * r + shift);
-    box.size = cv::Size2f(box.size.width * r, box.size.height * r);
-    return box;
+    const float r = static_cast<float>(reduction);
+    return cv::Point2f(r * (p.x + 0.5f) - 0.5f, r * (p.y + 0.5f) - 0.5f);
 }
 
 // The outline's thickness, and how far from its segment cv::line may cover
@@ -278,11 +226,6 @@ std::vector<int> readingOrder(const std::vector<cv::Rect>& boxes)
     return reading;
 }
 
-bool Comp_int(int a, int b)
-{
-    return a > b;
-}
-
 int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2])
 {
     DocumentEdgeDetector detector;
@@ -311,85 +254,40 @@ int DocumentEdgeDetector::detect(unsigned char* rgb, int width, int height, int 
         return 0;
 
     cv::Mat frame(height, width, CV_8UC3, rgb, stride ? stride : packed);
-    const WorkingScale& scale = workingScale(width, height);
-    if (scale.reduction == 8)
+    const int reduction = workingReduction(width, height);
+    if (reduction == 8)
         reduceToEighth(frame, small, rowSums);
     else
         reduceToQuarter(frame, small, rowSums);
     if (small.empty())
         return 0;
-    cv::cvtColor(small, gray, cv::COLOR_RGB2GRAY);
-    cv::GaussianBlur(gray, blurred, cv::Size(scale.blurSize, scale.blurSize), scale.blurSigma);
 
-    const std::array<uchar, 256 * 256>& table = contrastTable();
-    for (int y = 0; y < gray.rows; ++y) {
-        uchar* g = gray.ptr<uchar>(y);
-        const uchar* b = blurred.ptr<uchar>(y);
-        for (int x = 0; x < gray.cols; ++x)
-            g[x] = table[g[x] * 256 + b[x]];
-    }
-    // Otsu's threshold of a single-valued picture is 0, which would turn an
-    // empty desk into one frame-sized document.
-    double lowest = 0, highest = 0;
-    cv::minMaxLoc(gray, &lowest, &highest);
-    if (lowest == highest)
+    // Largest first; automatic crop cuts only the largest.
+    std::vector<PageQuad> pages = finder.find(small, mode == CropMode::MultiGraph ? 8 : 1, ChannelOrder::Rgb);
+    if (pages.empty())
         return 0;
-    cv::threshold(gray, gray, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-
-    gray.row(0).setTo(0);
-    gray.row(gray.rows - 1).setTo(0);
-    gray.col(0).setTo(0);
-    gray.col(gray.cols - 1).setTo(0);
-    contours.clear();
-    cv::findContours(gray, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
-
-    areaList.clear();
-    kept.clear();
-    for (size_t c = 0; c < contours.size(); ++c) {
-        const int a = static_cast<int>(cv::contourArea(contours[c]));
-        if (a * scale.reduction * scale.reduction >= kSmallestArea) {
-            areaList.push_back(a);
-            kept.push_back(static_cast<int>(c));
-        }
-    }
-    if (areaList.empty())
-        return 0;
-
-    const int k = std::min(static_cast<int>(areaList.size()), 8);
-    // Largest first. Each slot gets a contour of its own: documents of equal
-    // area (two identical cards) would otherwise share one slot's corners and
-    // a capture would write one of them twice and the other not at all. Of
-    // equal areas the later-traced contour comes first.
-    order.resize(areaList.size());
-    for (size_t j = 0; j < order.size(); ++j)
-        order[j] = static_cast<int>(j);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        if (areaList[a] != areaList[b])
-            return Comp_int(areaList[a], areaList[b]);
-        return a > b;
-    });
+    const int k = static_cast<int>(pages.size());
     if (mode == CropMode::MultiGraph) {
         // The pieces are numbered as the pages are read.
         std::vector<cv::Rect> boxes;
-        for (int i = 0; i < k; ++i)
-            boxes.push_back(cv::minAreaRect(contours[kept[order[i]]]).boundingRect());
-        const std::vector<int> largest(order.begin(), order.begin() + k);
+        for (const PageQuad& q : pages)
+            boxes.push_back(cv::boundingRect(std::vector<cv::Point2f>(q.begin(), q.end())));
+        const std::vector<PageQuad> largest = pages;
         const std::vector<int> reading = readingOrder(boxes);
         for (int i = 0; i < k; ++i)
-            order[i] = largest[reading[i]];
+            pages[i] = largest[reading[i]];
     }
 
     for (int i = 0; i < k; ++i) {
-        cv::Point2f p[4];
-        inCropConvention(inFramePixels(cv::minAreaRect(contours[kept[order[i]]]), scale.reduction)).points(p);
         cv::Point line[4];
         for (int n = 0; n < 4; ++n) {
-            areaPoints[i][n][0] = static_cast<int>(p[n].x);
-            areaPoints[i][n][1] = static_cast<int>(p[n].y);
-            line[n] = cv::Point(cvRound(p[n].x), cvRound(p[n].y));
+            const cv::Point2f p = inFramePixels(pages[i][n], reduction);
+            line[n] = cv::Point(cvRound(p.x), cvRound(p.y));
+            areaPoints[i][n][0] = line[n].x;
+            areaPoints[i][n][1] = line[n].y;
         }
-        // Outline what a capture cuts: the largest in automatic crop, all in multi-graph crop.
-        if ((mode == CropMode::Automatic && i == 0) || mode == CropMode::MultiGraph) {
+        // Outline what a capture cuts: the quadrilateral it warps flat.
+        if (mode == CropMode::Automatic || mode == CropMode::MultiGraph) {
             if (undo) {
                 for (int n = 0; n < 4; ++n)
                     undo->save(frame, line[n], line[(n + 1) % 4], kOutlineReach);

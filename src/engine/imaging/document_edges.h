@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/page_finder.h"
+
 #include <opencv2/core.hpp>
 
 #include <vector>
@@ -8,17 +10,16 @@
 // frame while the crop mode (a CropMode) cuts documents.
 //
 // rgb is the frame, R, G, B per pixel, rows of width * 3 bytes without gaps.
-// Finds the bright regions on the darker desk as rotated rectangles, stores
-// the eight largest of them (in automatic crop the largest first, in
-// multi-graph crop in reading order, readingOrder) as four corners (x, y) in full-frame
-// pixels in box-point order (areaPoints[slot][corner][0 = x, 1 = y]) and
-// draws the outlines that a capture would cut into rgb in green (all in
-// multi-graph crop, the largest in automatic crop).
+// Finds the pages on the desk (PageFinder, on a reduced copy of the frame)
+// as convex quadrilaterals, stores them (in automatic crop the largest, in
+// multi-graph crop up to eight in reading order, readingOrder) as four
+// corners (x, y) in full-frame pixels, top-left, top-right, bottom-right,
+// bottom-left (areaPoints[slot][corner][0 = x, 1 = y]), and draws in green
+// into rgb the quadrilaterals that a capture warps flat.
 //
-// Returns the new area count: 1 in automatic crop, min(found, 8) in
-// multi-graph crop; or 0 when
-// no area qualifies, in which case nothing is drawn and areaPoints is left as
-// it was.
+// Returns the new area count: 1 in automatic crop, the pages found in
+// multi-graph crop; or 0 when no page is found, in which case nothing is
+// drawn and areaPoints is left as it was.
 int findAndOutlineDocuments(unsigned char* rgb, int width, int height, int mode, int areaPoints[8][4][2]);
 
 // The pixels under the outlines of one frame, saved before they were drawn:
@@ -50,7 +51,7 @@ private:
 // The same detection for a thread that runs it on every frame: keeps its
 // working pictures from one frame to the next, and runs OpenCV's steps on the
 // calling thread alone. Spread over the worker pool, the few milliseconds of
-// work on a quarter-size picture cost several times their own time in workers
+// work on a reduced picture cost several times their own time in workers
 // waking and waiting, on every frame. Results are those of
 // findAndOutlineDocuments. One object per thread.
 class DocumentEdgeDetector
@@ -69,12 +70,7 @@ private:
 
     std::vector<unsigned short> rowSums;
     cv::Mat small;
-    cv::Mat gray;
-    cv::Mat blurred;
-    std::vector<std::vector<cv::Point>> contours;
-    std::vector<int> areaList;
-    std::vector<int> kept;
-    std::vector<int> order;
+    PageFinder finder;
 };
 
 // cv::resize(picture, out, quarter of each side, INTER_AREA), same pixels:
@@ -95,6 +91,3 @@ void reduceToEighth(const cv::Mat& picture, cv::Mat& out, std::vector<unsigned s
 // the boxes whose vertical extents overlap, one after another; each row from
 // left to right by the boxes' centres.
 std::vector<int> readingOrder(const std::vector<cv::Rect>& boxes);
-
-// The ordering that puts the largest area first.
-bool Comp_int(int a, int b);
