@@ -1,3 +1,4 @@
+#include "modes/spilled_bytes.h"
 #include "modes/thumbnail_tile.h"
 #include "modes/tile_icon.h"
 #include "support/test_main.h"
@@ -5,6 +6,9 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
+
+#include <thread>
+#include <vector>
 
 Q_DECLARE_METATYPE(QIcon::Mode)
 
@@ -94,6 +98,35 @@ private slots:
                  QIcon(QPixmap::fromImage(first)).pixmap(150, 150).toImage());
         QCOMPARE(b.pixmap(QSize(150, 150)).toImage(),
                  QIcon(QPixmap::fromImage(second)).pixmap(150, 150).toImage());
+    }
+
+    // The decode threads spill while the interface thread reads back.
+    void spilledBytesReadBackWholeFromAnyThread()
+    {
+        const int threads = 8;
+        const int each = 100;
+        std::vector<std::vector<SpilledBytes>> stored(threads);
+        std::vector<std::thread> writers;
+        for (int t = 0; t < threads; ++t) {
+            writers.emplace_back([t, &stored] {
+                for (int i = 0; i < each; ++i) {
+                    stored[t].push_back(spillBytes(QByteArray(1 + (t * each + i) % 5000, char('a' + t))));
+                    readSpilledBytes(stored[t].front());
+                }
+            });
+        }
+        for (auto& w : writers) {
+            w.join();
+        }
+        for (int t = 0; t < threads; ++t) {
+            for (int i = 0; i < each; ++i) {
+                QVERIFY(stored[t][i].offset >= 0);
+                QCOMPARE(readSpilledBytes(stored[t][i]),
+                         QByteArray(1 + (t * each + i) % 5000, char('a' + t)));
+            }
+        }
+        QVERIFY(readSpilledBytes(SpilledBytes{}).isEmpty());
+        QVERIFY(readSpilledBytes(SpilledBytes{stored[0][0].offset, 1 << 30}).isEmpty());
     }
 
     void nullPictureGivesNullIcon() { QVERIFY(compressedPictureIcon(QImage()).isNull()); }

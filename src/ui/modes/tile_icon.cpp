@@ -1,5 +1,7 @@
 #include "modes/tile_icon.h"
 
+#include "modes/spilled_bytes.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QIconEngine>
@@ -19,6 +21,13 @@ public:
     CompressedPictureEngine(QByteArray png, QImage kept, QSize size)
         : png(std::move(png)), kept(std::move(kept)), size(size), id(++lastId)
     {
+        // Out of memory for the day: read again only when it is drawn anew.
+        if (!this->png.isEmpty()) {
+            spilled = spillBytes(this->png);
+            if (spilled.offset >= 0) {
+                this->png.clear();
+            }
+        }
     }
 
     QSize actualSize(const QSize& box, QIcon::Mode, QIcon::State) override
@@ -41,7 +50,7 @@ public:
         QPixmap shown;
         if (QPixmapCache::find(key, &shown))
             return shown;
-        shown = QPixmap::fromImage(png.isEmpty() ? kept : QImage::fromData(png, "PNG"));
+        shown = QPixmap::fromImage(picture());
         if (shown.size() != actual)
             shown = shown.scaled(actual, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (mode != QIcon::Normal) {
@@ -66,7 +75,16 @@ public:
     QString key() const override { return QStringLiteral("calmerixCompressedPicture"); }
 
 private:
+    QImage picture() const
+    {
+        if (spilled.offset >= 0) {
+            return QImage::fromData(readSpilledBytes(spilled), "PNG");
+        }
+        return png.isEmpty() ? kept : QImage::fromData(png, "PNG");
+    }
+
     static std::atomic<quint64> lastId;
+    SpilledBytes spilled; // where png went, when it could
     QByteArray png;
     QImage kept; // the picture itself when it could not be compressed
     QSize size;
