@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every outside library, found once; scripts/deps installs the Debian packages behind them.
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTOUIC ON)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Camera pixels into the code search of barcode-named captures: whatever the
 // page shows, the cascade ends, frees what zbar took, and the side-by-side
 // cascade answers what the one-after-another cascade answers.

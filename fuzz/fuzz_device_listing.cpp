@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The external tool's device listing, from which the recorder takes the
 // screen's device id: whatever the listing holds, the recording's command
 // line keeps its shape and its output path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The orientation a virtual camera's JPEG photo carries in its EXIF block:
 // the photo is a user's file, its markers and directories whatever a camera
 // or an editor wrote.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pages of a searchable PDF export: the picture bytes go through the export's
 // own checks, OpenCV's decoder and the recognition engine, whose words become
 // the page's text layer. The same bytes are also read straight by the

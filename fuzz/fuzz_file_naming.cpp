@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A decoded code's text as a file name: whatever the code holds, the file
 // lands in the save folder under one plain name, which the system accepts
 // unless it is too long for a file name (the capture then keeps its planned

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A decoded camera picture of any format the capture path meets, of odd
 // sizes and line sizes, through the RGB conversion, the decoded-luma view
 // and the page-turn reader.

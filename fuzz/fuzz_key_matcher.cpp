@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key panel's serial bytes, split into reads as a USB serial adapter
 // splits them: every complete frame is reported once, in the order it
 // arrived, in the read that completed it, however the reads cut the bytes.

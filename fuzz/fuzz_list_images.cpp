@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture files added to the image list and the Multi-pdf list, and exported
 // into a PDF: JPEG, PNG, TIFF and BMP through the decoders the application
 // uses (Qt's image readers for the tiles, libharu and the PDF writer for the

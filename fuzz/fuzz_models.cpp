@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's models.ini: every row that is kept is a usable model row, every
 // other line is reported, and nothing is reported more than once per line.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mode probe's output as the companion tool's pipe hands it over, in
 // pieces that may end anywhere, and the resolution list and open size the
 // window builds from it.

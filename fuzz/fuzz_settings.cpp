@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scanner.ini as the user (or a damaged disk) left it: every option read is
 // one the window offers, each replaced key has its log line, and what is
 // written back reads again as the same options, with nothing to replace, here

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The camera list's reading of a camera's USB ids from the sysfs files above
 // its node: idVendor and idProduct hold whatever the device reports.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual-camera INI file (every camera it yields can be decoded at each
 // of its modes), and the lavfi graph built from a camera's source path:
 // whatever the path holds, FFmpeg's own graph and option parsers must read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Assist camera benchmark.
 //
 //   bench_assist [seconds]

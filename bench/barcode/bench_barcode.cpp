@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code cascade on a blank full-size still (the worst case of the full
 // cascade: every rung, 28 scans), on a photographed blank page (paper with
 // sensor noise) and on a page whose code the first scan reads. Each beside the

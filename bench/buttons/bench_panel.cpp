@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key panel: the matcher's throughput over a stream of noise and frames,
 // and the time from a frame written to the panel's port (a pseudo-terminal)
 // to its action having run in the window. Runs in a private home with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Capture and PDF export timings:
 //  - one still through the pipeline and writer for every colour mode and crop
 //    mode, at 3264x2448, at 4208x3120, and at 3264x2448 enlarged to 4208x3120

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's longest freeze per capture mode: a virtual camera shows a
 // code-less page at the size asked for; a ping probe (winping, built here
 // with the system compiler) watches the window while it takes three

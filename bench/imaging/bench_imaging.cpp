@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timings of the image algorithms on camera-sized pictures. Prints the median
 // of a number of runs per case; run the RelWithDebInfo or Release build.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page finding and the perspective warp on camera-sized frames, beside the
 // OpenCV floor: the same cv::warpPerspective alone, to the same size, from
 // the same corners. Prints the median of a number of runs per case; run the

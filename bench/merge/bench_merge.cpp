@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page merge: four 3264x2448 JPEG pages into one JPEG at quality 80,
 // vertical and horizontal, through IVideoTread::combineImageFiles, beside the
 // floor of the same work done by plain OpenCV in the same run (decode the

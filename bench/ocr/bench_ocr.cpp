@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text recognition: one camera-sized page and ten pages through our engine
 // (loaded once and reused; ten pages side by side, one engine per worker)
 // beside the tesseract command-line tool on the same pictures with the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen recording: 20 s of the X11 screen (a full-screen window that changes
 // every frame) recorded through the recorder, the companion tool and ffmpeg,
 // beside the same ffmpeg command run directly, in one run. Prints the CPU per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scanner.ini's own reader and writer against the settings library they
 // replace: what QSettings writes reads the same here, and what is written here
 // is byte for byte what QSettings writes for a new file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The option tables that the page filling, the language switch, the settings
 // and the writers share.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/demo_camera.h"
 #include "app/paths.h"
 #include "support/test_main.h"

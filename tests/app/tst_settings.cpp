@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/globals.h"
 #include "app/log.h"
 #include "app/paths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Frames of a desk under the camera, drawn in code: 24-bit RGB, rows without

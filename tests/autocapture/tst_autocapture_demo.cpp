@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo camera with the default settings: automatic capture takes exactly
 // one still of each page the demo scene turns, in Document, Multi-pdf and
 // Merge image.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Automatic capture in the real window: a virtual camera plays a clip of
 // pages being turned, and "Start captrue" must capture each page once after
 // its countdown, stop at once, and survive the camera going away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automatic capture's tests on drawn frames: is there paper in view, is a
 // frame nearly the same as the one before, and does it show the page captured
 // last.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page-turn worker: its detection driven frame by frame (no clock), and
 // its loop around a real capture thread decoding a virtual camera.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "barcode/barqrdecode.h"
 #include "barcode/code_fixtures.h"
 #include "support/test_main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key panel's frames as they arrive from a USB serial adapter: whole,
 // repeated, split at any byte, damaged or buried in noise.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key panel through the real window: a pseudo-terminal listed in
 // CALMERIX_SERIAL_PORTS stands in for the panel's USB serial adapter, and a
 // virtual camera plays a drawn page.

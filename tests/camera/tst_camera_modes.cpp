@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Probe parsing, the model table, device discovery, the resolution list and
 // the open size, and the frame rotations: the camera side's pure parts.
 

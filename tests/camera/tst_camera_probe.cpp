@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Discovery and the mode probe with real child processes: a script that
 // prints its modes in pieces, and the companion tool on virtual cameras.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's camera side on virtual cameras: the demo camera opens at its
 // largest mode with the interpolated entries listed, a resolution or device
 // choice reopens it, and the poll follows unplugging and plugging (done by

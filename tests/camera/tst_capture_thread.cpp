@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture threads on virtual cameras: real lavfi decoding of a picture
 // with four coloured quarters, at the requested size, turned by the preview's
 // angle; opening failures, stopping, reopening and the hand-over of frames.

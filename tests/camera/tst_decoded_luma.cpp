@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automatic capture reads its gray images from the decoder's luma where
 // the camera's format has it: pictures of each format, made and shown by
 // FFmpeg's own converters, give the gray images their RGB picture gives.

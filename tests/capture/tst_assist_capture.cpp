@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two capture threads on the demo cameras, decoding while the interface
 // thread takes inset stills and assist stills from them: each copy is taken
 // under its own thread's lock, and a camera that is closed, not yet

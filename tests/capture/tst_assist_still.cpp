@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The assist camera's own still, written and read back: each format, the grey
 // and black-and-white colour modes, and a taken name that must stay intact.
 

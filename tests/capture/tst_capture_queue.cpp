@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture worker: jobs run one after another off the asking thread, and
 // their reports come back on it in the order the jobs were asked for.
 

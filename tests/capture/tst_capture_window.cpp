@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture command in the real window: a virtual camera plays a drawn
 // desk through FFmpeg, the window finds, probes and opens it on its own, and
 // each press is checked by the files in the save folder and the list entries.

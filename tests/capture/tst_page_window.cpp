@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page photographed at an angle, played by a virtual camera through FFmpeg
 // into the real window: the live outline holds its four corners and the
 // automatic crop writes the flat page alone.

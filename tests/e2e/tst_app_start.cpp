@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the real application the way a user does, on the real X server that
 // scripts/test provides, with the demo camera, and reads back what it left.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built application's command line: --help and --version answer and end
 // without a display or a window; anything else it does not know is told on
 // standard error, and the window opens as usual, with its icon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "drawing.h"
 #include "imaging/document_edges.h"
 #include "support/test_main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/enlarge.h"
 #include "support/test_main.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture-in-picture arithmetic with plain numbers: where the inset lands for
 // each position, how it is cut at the frame's edges, and the assist still's
 // grey and black-and-white treatments.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The assist camera in the real window: the demo scene plays the main camera
 // and the demo assist card the second one, both decoded through FFmpeg. Open
 // shows the card in the overlay; captures inset it where the overlay sits (or

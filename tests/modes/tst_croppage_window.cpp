@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Crop page..." on an image-list entry, through the real window: the page's
 // corners found on the written picture, moved by keys and mouse, the page
 // written flat beside the picture, which stays byte for byte as it was.

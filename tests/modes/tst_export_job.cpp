@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export's thread and its progress dialog, without the window: the
 // result handed back on the interface thread, and an export stopped by the
 // dialog's Cancel or by its owner going away, which writes nothing. Runs

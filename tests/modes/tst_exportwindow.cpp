@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A PDF export from the real window under X: the window keeps answering and
 // previewing while the export runs, its progress dialog counts the pages and
 // cancels with nothing written, list edits meanwhile leave the export's pages

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Insert photo" of the PDF list with a real capture: a virtual camera plays
 // a picture through FFmpeg, the still pipeline writes the page, the page goes
 // in before the current entry and is exported in that place.

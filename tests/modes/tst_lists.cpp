@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list operations behind both thumbnail lists, on real list widgets and
 // real files: entries and their data, delete with its question, select,
 // shifting, inserting a page, opening on the desktop, the failure box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lists as the window drives them: the real MainWindow offscreen, its
 // buttons clicked, its menu actions triggered, the delete question answered
 // through the real message box, PDFs read back with poppler's tools.

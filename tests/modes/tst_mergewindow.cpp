@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Merge image mode in the real window: a virtual camera plays a picture
 // through FFmpeg, the window finds, probes and opens it, and each set of
 // pages is checked by the merged file read back, the image list, the page

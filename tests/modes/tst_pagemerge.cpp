@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page merge on real files: pages drawn and written as PNG, merged through
 // IVideoTread::combineImageFiles, the sheet read back and compared pixel for
 // pixel with the expected layout; which page files remain is checked too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing picture files into one PDF: pages in list order, files the writer
 // cannot place left out, existing files never replaced. The documents are
 // read back with poppler's pdfinfo and pdfimages.

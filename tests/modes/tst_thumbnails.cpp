@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tile geometry, the path rules of the two thumbnail lists and the checks on
 // the declared size of a picture file.
 

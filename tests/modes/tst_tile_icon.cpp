@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes/spilled_bytes.h"
 #include "modes/thumbnail_tile.h"
 #include "modes/tile_icon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Searchable PDFs read back with poppler: the invisible words come back as
 // the same Unicode text at their places, and the page's JPEG is untouched.
 

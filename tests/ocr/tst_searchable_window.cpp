@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Searchable PDF" in the window: one option behind two boxes, stored in the
 // settings; a Multi-pdf export with it shows its progress, can be stopped,
 // and otherwise writes every page's text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A searchable PDF still whose process is killed before its text layer is
 // written: a real child process writes the still and is killed, then this
 // process starts as the next start would and the layer comes, unless the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text recognition on drawn pages: the words come back, in order, at the
 // places they were drawn.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording with a microphone: a PulseAudio server of this test's own, whose
 // null sink's monitor is the one audio input, started before anything asks
 // for the audio inputs. The movie then carries an audio stream.

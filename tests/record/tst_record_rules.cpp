@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder's readings of the device listing and of the microphone list,
 // its two command lines and its clock.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record mode through the real window on the X server: each press of Start
 // and Stop runs the companion tool and the system ffmpeg, and what they leave
 // is read back with ffprobe, from the image list and from the log.

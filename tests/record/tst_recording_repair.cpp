@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings cut short as a full disk cuts them, made by the system ffmpeg in
 // the pieces the recorder writes, then repaired in place: what is left plays
 // to its end, or the file is gone when nothing whole was left.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "device_index.h"
 #include "platform/audio_inputs.h"
 #include "platform/camera_list.h"

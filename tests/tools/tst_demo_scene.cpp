@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "../platform/camera_reader.h"
 #include "device_index.h"
 #include "platform/camera_list.h"

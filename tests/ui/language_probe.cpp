@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the window, applies the language given as the first argument and
 // prints the texts the language test reads, one "name=text" line each. The
 // test runs a copy of it beside a Resources folder of its choosing.

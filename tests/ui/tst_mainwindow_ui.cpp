@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as its user meets it: the controls of each mode, their
 // texts in both languages, mode switching, option slots, language, notices
 // and icons, on a real MainWindow that has run its whole start-up with a

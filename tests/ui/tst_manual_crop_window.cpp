@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual crop rectangle in the real window: a virtual camera plays a
 // picture whose colour tells each pixel's place, the user draws the
 // rectangle with the mouse, and the stills written before and after a resize,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard in the real window with a virtual camera: the capture keys on
 // the preview and anywhere, one Tab from the preview to Captrue, Escape for
 // the countdown of automatic capture, and the countdown itself (its text

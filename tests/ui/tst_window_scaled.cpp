@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a screen scaled by two (this test runs with QT_SCALE_FACTOR=2
 // on the suite's 1600x1000 X server, 800x500 logical pixels): it lies within
 // the screen's available area, and the bottom bar with Captrue is in view

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The assist overlay under the mouse: a left-button drag moves it and keeps
 // it over the drawn picture (left and top first, then right and bottom), other
 // buttons do nothing, and releasing any button ends the drag.

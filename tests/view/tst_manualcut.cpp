@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse events go through the window system: the press grabs the mouse for the
 // overlay and moves carry the held buttons, as with a real mouse.
 #define QTEST_QPA_MOUSE_HANDLING

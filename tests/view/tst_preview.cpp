@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse events go through the window system, so buttons held during a move
 // are seen by the view as they would be from a real mouse.
 #define QTEST_QPA_MOUSE_HANDLING

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the demo camera's scenes and encodes them with the ffmpeg tool:
 //
 //   calmerix-demo-scene <ffmpeg> <output folder>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "buttons/panel_traffic.h"
 
 std::string PanelTrafficLog::add(std::size_t readBytes, std::size_t readFrames, std::int64_t nowMs)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame side of CameraThread: each decoded picture converted, marked and
 // kept for stills, copies of the kept frame, and its release.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main camera's latest frame for readers that need less than a copy of
 // it: the shown RGB picture, or the decoded picture's luma.
 

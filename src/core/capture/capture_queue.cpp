@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/capture_queue.h"
 
 #include "platform/large_buffers.h"

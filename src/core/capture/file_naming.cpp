@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/file_naming.h"
 
 #include "app/option_tables.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The still pipeline's entry on the main capture thread object. Taking and
 // keeping run on the interface thread; the pipeline between them touches the
 // frame only through what the press holds, on any thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/pdf_writer.h"
 
 #include "capture/free_name.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/stale_temporaries.h"
 
 #include "platform/process_alive.h"

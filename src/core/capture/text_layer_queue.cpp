@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/text_layer_queue.h"
 
 #include "app/log.h"

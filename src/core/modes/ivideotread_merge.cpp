@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page merge's file side: page files in, one merged file out, the page
 // files removed once the merged file is in place.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes/thumbnail_tile.h"
 
 #include "app/option_tables.h"

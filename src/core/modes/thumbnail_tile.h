@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Thumbnail tiles of the two file lists and the path rules the lists apply.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/camera_list.h"
 
 #include "platform/real_cameras.h"

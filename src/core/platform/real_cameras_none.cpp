@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/real_cameras.h"
 
 // A platform without a camera enumeration of ours offers the virtual cameras

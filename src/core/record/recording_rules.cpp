@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/recording_rules.h"
 
 #include "app/paths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "barcode/utf8_text.h"
 
 size_t utf8SequenceAt(const std::string& text, size_t at, char32_t* value)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/color_modes.h"
 
 #include "imaging/edge_fill.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/document_edges.h"
 
 #include "imaging/treatment_modes.h"

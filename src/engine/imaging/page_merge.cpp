@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/page_merge.h"
 
 #include <opencv2/imgcodecs.hpp>

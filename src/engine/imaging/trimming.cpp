@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/trimming.h"
 
 #include "imaging/edge_fill.h"

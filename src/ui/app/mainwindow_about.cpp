@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MainWindow: the About box, with the version and the licence.
 
 #include "app/about.h"

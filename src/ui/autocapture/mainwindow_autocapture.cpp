@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MainWindow: automatic capture. "Start captrue" lets the page-turn worker
 // watch the main camera; when it reports a page lying still, "3", "2", "1"
 // count down over the preview and the ordinary capture command runs.

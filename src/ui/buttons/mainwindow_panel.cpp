@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MainWindow: the camera's key panel. The panel's port is opened with the
 // camera; each key runs what its window button runs.
 

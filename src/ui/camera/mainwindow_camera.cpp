@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MainWindow: the camera side. Finds the supported cameras, probes the main
 // camera's modes, builds the resolution list, opens the cameras and shows
 // their frames; the 2000 ms poll rebuilds all of it when cameras come or go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MainWindow: the preview while the main camera gives no picture (unplugged,
 // not opened, silent). The last frame, with its live outline, would pass for
 // a camera that is there: it gives way to a neutral grey under a plain "No

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture command: one press of the capture button, the automatic capture
 // or the button panel becomes files in the save folder and list entries.
 

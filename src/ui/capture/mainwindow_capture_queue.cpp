@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MainWindow: the queue that the capture command hands its presses to, and
 // the busy cursor while presses are pending.
 

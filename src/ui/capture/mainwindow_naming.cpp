@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Output file names of the capture command, the exports and the merge.
 
 #include "app/mainwindow.h"

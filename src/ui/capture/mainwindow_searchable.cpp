@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Searchable PDF" option: one setting, a box on the Document page and
 // one on the Multi-pdf page, always showing the same.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Deleting entries of the two thumbnail lists: which entries a delete acts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MainWindow: the Assist cam page. A second camera shown as a movable overlay
 // over the main preview; each capture then insets its picture into the main
 // still at the overlay's place (or a chosen corner or the centre), or writes

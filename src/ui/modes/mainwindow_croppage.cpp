@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Crop page...": a listed picture cut again to corners the user moves,
 // written beside it under a free name; the picture itself stays as it is.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Delete of both lists (buttons, menu entries, the Delete key), which
 // moves files to the desktop trash, and its undo (Ctrl+Z, the notice's Undo).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Export button, the image list's "Export PDF" and "Insert photo": the
 // steps that name a new file and capture a page.
 

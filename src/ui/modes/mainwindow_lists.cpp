@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image list (listWidget1): entries, delete, select, add file, opening,
 // the running-number display and the context menus of both lists.
 

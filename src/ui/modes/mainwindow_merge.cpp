@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Merge image mode: each capture adds a page to the set and shows its
 // thumbnail in labelPage1..4; once the set has its pages they are merged into
 // one picture in the chosen format and name, which joins the image list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Multi-pdf page list (pdflistWidget) and the PDF export of both lists.
 
 #include "app/globals.h"

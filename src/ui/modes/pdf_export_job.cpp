@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes/pdf_export_job.h"
 
 #include "app/globals.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes/thumbnail_list.h"
 
 #include "modes/list_deletion.h"

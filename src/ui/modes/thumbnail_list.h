@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Operations on the two thumbnail lists (listWidget1, pdflistWidget). An

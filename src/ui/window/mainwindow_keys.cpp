@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MainWindow: the keyboard. Space or Return on the preview and F5 anywhere in
 // the window capture; Escape stops a running export, else skips a countdown;
 // F1 shows the About box. From the preview one Tab reaches Captrue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface language: English or Chinese, chosen by sLanguage.
 
 #include "app/mainwindow.h"

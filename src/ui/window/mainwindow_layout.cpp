@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filling the side-panel pages, the bottom bar's highlight and the mode
 // switching. The option slots are in mainwindow_options.cpp.
 

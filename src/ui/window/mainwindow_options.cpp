@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slots that turn the option widgets of the Document, Merge image and
 // Setting pages into the shared option state.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MainWindow: the save folder, shown under the image list with an "Open
 // folder" action, and chosen on the Setting page.
 

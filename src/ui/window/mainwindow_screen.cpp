@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MainWindow: the window on its screen. It always fits the screen's available
 // area, whatever the scale: on a screen smaller than the designed smallest
 // window, the lists, preview and side page scroll, and the bottom bar with
