@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     returnLargeBuffersToSystem();
     QApplication app(argc, argv);
     describeApplication();
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.calmerix.Calmerix"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.calmerix.calmerix"));
     initUiResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/app/calmerix.png")));
     warnAboutTheRest(QCoreApplication::arguments());
