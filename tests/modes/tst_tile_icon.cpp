@@ -5,8 +5,10 @@
 #include "support/test_main.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include <thread>
 #include <vector>
@@ -55,6 +57,13 @@ class TestTileIcon : public QObject
     Q_OBJECT
 
 private slots:
+    // The pictures' spill file lives in a temporary folder of this test's own.
+    void initTestCase()
+    {
+        QVERIFY(spillFolder.isValid());
+        qputenv("TMPDIR", QFile::encodeName(spillFolder.path()));
+    }
+
     void drawsAsThePlainIcon_data()
     {
         QTest::addColumn<QString>("which");
@@ -127,10 +136,15 @@ private slots:
             }
         }
         QVERIFY(readSpilledBytes(SpilledBytes{}).isEmpty());
+        // Nothing by name in the temporary folder, so a killed run leaves nothing there.
+        QVERIFY(QDir(spillFolder.path()).isEmpty());
         QVERIFY(readSpilledBytes(SpilledBytes{stored[0][0].offset, 1 << 30}).isEmpty());
     }
 
     void nullPictureGivesNullIcon() { QVERIFY(compressedPictureIcon(QImage()).isNull()); }
+
+private:
+    QTemporaryDir spillFolder;
 };
 
 CALMERIX_TEST_MAIN(TestTileIcon, QApplication)

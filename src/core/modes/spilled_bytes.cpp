@@ -15,7 +15,13 @@ QTemporaryFile* spillFile()
 {
     static std::unique_ptr<QTemporaryFile> file = [] {
         auto opened = std::make_unique<QTemporaryFile>();
-        return opened->open() ? std::move(opened) : nullptr;
+        if (!opened->open()) {
+            return std::unique_ptr<QTemporaryFile>();
+        }
+        // Open, without a name (Qt may have made it so already): nothing is
+        // left behind even by a killed run.
+        QFile::remove(opened->fileName());
+        return opened;
     }();
     return file.get();
 }

@@ -5,7 +5,8 @@
 
 // Bytes that a long list keeps all day but reads rarely (the entries'
 // compressed pictures), written to one temporary file of the process instead
-// of memory. Any thread may store and read; the file goes with the process.
+// of memory. Any thread may store and read; the file has no name, so it goes
+// with the process however that ends.
 struct SpilledBytes
 {
     qint64 offset = -1; // -1: not stored (no temporary file could take them)
