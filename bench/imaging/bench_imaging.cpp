@@ -7,6 +7,7 @@
 #include "imaging/page_finder.h"
 #include "imaging/page_warp.h"
 #include "imaging/trimming.h"
+#include "median_time.h"
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -38,20 +39,6 @@ cv::Mat deskFrame(int width, int height)
                     width / 1600.0, cv::Scalar(30, 30, 30), 2);
     cv::circle(rgb, cv::Point(width * 2 / 3, height * 2 / 3), height / 12, cv::Scalar(200, 40, 40), -1);
     return rgb;
-}
-
-double medianMs(int runs, const std::function<void()>& setup, const std::function<void()>& work)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        setup();
-        const auto t0 = std::chrono::steady_clock::now();
-        work();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
 }
 
 void report(const char* name, int width, int height, double ms)

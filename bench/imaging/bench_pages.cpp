@@ -7,6 +7,7 @@
 #include "imaging/document_edges.h"
 #include "imaging/page_finder.h"
 #include "imaging/page_warp.h"
+#include "median_time.h"
 #include "page_scenes.h"
 
 #include <opencv2/core/utility.hpp>
@@ -20,19 +21,6 @@
 #include <vector>
 
 namespace {
-
-double medianMs(int runs, const std::function<void()>& work)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        work();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 void report(const char* name, cv::Size size, double ms)
 {
